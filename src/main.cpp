@@ -1,0 +1,3 @@
+#include "session/driver.h"
+
+int main() { return cavmap::run_conversion(); }

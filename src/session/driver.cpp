@@ -1,0 +1,7 @@
+#include "session/driver.h"
+
+namespace cavmap {
+
+int run_conversion() { return 0; }
+
+}  // namespace cavmap
