@@ -1,0 +1,121 @@
+// A numbered stream on a POSIX file descriptor with a buffer of its own.
+//
+// Reads and writes of a regular file go through pread/pwrite at an offset the stream keeps,
+// so the descriptor's own offset never matters and the bytes still pending in the buffer
+// can be handed to the file from a signal handler without racing the main flow.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace cavmap {
+
+namespace unit {
+inline constexpr int console_input = 5;
+inline constexpr int console_output = 6;
+inline constexpr int field = 40;
+inline constexpr int binary_map = 41;
+inline constexpr int text_map = 45;
+inline constexpr int scratch = 60;
+}  // namespace unit
+
+// The file name a blank-padded name field stands for: everything up to its last
+// non-blank character. Leading and embedded blanks belong to the name.
+std::string file_name_of(std::string_view name_field);
+
+class Stream {
+ public:
+  static constexpr int end_of_stream = -1;
+
+  Stream(int unit, std::size_t buffer_size);
+  Stream(const Stream&) = delete;
+  Stream& operator=(const Stream&) = delete;
+  ~Stream();  // releases the descriptor; the orderly end is close()
+
+  int unit() const { return unit_; }
+  const std::string& name() const { return name_; }
+  bool is_open() const { return fd_ >= 0 || read_only_; }
+  bool repositionable() const { return repositionable_; }
+  bool is_terminal() const { return terminal_; }
+
+  // Standard input or output, open for the whole process. Standard input is read one byte
+  // per system call, so that a run never takes bytes meant for the next command reading
+  // the same file or pipe.
+  void attach_console(int fd);
+  // Opens an existing file for reading. False, with nothing created or changed, when the
+  // name is empty, the file is missing, a directory, or not readable.
+  bool open_existing(std::string_view file_name);
+  // Opens or creates a file for writing without emptying it: writing starts at its first
+  // byte, and the close cuts it at the last byte written. A file that may only be read
+  // opens, and the first write to it is the fatal failure.
+  void open_output(std::string_view file_name);
+  // Creates an empty temporary file in `directory`. The file is unlinked at once: it lives
+  // only as long as the descriptor, so no end of the process can leave it behind.
+  void open_scratch(std::string_view directory);
+  // Flushes, cuts the file at the current position if the last operation wrote, closes.
+  // Closing a stream that is not open does nothing.
+  void close();
+
+  // Reading: a byte 0..255, or end_of_stream.
+  int peek() { return rpos_ < rend_ ? static_cast<unsigned char>(buf_[rpos_]) : refill_peek(); }
+  int get() { return rpos_ < rend_ ? static_cast<unsigned char>(buf_[rpos_++]) : refill_get(); }
+  // Set when a read meets the end of the file; cleared by a backspace, seek or close.
+  bool end_flag() const { return end_flag_; }
+  void set_end_flag() { end_flag_ = true; }
+
+  // Writing.
+  void write(std::string_view bytes);
+  // Room for `size` bytes at the write position, to be filled and then committed.
+  char* reserve(std::size_t size) {
+    return wlen_ + size <= wcap_ ? buf_.get() + wlen_ : reserve_slow(size);
+  }
+  void commit(std::size_t size);
+  void flush();
+
+  // Byte position; seek returns to a position met earlier and clears the end flag.
+  std::int64_t position() const;
+  void seek(std::int64_t position);
+  // Moves back to the start of the line last read or written.
+  void backspace();
+
+  // For the signal handlers: hands the pending bytes to the file, cuts it, closes it.
+  // Only async-signal-safe calls; idempotent, so a signal during a flush does no harm.
+  void emergency_close() noexcept;
+
+ private:
+  enum class Mode { idle, reading, writing };
+
+  int refill_peek();
+  int refill_get();
+  bool refill();
+  char* reserve_slow(std::size_t size);
+  void to_reading();
+  void to_writing();
+  void write_out(const char* data, std::size_t size, std::int64_t offset);
+  void read_back(char* data, std::size_t size, std::int64_t offset);
+  [[noreturn]] void fail(const char* word, const std::string& reason) const;
+
+  int unit_;
+  std::string name_;
+  int fd_ = -1;
+  bool read_only_ = false;       // an existing map file that may only be read
+  bool repositionable_ = false;  // a regular file, read and written at explicit offsets
+  bool terminal_ = false;
+  bool byte_at_a_time_ = false;  // standard input
+  bool end_flag_ = false;
+  bool last_write_ = false;      // the last operation was a write
+  Mode mode_ = Mode::idle;
+
+  std::unique_ptr<char[]> buf_;
+  std::size_t capacity_;
+  std::int64_t buf_offset_ = 0;  // file offset of buf_[0]
+  std::size_t rpos_ = 0;         // reading: next byte
+  std::size_t rend_ = 0;         // reading: end of the bytes read
+  std::size_t wlen_ = 0;         // writing: bytes pending
+  std::size_t wcap_ = 0;         // writing: capacity, 0 when not writing
+};
+
+}  // namespace cavmap

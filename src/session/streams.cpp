@@ -1,0 +1,72 @@
+#include "session/streams.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+
+namespace cavmap {
+namespace {
+
+// The maps get large buffers: a run writes 17.6 MB, and each buffer is handed over in a
+// few dozen system calls instead of one per record.
+constexpr std::size_t map_buffer_size = std::size_t{1} << 20;
+constexpr std::size_t field_buffer_size = std::size_t{1} << 16;
+
+}  // namespace
+
+Streams::Streams()
+    : console_input_(unit::console_input, 16),
+      console_output_(unit::console_output, std::size_t{1} << 16),
+      field_(unit::field, field_buffer_size),
+      binary_map_(unit::binary_map, map_buffer_size),
+      text_map_(unit::text_map, map_buffer_size),
+      scratch_(unit::scratch, 4096) {
+  console_input_.attach_console(STDIN_FILENO);
+  console_output_.attach_console(STDOUT_FILENO);
+}
+
+Stream* Streams::find(int number) {
+  for (Stream* stream :
+       {&console_input_, &console_output_, &field_, &binary_map_, &text_map_, &scratch_}) {
+    if (stream->unit() == number) return stream;
+  }
+  return nullptr;
+}
+
+bool Streams::open_field(std::string_view name_field) {
+  transfer.unit = unit::field;
+  return field_.open_existing(file_name_of(name_field));
+}
+
+void Streams::open_binary_map(std::string_view name_field) {
+  transfer.unit = unit::binary_map;
+  binary_map_.open_output(file_name_of(name_field));
+}
+
+void Streams::open_text_map(std::string_view name_field) {
+  transfer.unit = unit::text_map;
+  text_map_.open_output(file_name_of(name_field));
+}
+
+void Streams::open_scratch() {
+  transfer.unit = unit::scratch;
+  const char* directory = std::getenv("TMPDIR");
+  scratch_.open_scratch(directory != nullptr && *directory != '\0' ? directory : "/tmp");
+}
+
+void Streams::close_all() {
+  field_.close();
+  binary_map_.close();
+  text_map_.close();
+  scratch_.close();
+  console_output_.flush();
+}
+
+void Streams::emergency_close_all() noexcept {
+  field_.emergency_close();
+  binary_map_.emergency_close();
+  text_map_.emergency_close();
+  scratch_.emergency_close();
+}
+
+}  // namespace cavmap

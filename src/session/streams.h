@@ -1,0 +1,51 @@
+// The run's numbered streams: 5 console input, 6 console output, 40 field file,
+// 41 binary map, 45 text map, 60 scratch, and the last-transfer state that the fatal
+// failure report quotes.
+#pragma once
+
+#include <string_view>
+
+#include "session/stream.h"
+#include "session/transfer_state.h"
+
+namespace cavmap {
+
+class Streams {
+ public:
+  Streams();  // console streams attached to standard input and output
+  Streams(const Streams&) = delete;
+  Streams& operator=(const Streams&) = delete;
+
+  Stream& console_input() { return console_input_; }
+  Stream& console_output() { return console_output_; }
+  Stream& field() { return field_; }
+  Stream& binary_map() { return binary_map_; }
+  Stream& text_map() { return text_map_; }
+  Stream& scratch() { return scratch_; }
+  // The stream of a number; nullptr for a number that names none.
+  Stream* find(int unit);
+
+  // The opens of the driver. Only the field file's open may fail without ending the run.
+  bool open_field(std::string_view name_field);
+  void open_binary_map(std::string_view name_field);
+  void open_text_map(std::string_view name_field);
+  void open_scratch();  // in $TMPDIR, or /tmp when it is unset or empty
+
+  // Closes the field file, the binary map, the text map and the scratch stream, in that
+  // order, and flushes the console output.
+  void close_all();
+  // The same from a signal handler, with system calls only.
+  void emergency_close_all() noexcept;
+
+  TransferState transfer;
+
+ private:
+  Stream console_input_;
+  Stream console_output_;
+  Stream field_;
+  Stream binary_map_;
+  Stream text_map_;
+  Stream scratch_;
+};
+
+}  // namespace cavmap
