@@ -1,7 +1,141 @@
 #include "session/driver.h"
 
-namespace cavmap {
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
 
-int run_conversion() { return 0; }
+#include "grid/field_grid.h"
+#include "grid/parameter_table.h"
+#include "map/construction_loop.h"
+#include "map/output_mesh.h"
+#include "reader/header_scan.h"
+#include "reader/mesh_report.h"
+#include "reader/table_loader.h"
+#include "session/console.h"
+#include "session/fatal_report.h"
+#include "session/free_form_read.h"
+#include "session/line_read.h"
+#include "session/signals.h"
+#include "session/streams.h"
+#include "session/text_field.h"
+
+namespace cavmap {
+namespace {
+
+constexpr std::size_t name_width = 16;      // FNAME
+constexpr std::size_t map_name_width = 20;  // BFMNAME, ASCNAME
+
+constexpr const char* greeting = "*SuperFish field map to PARMELA field map converter*";
+constexpr const char* file_name_prompt = "Enter the Superfish/SHY field map filename: ";
+constexpr const char* side_prompt = "Enter 1 for upstream half of cavity, -1 for downstream half: ";
+constexpr const char* side_refused = "The side must be 1 (upstream half) or -1 (downstream half).";
+constexpr const char* missing_file_before = "File ";
+constexpr const char* missing_file_after = " does not exist in this directory.";
+
+constexpr const char* final_advice[] = {
+    "Enter the name of the binary field map on the line ",
+    "following the CCELL card, complete with the .bfm ",
+    "extension. The ASCII version of the file should be ",
+    "used for verifying the interpolation only, and then ",
+    "deleted. (It requires 13.6 MB of storage) ",
+};
+
+// The run's own state, handed to the phases that need it.
+struct Run {
+  std::string FNAME;
+  std::int32_t ISIDE = 0;
+  std::string BFMNAME;
+  std::string ASCNAME;
+  ParameterTable parameters;
+  FieldGrid grid;
+};
+
+// The map names are the part of the typed name before its first blank (all 16 characters
+// when it has none) followed by the extension.
+std::string map_name(const std::string& FNAME, const char* extension) {
+  const int blank = position_of(FNAME, ' ');
+  const int base_length = blank > 0 ? blank - 1 : static_cast<int>(FNAME.size());
+  return concatenate({{FNAME.data(), base_length}, {extension, 4}}, map_name_width);
+}
+
+void write_final_report(Console& console, const Run& run) {
+  console.line({" "});
+  console.line({"POISSON to PARMELA field map conversion complete. "});
+  console.line({"Input file:  ", run.FNAME});
+  console.line({" "});
+  console.line({">>> Binary output file:  ", run.BFMNAME});
+  console.line({">>> ASCII output file :  ", run.ASCNAME});
+  console.line({" "});
+  for (const char* advice : final_advice) console.line({advice});
+  console.line({" "});
+  console.line({" "});
+}
+
+// The conversion from the greeting to the final report. Every early end that the run
+// foresees returns here; the caller then takes the stop path.
+void convert(Streams& streams, Console& console, Run& run) {
+  console.line({" "});
+  console.line({greeting});
+  console.line({" "});
+
+  console.prompt(file_name_prompt);
+  run.FNAME = read_line_or_fail(streams.console_input(), streams.transfer, name_width);
+
+  console.prompt(side_prompt);
+  // The side has no value until a reply gives one: a lone "," or "/" leaves it unset.
+  std::int32_t side = 0;
+  const int given = read_list_or_fail(streams.console_input(), streams.transfer,
+                                      {ListVariable(side)});
+  run.ISIDE = side;
+  console.line({run.ISIDE});
+  // Only the two halves have a plane order; anything else would build no sensible map.
+  if (given == 0 || (run.ISIDE != 1 && run.ISIDE != -1)) {
+    console.line({side_refused});
+    return;
+  }
+
+  if (!streams.open_field(run.FNAME)) {
+    console.line({missing_file_before, run.FNAME, missing_file_after});
+    return;
+  }
+  run.BFMNAME = map_name(run.FNAME, ".bfm");
+  run.ASCNAME = map_name(run.FNAME, ".asc");
+  streams.open_binary_map(run.BFMNAME);
+  streams.open_text_map(run.ASCNAME);
+  streams.open_scratch();
+
+  if (!scan_header(streams, console, run.parameters, run.grid)) return;
+  check_capacity(console, run.grid.INDEX);
+  skip_heading(streams);
+  report_mesh(console, run.grid.INDEX, run.parameters);
+
+  if (load_field_table(streams, console, run.parameters, run.grid) != LoadOutcome::done) return;
+
+  const std::optional<OutputMesh> mesh =
+      set_up_output_mesh(streams, console, run.parameters, run.grid, run.ISIDE);
+  if (!mesh) return;
+  build_map(streams, console, run.grid, *mesh, run.ISIDE);
+
+  write_final_report(console, run);
+}
+
+}  // namespace
+
+int run_conversion() {
+  Streams streams;
+  install_signal_handlers(streams);
+  try {
+    Console console(streams);
+    auto run = std::make_unique<Run>();
+    convert(streams, console, *run);
+    // The stop path: every stream closed in order, each map cut at what this run wrote.
+    block_ending_signals();
+    streams.close_all();
+  } catch (const FatalFailure& failure) {
+    return end_with_fatal_failure(failure, streams);
+  }
+  return 0;
+}
 
 }  // namespace cavmap

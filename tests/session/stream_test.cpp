@@ -1,0 +1,241 @@
+#include "session/stream.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "session/fatal_failure.h"
+
+namespace cavmap {
+namespace {
+
+namespace fs = std::filesystem;
+
+class StreamTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/cavmap-stream-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  std::string path(const char* name) const { return (dir_ / name).string(); }
+  static void put_file(const std::string& file, const std::string& bytes) {
+    std::ofstream(file, std::ios::binary) << bytes;
+  }
+  static std::string contents(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+  }
+  static std::string read_all(Stream& stream) {
+    std::string text;
+    for (int c = stream.get(); c != Stream::end_of_stream; c = stream.get()) {
+      text += static_cast<char>(c);
+    }
+    return text;
+  }
+
+  fs::path dir_;
+};
+
+TEST(FileName, TrailingBlanksAreNotPartOfTheName) {
+  EXPECT_EQ(file_name_of("cav.txt         "), "cav.txt");
+  EXPECT_EQ(file_name_of(" cav            "), " cav");
+  EXPECT_EQ(file_name_of("my cav          "), "my cav");
+  EXPECT_EQ(file_name_of("                "), "");
+}
+
+TEST_F(StreamTest, ExistingFileOpenFailsWithoutCreatingAnything) {
+  Stream stream(40, 64);
+  EXPECT_FALSE(stream.open_existing(""));
+  EXPECT_FALSE(stream.open_existing(path("missing")));
+  EXPECT_FALSE(fs::exists(path("missing")));
+  EXPECT_FALSE(stream.open_existing(dir_.string()));  // a directory holds no field table
+}
+
+TEST_F(StreamTest, WriteOnlyFileIsNotTouchedByTheExistingFileOpen) {
+  if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
+  put_file(path("secret"), "x");
+  chmod(path("secret").c_str(), 0200);
+  Stream stream(40, 64);
+  EXPECT_FALSE(stream.open_existing(path("secret")));
+  EXPECT_EQ(contents(path("secret")), "x");
+}
+
+TEST_F(StreamTest, LongerMapIsOverwrittenAndCutAtClose) {
+  put_file(path("cav.bfm"), std::string(1000, 'o'));
+  Stream map(41, 16);  // a small buffer, so the bytes cross several flushes
+  map.open_output(path("cav.bfm"));
+  map.write("new bytes that overflow the buffer");
+  map.close();
+  EXPECT_EQ(contents(path("cav.bfm")), "new bytes that overflow the buffer");
+}
+
+TEST_F(StreamTest, MapOpenedButNeverWrittenKeepsItsOldBytes) {
+  put_file(path("cav.asc"), "old map");
+  Stream map(45, 16);
+  map.open_output(path("cav.asc"));
+  map.close();
+  EXPECT_EQ(contents(path("cav.asc")), "old map");
+
+  Stream fresh(45, 16);
+  fresh.open_output(path("new.asc"));
+  fresh.close();
+  EXPECT_EQ(contents(path("new.asc")), "");
+}
+
+TEST_F(StreamTest, MapThatMayOnlyBeReadFailsAtTheFirstWrite) {
+  if (geteuid() == 0) GTEST_SKIP() << "root writes every file";
+  put_file(path("locked.bfm"), "kept");
+  chmod(path("locked.bfm").c_str(), 0444);
+  Stream map(41, 16);
+  map.open_output(path("locked.bfm"));
+  try {
+    map.write("x");
+    FAIL() << "the write went through";
+  } catch (const FatalFailure& failure) {
+    EXPECT_EQ(failure.word(), "write start");
+    EXPECT_EQ(failure.reason(), "can't write file");
+    EXPECT_EQ(failure.unit(), 41);
+  }
+  map.close();
+  EXPECT_EQ(contents(path("locked.bfm")), "kept");
+}
+
+TEST_F(StreamTest, MapThatCannotBeCreatedFailsAtTheOpen) {
+  Stream map(41, 16);
+  try {
+    map.open_output(path("no/such/dir/cav.bfm"));
+    FAIL() << "the open went through";
+  } catch (const FatalFailure& failure) {
+    EXPECT_EQ(failure.word(), "open");
+    EXPECT_EQ(failure.reason(), "No such file or directory");
+    EXPECT_EQ(map.name(), path("no/such/dir/cav.bfm"));
+  }
+}
+
+TEST_F(StreamTest, FailedWriteIsReportedNotLost) {
+  fs::create_symlink("/dev/full", path("full.bfm"));
+  Stream map(41, 16);
+  map.open_output(path("full.bfm"));
+  try {
+    map.write(std::string(100, 'x'));
+    map.close();
+    FAIL() << "a lost write was not reported";
+  } catch (const FatalFailure& failure) {
+    EXPECT_EQ(failure.word(), "write");
+    EXPECT_EQ(failure.reason(), "No space left on device");
+  }
+  EXPECT_NO_THROW(map.close());  // nothing is retried, and a device is never cut
+}
+
+TEST_F(StreamTest, ScratchFileLeavesNothingBehind) {
+  Stream scratch(60, 64);
+  scratch.open_scratch(dir_.string());
+  EXPECT_EQ(scratch.name().rfind(dir_.string() + "/cavmap", 0), 0u);
+  EXPECT_TRUE(fs::is_empty(dir_));
+  scratch.write("line\n");
+  scratch.backspace();
+  EXPECT_EQ(read_all(scratch), "line\n");
+  scratch.close();
+  EXPECT_TRUE(fs::is_empty(dir_));
+}
+
+TEST_F(StreamTest, ScratchNameOfMoreThan255CharactersIsRefused) {
+  Stream scratch(60, 64);
+  try {
+    scratch.open_scratch("/tmp/" + std::string(250, 'd'));
+    FAIL();
+  } catch (const FatalFailure& failure) {
+    EXPECT_EQ(failure.word(), "open");
+    EXPECT_EQ(failure.reason(), "Temporary file name (TMPDIR?) too long");
+  }
+}
+
+TEST_F(StreamTest, BackspaceMovesToTheStartOfTheLineLastRead) {
+  put_file(path("lines"), "first\nsecond\n");
+  Stream stream(40, 4);
+  ASSERT_TRUE(stream.open_existing(path("lines")));
+  stream.backspace();  // at the start of the file: no effect
+  EXPECT_EQ(stream.position(), 0);
+  EXPECT_EQ(read_all(stream), "first\nsecond\n");
+  stream.set_end_flag();
+  stream.backspace();  // only clears the end flag
+  EXPECT_FALSE(stream.end_flag());
+  EXPECT_EQ(stream.position(), 13);
+  stream.backspace();
+  EXPECT_EQ(read_all(stream), "second\n");
+  stream.backspace();
+  stream.backspace();
+  stream.backspace();  // never beyond the start
+  EXPECT_EQ(read_all(stream), "first\nsecond\n");
+}
+
+TEST_F(StreamTest, BackspaceAfterAnUnterminatedLastLineFails) {
+  put_file(path("lines"), "first\nlast");
+  Stream stream(40, 64);
+  ASSERT_TRUE(stream.open_existing(path("lines")));
+  read_all(stream);
+  try {
+    stream.backspace();
+    FAIL();
+  } catch (const FatalFailure& failure) {
+    EXPECT_EQ(failure.word(), "backspace");
+    EXPECT_EQ(failure.reason(), "end of file");
+  }
+}
+
+TEST_F(StreamTest, BackspaceAfterAWriteCutsTheFileThere) {
+  Stream scratch(60, 64);
+  scratch.open_scratch(dir_.string());
+  scratch.write(" 42\n");
+  scratch.backspace();
+  EXPECT_EQ(read_all(scratch), " 42\n");
+  scratch.write("1.5E+01\n");
+  scratch.backspace();
+  EXPECT_EQ(read_all(scratch), "1.5E+01\n");
+  EXPECT_EQ(scratch.position(), 12);
+}
+
+TEST_F(StreamTest, PipeCannotBeRepositioned) {
+  int ends[2];
+  ASSERT_EQ(pipe(ends), 0);
+  ASSERT_EQ(write(ends[1], "a\n", 2), 2);
+  close(ends[1]);
+  Stream stream(40, 64);
+  ASSERT_TRUE(stream.open_existing("/dev/fd/" + std::to_string(ends[0])));
+  close(ends[0]);
+  EXPECT_EQ(stream.get(), 'a');
+  try {
+    stream.backspace();
+    FAIL();
+  } catch (const FatalFailure& failure) {
+    EXPECT_EQ(failure.reason(), "can't backspace file");
+  }
+  EXPECT_THROW(stream.seek(0), FatalFailure);
+}
+
+TEST_F(StreamTest, SeekReturnsToARememberedPosition) {
+  std::string text;
+  for (int i = 0; i < 1000; ++i) text += "record " + std::to_string(i) + "\n";
+  put_file(path("table"), text);
+  Stream stream(40, 64);
+  ASSERT_TRUE(stream.open_existing(path("table")));
+  for (int i = 0; i < 7; ++i) stream.get();
+  const std::int64_t mark = stream.position();
+  read_all(stream);
+  stream.set_end_flag();
+  stream.seek(mark);
+  EXPECT_FALSE(stream.end_flag());
+  EXPECT_EQ(read_all(stream), text.substr(7));
+}
+
+}  // namespace
+}  // namespace cavmap
