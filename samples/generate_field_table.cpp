@@ -1,1 +1,356 @@
-int main() { return 0; }
+// cavmap_fieldgen: writes a Superfish/SHY-style field table of the analytic TM011 mode of
+// tm011_mode.h, for trying the converter and for tests that know the exact field.
+//
+//   cavmap_fieldgen [--nr N] [--nz N] [--zmin CM] [--zmax CM] [--rmax CM] [--order r|z]
+//                   [--output FILE]
+//
+// The table is a header of free text and numbered parameters, the column heading, three
+// more lines, and two lines per node: K L H-PH Z R EZ ER |E| B-PH, then the stored energy
+// density. Refused options end the program with status 2, a failed write with status 1.
+#include <array>
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tm011_mode.h"
+
+// The converter's grid capacities, as the converter itself is built by default.
+#ifndef CAVMAP_NRMP
+#define CAVMAP_NRMP 80
+#endif
+#ifndef CAVMAP_NZMP
+#define CAVMAP_NZMP 500
+#endif
+
+namespace {
+
+constexpr int kRadialCapacity = CAVMAP_NRMP;
+constexpr int kLongitudinalCapacity = CAVMAP_NZMP;
+constexpr int kUsageStatus = 2;
+constexpr int kWriteFailureStatus = 1;
+
+// The usage text, filled in with the mode's dimensions, the capacities and the defaults.
+constexpr const char kUsage[] =
+    "usage: cavmap_fieldgen [--nr N] [--nz N] [--zmin CM] [--zmax CM] [--rmax CM]\n"
+    "                       [--order r|z] [--output FILE]\n"
+    "Writes a field table of an analytic TM011 pillbox mode (radius %g cm, length %g cm,\n"
+    "%g MV/m on axis) in the layout of a Superfish/SHY table.\n"
+    "  --nr N         radial nodes, 2 to %d (default 41)\n"
+    "  --nz N         longitudinal nodes, 2 to %d (default 161)\n"
+    "  --zmin CM      z of the first node (default 0, the near end wall)\n"
+    "  --zmax CM      z of the last node (default %g, the far end wall)\n"
+    "  --rmax CM      r of the last node, at most %g (default %g, the side wall)\n"
+    "  --order r|z    which coordinate changes fastest between records (default r)\n"
+    "  --output FILE  write to FILE instead of standard output\n";
+
+// The heading the reader looks for, then the columns after it, each name and unit ending in
+// the last character of its record field (a blank, then a number right-justified).
+constexpr const char kColumnHeading[] = "   K   L        H-PH";
+struct Column {
+  const char* name;
+  const char* unit;
+  std::size_t last;
+};
+constexpr std::array kColumns = {
+    Column{"", "(A/m)", 21},    Column{"Z", "(cm)", 32},    Column{"R", "(cm)", 43},
+    Column{"EZ", "(MV/m)", 56}, Column{"ER", "(MV/m)", 69}, Column{"|E|", "(MV/m)", 82},
+    Column{"B-PH", "(G)", 95},
+};
+constexpr const char kRecordLine[] = "%4d%4d %12.5E %s %s %12.5E %12.5E %12.5E %12.5E\n";
+constexpr const char kSecondLine[] = " %12.5E\n";
+
+struct Options {
+  int radial_nodes = 41;
+  int longitudinal_nodes = 161;
+  double zmin = 0.0;
+  double zmax = cavmap::tm011::kCavityLength;
+  double rmax = cavmap::tm011::kCavityRadius;
+  bool radius_fastest = true;
+  std::string output;  // empty: standard output
+};
+
+[[noreturn]] void refuse(const std::string& message) {
+  std::fprintf(stderr, "cavmap_fieldgen: %s\n", message.c_str());
+  std::exit(kUsageStatus);
+}
+
+std::string formatted(const char* pattern, auto... values) {
+  char buffer[256];
+  std::snprintf(buffer, sizeof buffer, pattern, values...);
+  return buffer;
+}
+
+int parse_count(std::string_view option, std::string_view text) {
+  int value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size() || text.empty()) {
+    refuse(std::string(option) + " needs a whole number of nodes, not \"" + std::string(text) +
+           "\"");
+  }
+  return value;
+}
+
+double parse_length(std::string_view option, std::string_view text) {
+  std::string_view digits = text;
+  if (digits.size() > 1 && digits.front() == '+') digits.remove_prefix(1);
+  double value = 0.0;
+  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+  if (error != std::errc() || end != digits.data() + digits.size() || digits.empty() ||
+      !std::isfinite(value)) {
+    refuse(std::string(option) + " needs a length in cm, not \"" + std::string(text) + "\"");
+  }
+  return value;
+}
+
+Options parse_options(int argc, char** argv) {
+  Options options;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view option = argv[i];
+    if (option == "--help" || option == "-h") {
+      namespace mode = cavmap::tm011;
+      std::printf(kUsage, mode::kCavityRadius, mode::kCavityLength, mode::kPeakEz, kRadialCapacity,
+                  kLongitudinalCapacity, mode::kCavityLength, mode::kCavityRadius,
+                  mode::kCavityRadius);
+      std::exit(0);
+    }
+    const bool known = option == "--nr" || option == "--nz" || option == "--zmin" ||
+                       option == "--zmax" || option == "--rmax" || option == "--order" ||
+                       option == "--output";
+    if (!known) {
+      refuse("unknown option \"" + std::string(option) + "\" (try --help)");
+    }
+    if (i + 1 >= argc) refuse(std::string(option) + " needs a value");
+    const std::string_view value = argv[++i];
+    if (option == "--nr") {
+      options.radial_nodes = parse_count(option, value);
+    } else if (option == "--nz") {
+      options.longitudinal_nodes = parse_count(option, value);
+    } else if (option == "--zmin") {
+      options.zmin = parse_length(option, value);
+    } else if (option == "--zmax") {
+      options.zmax = parse_length(option, value);
+    } else if (option == "--rmax") {
+      options.rmax = parse_length(option, value);
+    } else if (option == "--order") {
+      if (value != "r" && value != "z") {
+        refuse("--order takes r or z (the coordinate that changes fastest), not \"" +
+               std::string(value) + "\"");
+      }
+      options.radius_fastest = value == "r";
+    } else {
+      if (value.empty()) refuse("--output needs a file name");
+      options.output = value;
+    }
+  }
+  return options;
+}
+
+void check_mesh(const Options& options) {
+  const int nr = options.radial_nodes;
+  const int nz = options.longitudinal_nodes;
+  if (nr > kRadialCapacity) {
+    refuse(formatted("--nr %d exceeds the converter's capacity of %d radial nodes (NRMP)", nr,
+                     kRadialCapacity));
+  }
+  if (nz > kLongitudinalCapacity) {
+    refuse(formatted("--nz %d exceeds the converter's capacity of %d longitudinal nodes (NZMP)", nz,
+                     kLongitudinalCapacity));
+  }
+  if (nr < 2) refuse(formatted("--nr %d: a mesh needs at least 2 radial nodes", nr));
+  if (nz < 2) refuse(formatted("--nz %d: a mesh needs at least 2 longitudinal nodes", nz));
+  if (!(options.zmax > options.zmin)) {
+    refuse(formatted("--zmax %g must be greater than --zmin %g", options.zmax, options.zmin));
+  }
+  if (!(options.rmax > 0.0)) refuse(formatted("--rmax %g must be greater than 0", options.rmax));
+  if (options.rmax > cavmap::tm011::kCavityRadius) {
+    refuse(formatted("--rmax %g lies beyond the cavity's side wall at r = %g cm", options.rmax,
+                     cavmap::tm011::kCavityRadius));
+  }
+}
+
+// A real in the ten columns of a header value: with an upper-case E, so that the reader
+// takes it as a real, and with as many digits as fit.
+std::string header_real(double value) {
+  for (int digits = 6; digits > 0; --digits) {
+    std::string text = formatted("%.*E", digits, value);
+    if (text.size() <= 10) return text;
+  }
+  return formatted("%.0E", value);
+}
+
+// The bounds as the header states them. The records are laid out from these, so that the
+// header and the node coordinates agree to the last printed digit.
+double as_in_header(const char* name, double value) {
+  const double stated = std::strtod(header_real(value).c_str(), nullptr);
+  if (stated != value) {
+    std::fprintf(stderr, "cavmap_fieldgen: %s %.17g is written as %s in the header\n", name, value,
+                 header_real(value).c_str());
+  }
+  return stated;
+}
+
+std::vector<double> grid_lines(double first, double last, int count) {
+  std::vector<double> lines(static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    // The weighted form hits both ends, and zero in a symmetric range, exactly.
+    lines[static_cast<std::size_t>(i)] = ((count - 1 - i) * first + i * last) / (count - 1);
+  }
+  return lines;
+}
+
+// Six decimals: the defaults (0.04 cm by 0.15 cm) and any spacing of whole micrometres are
+// written exactly.
+std::string coordinate_text(double value) {
+  return formatted("%10.6f", value);
+}
+
+// The reader keeps coordinates in single precision and places a record on the grid line
+// INT((x - first) / spacing + 0.1) + 1, with the spacing taken between the first two lines.
+// A range too narrow for that, or too far from zero for its width, is refused rather than
+// written in a form the reader would misplace.
+void check_placement(const char* axis, const std::vector<double>& lines) {
+  auto as_read = [](const std::string& text) {
+    return static_cast<float>(std::strtod(text.c_str(), nullptr));
+  };
+  const float origin = static_cast<float>(lines.front());
+  const float spacing = as_read(coordinate_text(lines[1])) - as_read(coordinate_text(lines[0]));
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const float offset = as_read(coordinate_text(lines[i])) - origin;
+    const float position = offset / spacing + 0.1f;
+    const bool lands = std::isfinite(position) && position >= static_cast<float>(i) &&
+                       position < static_cast<float>(i + 1);
+    if (!lands) {
+      refuse(
+          formatted("the %s range from %g to %g cm is too narrow for %zu nodes: their "
+                    "coordinates cannot be told apart in single precision",
+                    axis, lines.front(), lines.back(), lines.size()));
+    }
+  }
+}
+
+struct Table {
+  std::vector<double> z;
+  std::vector<double> r;
+};
+
+void write_header(std::FILE* out, const Table& table, bool radius_fastest) {
+  namespace mode = cavmap::tm011;
+  const int nz = static_cast<int>(table.z.size());
+  const int nr = static_cast<int>(table.r.size());
+  auto parameter = [out](int number, const std::string& value, const char* meaning) {
+    std::fprintf(out, "    (%3d)   %10s  %s\n", number, value.c_str(), meaning);
+  };
+  auto integer = [](int value) { return formatted("%d", value); };
+
+  std::fputs(" Field table of an analytic TM011 pillbox mode, written by cavmap_fieldgen\n", out);
+  std::fputs(" Ez = E0 J0(kr r) cos(kz z), Er = E0 (kz/kr) J1(kr r) sin(kz z),\n", out);
+  std::fputs(" Hphi = (E0/Z0) (k/kr) J1(kr r) cos(kz z); E ~ sin(wt), H ~ cos(wt)\n", out);
+  std::fprintf(out, " Records in order of increasing %s, %s changing fastest\n",
+               radius_fastest ? "z" : "r", radius_fastest ? "r" : "z");
+  std::fputs("\n", out);
+  std::fputs(" Cavity and mode parameters:\n", out);
+  parameter(1, header_real(mode::frequency_mhz()), "Frequency (MHz)");
+  parameter(2, header_real(mode::kCavityRadius), "Cavity radius (cm)");
+  parameter(3, header_real(mode::kCavityLength), "Cavity length (cm)");
+  parameter(4, header_real(mode::kPeakEz), "E0, peak Ez on axis (MV/m)");
+  parameter(5, header_real(mode::kRadialWavenumber), "kr (1/cm)");
+  parameter(6, header_real(mode::kLongitudinalWavenumber), "kz (1/cm)");
+  parameter(7, integer(1), "Longitudinal mode number p");
+  std::fputs("\n", out);
+  std::fputs(" Mesh of the table:\n", out);
+  parameter(42, integer(1), "KMIN, first z index");
+  parameter(43, integer(nz), "KMAX, last z index");
+  parameter(44, integer(1), "LMIN, first r index");
+  parameter(45, integer(nr), "LMAX, last r index");
+  parameter(54, header_real(table.z.front()), "Zmin (cm)");
+  parameter(55, header_real(table.z.back()), "Zmax (cm)");
+  parameter(56, header_real(table.r.front()), "Rmin (cm)");
+  parameter(57, header_real(table.r.back()), "Rmax (cm)");
+  parameter(58, header_real((table.z.back() - table.z.front()) / (nz - 1)), "Delta z (cm)");
+  parameter(59, header_real((table.r.back() - table.r.front()) / (nr - 1)), "Delta r (cm)");
+  std::fputs("\n", out);
+
+  std::string heading = kColumnHeading;
+  std::string units;
+  for (const Column& column : kColumns) {
+    heading += std::string(column.last - heading.size() - std::strlen(column.name), ' ');
+    heading += column.name;
+    units += std::string(column.last - units.size() - std::strlen(column.unit), ' ');
+    units += column.unit;
+  }
+  std::fprintf(out, "%s\n%s\n\n %s\n", heading.c_str(), units.c_str(),
+               std::string(kColumns.back().last - 1, '-').c_str());
+}
+
+// The eighth and ninth values are |E| and the azimuthal flux density mu0 Hphi; the second
+// line holds the time-averaged stored energy density, (eps0 |E|^2 + mu0 Hphi^2) / 4.
+void write_record(std::FILE* out, int k, int l, double z, double r) {
+  namespace mode = cavmap::tm011;
+  const double ez = mode::ez(r, z);
+  const double er = mode::er(r, z);
+  const double hphi = mode::hphi(r, z);
+  const double magnitude = std::hypot(ez, er);
+  const double bphi_gauss = mode::kVacuumPermeability * hphi * 1e4;
+  const double volts_per_metre = magnitude * 1e6;
+  const double energy_density = (mode::kVacuumPermittivity * volts_per_metre * volts_per_metre +
+                                 mode::kVacuumPermeability * hphi * hphi) /
+                                4.0;
+  std::fprintf(out, kRecordLine, k, l, hphi, coordinate_text(z).c_str(), coordinate_text(r).c_str(),
+               ez, er, magnitude, bphi_gauss);
+  std::fprintf(out, kSecondLine, energy_density);
+}
+
+void write_table(std::FILE* out, const Table& table, bool radius_fastest) {
+  write_header(out, table, radius_fastest);
+  const int nz = static_cast<int>(table.z.size());
+  const int nr = static_cast<int>(table.r.size());
+  const int outer_count = radius_fastest ? nz : nr;
+  const int inner_count = radius_fastest ? nr : nz;
+  for (int outer = 1; outer <= outer_count; ++outer) {
+    for (int inner = 1; inner <= inner_count; ++inner) {
+      const int k = radius_fastest ? outer : inner;
+      const int l = radius_fastest ? inner : outer;
+      write_record(out, k, l, table.z[static_cast<std::size_t>(k - 1)],
+                   table.r[static_cast<std::size_t>(l - 1)]);
+    }
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const Options options = parse_options(argc, argv);
+  check_mesh(options);
+
+  Table table;
+  table.z = grid_lines(as_in_header("--zmin", options.zmin), as_in_header("--zmax", options.zmax),
+                       options.longitudinal_nodes);
+  table.r = grid_lines(0.0, as_in_header("--rmax", options.rmax), options.radial_nodes);
+  check_placement("z", table.z);
+  check_placement("r", table.r);
+
+  std::FILE* out = stdout;
+  if (!options.output.empty()) {
+    out = std::fopen(options.output.c_str(), "w");
+    if (out == nullptr) {
+      std::fprintf(stderr, "cavmap_fieldgen: cannot open %s for writing: %s\n",
+                   options.output.c_str(), std::strerror(errno));
+      return kWriteFailureStatus;
+    }
+  }
+  write_table(out, table, options.radius_fastest);
+  const bool written = std::fflush(out) == 0 && std::ferror(out) == 0;
+  const bool closed = out == stdout || std::fclose(out) == 0;
+  if (!written || !closed) {
+    std::fprintf(stderr, "cavmap_fieldgen: writing %s failed\n",
+                 options.output.empty() ? "standard output" : options.output.c_str());
+    return kWriteFailureStatus;
+  }
+  return 0;
+}

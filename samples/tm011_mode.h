@@ -21,16 +21,16 @@
 namespace cavmap::tm011 {
 
 inline constexpr double kCavityRadius = 6.0;  // cm
-inline constexpr double kCavityLength = 6.5;  // cm, end wall to end wall
+inline constexpr double kCavityLength = 6.4;  // cm, end wall to end wall
 inline constexpr double kPeakEz = 20.0;       // MV/m, E0: Ez on the axis at z = 0
 
 inline constexpr double kFirstZeroOfJ0 = 2.404825557695773;
-inline constexpr double kSpeedOfLight = 29979245800.0;        // cm/s
-inline constexpr double kImpedanceOfFreeSpace = 376.730313668;  // ohm, mu0 c
+inline constexpr double kSpeedOfLight = 29979245800.0;           // cm/s
+inline constexpr double kImpedanceOfFreeSpace = 376.730313668;   // ohm, mu0 c
 inline constexpr double kVacuumPermittivity = 8.8541878128e-12;  // F/m
 inline constexpr double kVacuumPermeability = 1.25663706212e-6;  // H/m
 
-inline constexpr double kRadialWavenumber = kFirstZeroOfJ0 / kCavityRadius;       // 1/cm
+inline constexpr double kRadialWavenumber = kFirstZeroOfJ0 / kCavityRadius;          // 1/cm
 inline constexpr double kLongitudinalWavenumber = std::numbers::pi / kCavityLength;  // 1/cm
 
 inline double wavenumber() {  // 1/cm
@@ -38,10 +38,14 @@ inline double wavenumber() {  // 1/cm
                    kLongitudinalWavenumber * kLongitudinalWavenumber);
 }
 
-inline double frequency_mhz() { return kSpeedOfLight * wavenumber() / (2.0 * std::numbers::pi) / 1e6; }
+inline double frequency_mhz() {
+  return kSpeedOfLight * wavenumber() / (2.0 * std::numbers::pi) / 1e6;
+}
 
 // J0 is even and J1 odd; the library functions take non-negative arguments only.
-inline double bessel_j0(double x) { return std::cyl_bessel_j(0.0, std::abs(x)); }
+inline double bessel_j0(double x) {
+  return std::cyl_bessel_j(0.0, std::abs(x));
+}
 inline double bessel_j1(double x) {
   const double magnitude = std::cyl_bessel_j(1.0, std::abs(x));
   return x < 0.0 ? -magnitude : magnitude;
