@@ -23,6 +23,10 @@ constexpr std::uint32_t infinity_bits = 0x7f80'0000;
 // units cannot overflow 64 bits.
 constexpr std::uint32_t first_unfit_bits = std::bit_cast<std::uint32_t>(100000.0f);
 
+constexpr char digit_pairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
 constexpr char asterisks[] = "*************";
 constexpr char positive_infinity[] = "     Infinity";
 constexpr char negative_infinity[] = "    -Infinity";
@@ -83,10 +87,13 @@ void format_fixed_field(float value, char* out13) {
   std::uint32_t whole = static_cast<std::uint32_t>(units / units_per_one);
   std::uint32_t fraction = static_cast<std::uint32_t>(units - whole * units_per_one);
   std::memset(out13, ' ', field_width);
-  for (std::size_t place = field_width - 1; place > point_place; --place) {
-    out13[place] = static_cast<char>('0' + fraction % 10);
-    fraction /= 10;
+  // The last six decimals two at a time, which halves the chain of dependent divisions; the
+  // first decimal alone.
+  for (std::size_t place = field_width - 2; place > point_place + 1; place -= 2) {
+    std::memcpy(out13 + place, digit_pairs + 2 * (fraction % 100), 2);
+    fraction /= 100;
   }
+  out13[point_place + 1] = static_cast<char>('0' + fraction);
   out13[point_place] = '.';
   // At least one digit before the point; the limits above leave room for the sign.
   std::size_t place = point_place;

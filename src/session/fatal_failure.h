@@ -17,7 +17,7 @@ class FatalFailure : public std::runtime_error {
 
   const std::string& word() const { return word_; }      // the operation, e.g. "list in"
   const std::string& reason() const { return reason_; }  // e.g. "end of file"
-  int unit() const { return unit_; }                      // the stream it arose on
+  int unit() const { return unit_; }                     // the stream it arose on
 
  private:
   std::string word_;

@@ -106,7 +106,7 @@ class Stream {
   bool terminal_ = false;
   bool byte_at_a_time_ = false;  // standard input
   bool end_flag_ = false;
-  bool last_write_ = false;      // the last operation was a write
+  bool last_write_ = false;  // the last operation was a write
   Mode mode_ = Mode::idle;
 
   std::unique_ptr<char[]> buf_;

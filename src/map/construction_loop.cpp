@@ -1,0 +1,60 @@
+#include "map/construction_loop.h"
+
+#include "map/binary_map.h"
+#include "map/map_point.h"
+#include "map/text_map.h"
+
+namespace cavmap {
+namespace {
+
+constexpr std::string_view text_map_format = "(6(1X,F13.7))";
+constexpr std::int32_t progress_every = 10;  // planes
+
+// Each record is formatted straight into the stream's buffer: no copy, no allocation, and
+// a system call only when a buffer of many records is full. The transfer state is set
+// before the bytes are reserved, so a write that fails names the right stream and form.
+void write_text_line(Streams& streams, const MapRecord& record) {
+  Stream& text_map = streams.text_map();
+  streams.transfer.begin_text(text_map.unit(), text_map_format, Direction::writing);
+  format_text_map_line(record, text_map.reserve(text_map_line_size));
+  text_map.commit(text_map_line_size);
+  streams.transfer.clear_format();
+}
+
+// The binary record leaves the recorded format alone.
+void write_binary_record(Streams& streams, const MapRecord& record) {
+  Stream& binary_map = streams.binary_map();
+  streams.transfer.unit = binary_map.unit();
+  streams.transfer.direction = Direction::writing;
+  streams.transfer.formatted = false;
+  encode_binary_record(
+      record, reinterpret_cast<unsigned char*>(binary_map.reserve(binary_map_record_size)));
+  binary_map.commit(binary_map_record_size);
+}
+
+}  // namespace
+
+void build_map(Streams& streams, Console& console, FieldGrid& grid, const OutputMesh& mesh,
+               std::int32_t ISIDE) {
+  const bool upstream = ISIDE == 1;
+  const float ZMIN = grid.INDEX.ZMIN;
+  for (std::int32_t visited = 0; visited < map_planes; ++visited) {
+    const std::int32_t plane = upstream ? map_planes - visited : visited + 1;
+    const float z = plane_z(mesh, ZMIN, plane);
+    if (plane % progress_every == 0) {
+      console.progress_token(plane);
+      console.flush();
+    }
+    for (std::int32_t row = 0; row < map_rows; ++row) {
+      const float y = row_y(mesh, row);
+      for (std::int32_t column = 1; column <= map_columns; ++column) {
+        const float x = column_x(mesh, column);
+        const MapRecord record = map_point(grid, ISIDE, x, y, z);
+        write_text_line(streams, record);
+        write_binary_record(streams, record);
+      }
+    }
+  }
+}
+
+}  // namespace cavmap

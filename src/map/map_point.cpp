@@ -1,0 +1,60 @@
+#include "map/map_point.h"
+
+#include <cmath>
+
+#include "grid/cell.h"
+
+namespace cavmap {
+
+float plane_z(const OutputMesh& mesh, float ZMIN, std::int32_t plane) {
+  return std::fma(mesh.ZSTEP, static_cast<float>(plane - 1), ZMIN);
+}
+
+float row_y(const OutputMesh& mesh, std::int32_t row) {
+  return std::fma(mesh.YSTEP, static_cast<float>(row), mesh.YMIN);
+}
+
+float column_x(const OutputMesh& mesh, std::int32_t column) {
+  return std::fma(mesh.XSTEP, static_cast<float>(column - 1), mesh.XMIN);
+}
+
+float point_radius(float x, float y) {
+  const float y_squared = y * y;
+  const float s = std::fma(x, x, y_squared);
+  return static_cast<float>(std::sqrt(static_cast<double>(s)));
+}
+
+MapRecord decompose(float x, float y, float r, CylindricalField field, float EMAX,
+                    std::int32_t ISIDE) {
+  MapRecord record;
+  // Off the axis only: a point a few 1e-8 from it still has a direction.
+  if (r != 0.0f) {
+    const float S = y / r;
+    const float C = x / r;
+    const float A = field.F1 / EMAX;
+    const float B = field.F3 / EMAX;
+    record.EX = A * C;
+    record.EY = A * S;
+    record.BX = B * (-S);
+    record.BY = B * C;
+  }
+  record.EZ = field.F2 / EMAX;
+  record.BZ = 0.0f;
+  // The upstream half is the downstream one seen from the other end: the radial electric
+  // field points the other way, and on the axis that leaves negative zeros.
+  if (ISIDE == 1) {
+    record.EX = -record.EX;
+    record.EY = -record.EY;
+  }
+  return record;
+}
+
+MapRecord map_point(FieldGrid& grid, std::int32_t ISIDE, float x, float y, float z) {
+  const float r = point_radius(x, y);
+  grid.INDEX.LCELL = radial_cell(grid.INDEX, r);
+  grid.INDEX.KCELL = longitudinal_cell(grid.INDEX, z);
+  const CylindricalField field = INTERP(grid, r, z);
+  return decompose(x, y, r, field, grid.EMAX, ISIDE);
+}
+
+}  // namespace cavmap

@@ -1,0 +1,118 @@
+#include "reader/header_scan.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "grid/truncate.h"
+#include "session/free_form_read.h"
+#include "session/line_read.h"
+#include "session/scratch_conversion.h"
+#include "session/text_field.h"
+
+namespace cavmap {
+namespace {
+
+constexpr std::size_t line_width = 80;  // LINE
+constexpr int header_line_limit = 1000;
+constexpr int heading_lines = 3;
+
+constexpr std::string_view column_heading = "   K   L        H-PH";
+
+// A parameter line has "(" in character 5, its number in characters 6 to 8 and its value
+// in characters 13 to 22 (positions counted from 1).
+constexpr std::size_t parameter_mark = 4;
+constexpr char parameter_mark_character = '(';
+constexpr std::size_t number_start = 5;
+constexpr std::size_t number_width = 3;
+constexpr std::size_t value_start = 12;
+constexpr std::size_t value_width = 10;
+// Only an upper-case E marks a real; any other value must read as an integer.
+constexpr char real_mark = 'E';
+
+// The parameters without which the table cannot be placed on the grid: the index bounds
+// and the physical bounds.
+constexpr int bound_parameters[] = {42, 43, 44, 45, 54, 55, 56, 57};
+constexpr const char* missing_before = "Header parameter";
+constexpr const char* missing_after = " is missing in the Superfish/SHY file.";
+
+// A part of a header line is converted by writing it to the scratch stream as a line of
+// its own, stepping back over that line and reading it back. The scratch file grows by one
+// line per conversion.
+void put_on_scratch(Streams& streams, std::string_view text) {
+  Stream& scratch = streams.scratch();
+  write_scratch_line(scratch, streams.transfer, text);
+  streams.transfer.unit = scratch.unit();
+  scratch.backspace();
+}
+
+std::int32_t parameter_number(Streams& streams, std::string_view LINE) {
+  put_on_scratch(streams, LINE.substr(number_start, number_width));
+  return read_three_column_integer(streams.scratch(), streams.transfer);
+}
+
+// The value goes straight into the table, so a null value ("," or "/") leaves the entry as
+// it was. An integer is stored as the nearest single-precision value.
+void store_parameter_value(Streams& streams, std::string_view LINE, std::int32_t NPAR,
+                           ParameterTable& parameters) {
+  const std::string_view value_field = LINE.substr(value_start, value_width);
+  put_on_scratch(streams, value_field);
+  if (value_field.find(real_mark) != std::string_view::npos) {
+    float value = 0.0f;
+    if (read_list_or_fail(streams.scratch(), streams.transfer, {value}) > 0) {
+      parameters.store(NPAR, value);
+    }
+    return;
+  }
+  std::int32_t value = 0;
+  if (read_list_or_fail(streams.scratch(), streams.transfer, {value}) > 0) {
+    parameters.store(NPAR, static_cast<float>(value));
+  }
+}
+
+// Reads the header lines into the table up to the column heading. Without a heading the
+// scan ends after the 1000th line, and what follows is taken as if that line had been it.
+void read_parameters(Streams& streams, ParameterTable& parameters) {
+  for (int count = 0; count < header_line_limit; ++count) {
+    const std::string LINE = read_line_or_fail(streams.field(), streams.transfer, line_width);
+    if (LINE[parameter_mark] == parameter_mark_character) {
+      const std::int32_t NPAR = parameter_number(streams, LINE);
+      // The number 0 (a blank number field included) marks no parameter. Numbers outside
+      // the table are passed over the same way: the table stores only 1 to 128.
+      if (NPAR != 0 && ParameterTable::holds(NPAR)) {
+        store_parameter_value(streams, LINE, NPAR, parameters);
+      }
+      continue;
+    }
+    if (fields_equal(std::string_view(LINE).substr(0, column_heading.size()), column_heading)) {
+      return;
+    }
+  }
+}
+
+}  // namespace
+
+bool scan_header(Streams& streams, Console& console, ParameterTable& parameters, FieldGrid& grid) {
+  read_parameters(streams, parameters);
+  for (const int number : bound_parameters) {
+    if (!parameters.value(number)) {
+      console.line({missing_before, std::int32_t{number}, missing_after});
+      return false;
+    }
+  }
+  Index& index = grid.INDEX;
+  index.KMIN = INT(parameters.PARAM(42));
+  index.KMAX = INT(parameters.PARAM(43));
+  index.LMIN = INT(parameters.PARAM(44));
+  index.LMAX = INT(parameters.PARAM(45));
+  return true;
+}
+
+void skip_heading(Streams& streams) {
+  for (int count = 0; count < heading_lines; ++count) {
+    read_line_or_fail(streams.field(), streams.transfer, line_width);
+  }
+}
+
+}  // namespace cavmap

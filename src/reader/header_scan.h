@@ -1,0 +1,22 @@
+// The header of the field file: its numbered parameters, the grid index bounds they give,
+// and the three lines after the column heading.
+#pragma once
+
+#include "grid/field_grid.h"
+#include "grid/parameter_table.h"
+#include "session/console.h"
+#include "session/streams.h"
+
+namespace cavmap {
+
+// Reads the header from the first line of the field stream, at most 1000 lines, up to and
+// including the column heading, and stores the value of every numbered parameter line into
+// the table. Without a value for each of the parameters 42 to 45 and 54 to 57 the file
+// cannot be placed on the grid: the first one missing is named on the console and the
+// result is false. Otherwise KMIN, KMAX, LMIN, LMAX are set from PARAM(42) to PARAM(45).
+bool scan_header(Streams& streams, Console& console, ParameterTable& parameters, FieldGrid& grid);
+
+// Passes over the three lines after the column heading, to the first node record.
+void skip_heading(Streams& streams);
+
+}  // namespace cavmap

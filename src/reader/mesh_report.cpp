@@ -1,0 +1,96 @@
+#include "reader/mesh_report.h"
+
+#include <cstdint>
+#include <limits>
+
+#include "reader/node_count.h"
+
+namespace cavmap {
+namespace {
+
+constexpr const char* radial_capacity_exceeded[] = {
+    "Number of radial nodes in Superfish mesh exceeds",
+    "internal mesh size. Change NRMP and recompile.",
+};
+constexpr const char* longitudinal_capacity_exceeded[] = {
+    "Number of longitudinal nodes in Superfish mesh exceeds",
+    "internal mesh size. Change NZMP and recompile.",
+};
+
+constexpr const char* blank = " ";
+constexpr const char* mesh_heading = "Mesh dimensions: ";
+constexpr const char* logical_size = "Logical Nr x Nz : ";
+constexpr const char* physical_size = "Physical r x z  : ";
+constexpr const char* times = " x ";
+constexpr const char* total_points = "Total mesh points: ";
+
+constexpr const char* radial_too_coarse[] = {
+    ">>> Warning: Radial mesh resolution is less than ",
+    "    half of the PARMELA mesh resolution: consider",
+};
+constexpr const char* radial_suggestion = "    re-solving the Superfish problem with meshsize dy =";
+constexpr const char* longitudinal_too_coarse[] = {
+    ">>> Warning: Longitudinal mesh resolution is less",
+    "    than half of the PARMELA mesh resolution: consider",
+};
+constexpr const char* longitudinal_suggestion =
+    "    resolving the Superfish problem with meshsize dx =";
+
+// The Cartesian map has 39 points across and 99 planes along; a mesh with fewer nodes than
+// half of either is too coarse for it. The suggested mesh size spreads the extent over the
+// map's 38 and 98 steps.
+constexpr float half_map_points_across = 19.5f;
+constexpr float half_map_points_along = 49.5f;
+constexpr float map_steps_across = 38.0f;
+constexpr float map_steps_along = 98.0f;
+
+std::int32_t total_mesh_points(std::int32_t radial, std::int32_t longitudinal) {
+  const std::int64_t total = std::int64_t{radial} * longitudinal;
+  if (total > std::numeric_limits<std::int32_t>::max()) {
+    return std::numeric_limits<std::int32_t>::max();
+  }
+  if (total < std::numeric_limits<std::int32_t>::min()) {
+    return std::numeric_limits<std::int32_t>::min();
+  }
+  return static_cast<std::int32_t>(total);
+}
+
+}  // namespace
+
+void check_capacity(Console& console, const Index& index) {
+  if (radial_nodes(index) > NRMP) {
+    for (const char* text : radial_capacity_exceeded) console.line({text});
+  }
+  if (longitudinal_nodes(index) > NZMP) {
+    for (const char* text : longitudinal_capacity_exceeded) console.line({text});
+  }
+}
+
+void report_mesh(Console& console, const Index& index, const ParameterTable& parameters) {
+  const std::int32_t radial = radial_nodes(index);
+  const std::int32_t longitudinal = longitudinal_nodes(index);
+  const float radial_extent = parameters.PARAM(57) - parameters.PARAM(56);
+  const float longitudinal_extent = parameters.PARAM(55) - parameters.PARAM(54);
+
+  console.line({blank});
+  console.line({mesh_heading});
+  console.line({logical_size, radial, times, longitudinal});
+  console.line({physical_size, radial_extent, times, longitudinal_extent});
+  console.line({total_points, total_mesh_points(radial, longitudinal)});
+  console.line({blank});
+
+  if (static_cast<float>(radial) < half_map_points_across) {
+    for (const char* text : radial_too_coarse) console.line({text});
+    const float suggested = radial_extent / map_steps_across;
+    console.line({radial_suggestion, suggested});
+    console.line({blank});
+  }
+  if (static_cast<float>(longitudinal) < half_map_points_along) {
+    for (const char* text : longitudinal_too_coarse) console.line({text});
+    const float suggested = longitudinal_extent / map_steps_along;
+    console.line({longitudinal_suggestion, suggested});
+    console.line({blank});
+  }
+}
+
+}  // namespace cavmap

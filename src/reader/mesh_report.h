@@ -1,0 +1,20 @@
+// What the user is told about the mesh of the field table before it is loaded: a warning
+// when it exceeds the grid's capacity, its dimensions, and a warning when it is too coarse
+// for the Cartesian map.
+#pragma once
+
+#include "grid/field_grid.h"
+#include "grid/parameter_table.h"
+#include "session/console.h"
+
+namespace cavmap {
+
+// Warns when the mesh has more radial nodes than NRMP or more longitudinal nodes than NZMP.
+// The run goes on: nodes beyond the capacity are never stored.
+void check_capacity(Console& console, const Index& index);
+
+// The mesh dimensions from the bounds and PARAM(54) to PARAM(57), then a warning for each
+// direction in which the mesh has fewer nodes than half the map's points.
+void report_mesh(Console& console, const Index& index, const ParameterTable& parameters);
+
+}  // namespace cavmap

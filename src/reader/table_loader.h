@@ -1,0 +1,25 @@
+// Loading of the field table: the node records after the column heading go into the field
+// grid at the positions that their coordinates give.
+#pragma once
+
+#include "grid/field_grid.h"
+#include "grid/parameter_table.h"
+#include "session/console.h"
+#include "session/streams.h"
+
+namespace cavmap {
+
+enum class LoadOutcome {
+  done,        // the table is in the grid; EMAX holds the on-axis EZ of largest magnitude
+  bad_record,  // a record did not read; its message is written and the run stops
+  no_spacing,  // no two records differ in z, or none differ in r; message written, run stops
+};
+
+// Takes the field stream at the first node record. A spacing pass over the first records
+// finds DZ and DR; the stream then returns to the first record and the load pass stores
+// every record's ER, EZ and HPHI at its grid position, until the end of the file or until
+// twice as many records as the mesh has nodes have been read.
+LoadOutcome load_field_table(Streams& streams, Console& console, const ParameterTable& parameters,
+                             FieldGrid& grid);
+
+}  // namespace cavmap

@@ -1,0 +1,384 @@
+#include "session/free_form_read.h"
+
+#include <charconv>
+#include <cstdint>
+#include <limits>
+#include <string_view>
+#include <system_error>
+
+#include "session/fatal_failure.h"
+
+namespace cavmap {
+namespace {
+
+static_assert(std::numeric_limits<double>::is_iec559 && std::numeric_limits<float>::is_iec559,
+              "the conversions below rely on IEEE 754 rounding to nearest");
+
+constexpr std::string_view list_format = "list io";
+
+constexpr int significant_digits = 40;  // the mantissa digits used; later ones are dropped
+constexpr std::int64_t exponent_limit = 99999999;
+
+constexpr ReadResult end_of_input{ReadOutcome::end_of_input, "list in", "end of file"};
+constexpr ReadResult read_start{ReadOutcome::end_of_input, "read start", "end of file"};
+constexpr ReadResult invalid_number{ReadOutcome::bad_input, "invalid number",
+                                    "incomprehensible list input"};
+constexpr ReadResult invalid_integer{ReadOutcome::bad_input, "invalid integer",
+                                     "read unexpected character"};
+constexpr ReadResult bad_repetition_count{ReadOutcome::bad_input, "bad repetition count",
+                                          "incomprehensible list input"};
+constexpr ReadResult exponent_field{ReadOutcome::bad_input, "exponent field",
+                                    "incomprehensible list input"};
+
+bool is_digit(int c) {
+  return c >= '0' && c <= '9';
+}
+bool is_sign(int c) {
+  return c == '+' || c == '-';
+}
+bool is_exponent_letter(int c) {
+  return c == 'E' || c == 'e' || c == 'D' || c == 'd';
+}
+bool is_blank(int c) {
+  return c == ' ' || c == '\t';
+}
+
+// The stream as the read sees it. Once the stream has ended it is never asked again: at a
+// terminal a second read after the end would wait for more typing.
+class Input {
+ public:
+  explicit Input(Stream& stream) : stream_(stream) {}
+
+  int peek() {
+    if (ended_) return Stream::end_of_stream;
+    const int c = stream_.peek();
+    if (c == Stream::end_of_stream) ended_ = true;
+    return c;
+  }
+  // Only after a peek that gave a character.
+  void advance() { stream_.get(); }
+  bool ended() const { return ended_; }
+
+ private:
+  Stream& stream_;
+  bool ended_ = false;
+};
+
+// A constant as read: a value, or a null; served to `count` variables in a row.
+struct Constant {
+  bool null = false;
+  double value = 0.0;
+  std::int64_t count = 1;
+};
+
+// The significant digits of a mantissa and the power of ten that scales them.
+struct Decimal {
+  bool negative = false;
+  int kept = 0;
+  char digits[significant_digits];
+  std::int64_t exponent = 0;
+};
+
+// The nearest double to the decimal. Up to 15 digits and a power of ten within 10^22 are
+// both exact doubles, so one multiplication or division rounds once, to the nearest;
+// everything else goes through the exact conversion of the library.
+double nearest_double(const Decimal& decimal) {
+  // A mantissa without a significant digit is the value zero, whatever its sign.
+  if (decimal.kept == 0) return 0.0;
+  static constexpr double powers_of_ten[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                             1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                             1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  if (decimal.kept <= 15 && decimal.exponent >= -22 && decimal.exponent <= 22) {
+    std::int64_t mantissa = 0;
+    for (int i = 0; i < decimal.kept; ++i) mantissa = mantissa * 10 + (decimal.digits[i] - '0');
+    double value = static_cast<double>(mantissa);
+    value = decimal.exponent >= 0 ? value * powers_of_ten[decimal.exponent]
+                                  : value / powers_of_ten[-decimal.exponent];
+    return decimal.negative ? -value : value;
+  }
+  const double infinity = std::numeric_limits<double>::infinity();
+  // The decimal's order of magnitude: beyond these the nearest double is 0 or infinity.
+  const std::int64_t magnitude = decimal.exponent + decimal.kept;
+  double value = 0.0;
+  if (magnitude > 400) {
+    value = infinity;
+  } else if (magnitude >= -400) {
+    char text[significant_digits + 16];
+    char* end = text;
+    for (int i = 0; i < decimal.kept; ++i) *end++ = decimal.digits[i];
+    *end++ = 'e';
+    end = std::to_chars(end, text + sizeof text, decimal.exponent).ptr;
+    const auto [ptr, error] = std::from_chars(text, end, value);
+    if (error == std::errc::result_out_of_range) value = magnitude > 0 ? infinity : 0.0;
+  }
+  return decimal.negative ? -value : value;
+}
+
+// The decimal as a 32-bit integer, truncated toward zero; a plain cast beyond the range
+// would be undefined, and the read gives the nearest end of the range instead.
+std::int32_t saturating_truncation(double value) {
+  if (value >= 2147483647.0) return std::numeric_limits<std::int32_t>::max();
+  if (value <= -2147483648.0) return std::numeric_limits<std::int32_t>::min();
+  return static_cast<std::int32_t>(value);
+}
+
+// Reads digits into the decimal; returns whether there was at least one. Zeros before the
+// first significant digit are not kept, and digits beyond the 40th only scale the value.
+bool read_integer_part(Input& in, Decimal& decimal, int& c) {
+  bool any = false;
+  while (c == '0' && decimal.kept == 0) {
+    any = true;
+    in.advance();
+    c = in.peek();
+  }
+  while (is_digit(c)) {
+    any = true;
+    if (decimal.kept < significant_digits) {
+      decimal.digits[decimal.kept++] = static_cast<char>(c);
+    } else {
+      ++decimal.exponent;
+    }
+    in.advance();
+    c = in.peek();
+  }
+  return any;
+}
+
+bool read_fraction(Input& in, Decimal& decimal, int& c) {
+  bool any = false;
+  while (c == '0' && decimal.kept == 0) {
+    any = true;
+    --decimal.exponent;
+    in.advance();
+    c = in.peek();
+  }
+  while (is_digit(c)) {
+    any = true;
+    if (decimal.kept < significant_digits) {
+      decimal.digits[decimal.kept++] = static_cast<char>(c);
+      --decimal.exponent;
+    }
+    in.advance();
+    c = in.peek();
+  }
+  return any;
+}
+
+// The count of a repeat prefix; a count too large for any list is as good as infinite.
+std::int64_t repeat_count(const Decimal& decimal) {
+  std::int64_t count = 0;
+  for (int i = 0; i < decimal.kept; ++i) {
+    if (count > std::numeric_limits<std::int64_t>::max() / 10 - 9) {
+      return std::numeric_limits<std::int64_t>::max();
+    }
+    count = count * 10 + (decimal.digits[i] - '0');
+  }
+  return count;
+}
+
+// Reads one constant, with its repeat prefix if it has one. It ends at the first character
+// that cannot continue it, which stays in the stream.
+const ReadResult* read_constant(Input& in, bool integer, Constant& constant) {
+  bool after_repeat = false;
+  for (;;) {
+    Decimal decimal;
+    int c = in.peek();
+    if (is_sign(c)) {
+      decimal.negative = c == '-';
+      in.advance();
+      c = in.peek();
+    }
+    bool any_digit = read_integer_part(in, decimal, c);
+
+    if (c == '*' && !after_repeat) {
+      // "r*": the constant that follows serves r variables.
+      if (decimal.kept == 0 || decimal.exponent != 0 || decimal.negative) {
+        return &bad_repetition_count;
+      }
+      constant.count = repeat_count(decimal);
+      after_repeat = true;
+      in.advance();
+      continue;
+    }
+    if (c == '.') {
+      if (integer) return &invalid_integer;
+      in.advance();
+      c = in.peek();
+      any_digit = read_fraction(in, decimal, c) || any_digit;
+    }
+
+    // The exponent: a letter and an optional sign, or a sign alone, then digits.
+    bool exponent_negative = false;
+    bool has_exponent = false;
+    if (is_sign(c)) {
+      has_exponent = true;
+    } else if (any_digit && is_exponent_letter(c)) {
+      if (integer) return &invalid_integer;
+      has_exponent = true;
+      in.advance();
+      c = in.peek();
+    }
+    if (has_exponent) {
+      if (is_sign(c)) {
+        exponent_negative = c == '-';
+        in.advance();
+        c = in.peek();
+      }
+      if (!is_digit(c)) return &exponent_field;
+      std::int64_t exponent = 0;
+      while (is_digit(c)) {
+        exponent = exponent * 10 + (c - '0');
+        if (exponent > exponent_limit) return &exponent_field;
+        in.advance();
+        c = in.peek();
+      }
+      decimal.exponent += exponent_negative ? -exponent : exponent;
+    }
+
+    if (!any_digit) {
+      // No digit at all: a null before a separator, and after "r*" also before a blank.
+      const bool null =
+          c == ',' || c == '/' || (after_repeat && (c == ' ' || c == '\t' || c == '\n'));
+      if (!null) return &invalid_number;
+      constant.null = true;
+      return nullptr;
+    }
+    constant.value = nearest_double(decimal);
+    return nullptr;
+  }
+}
+
+// After a constant: blanks and tabs are passed over, and a comma with them once no repeat
+// is pending.
+void pass_separator(Input& in, bool repeat_pending) {
+  int c = in.peek();
+  while (is_blank(c)) {
+    in.advance();
+    c = in.peek();
+  }
+  if (c == ',' && !repeat_pending) in.advance();
+}
+
+// Passes over the rest of the line and its line end.
+void pass_rest_of_line(Input& in) {
+  for (;;) {
+    const int c = in.peek();
+    if (c == Stream::end_of_stream) return;
+    in.advance();
+    if (c == '\n') return;
+  }
+}
+
+struct ListRead {
+  ReadResult result;
+  int stored = 0;
+  bool ended_after_values = false;  // all values stored, then the stream ended
+};
+
+ListRead read_values(Stream& stream, TransferState& transfer,
+                     std::span<const ListVariable> variables) {
+  transfer.begin_text(stream.unit(), list_format, Direction::reading);
+  ListRead read;
+  if (stream.end_flag()) {
+    read.result = read_start;
+    return read;
+  }
+  Input in(stream);
+  Constant pending;
+  pending.count = 0;
+  for (const ListVariable& variable : variables) {
+    // A value that ended at the end of the stream leaves nothing for this variable.
+    if (in.ended()) {
+      stream.set_end_flag();
+      read.result = end_of_input;
+      return read;
+    }
+    if (pending.count > 0) {
+      if (!pending.null) {
+        variable.store(pending.value);
+        ++read.stored;
+      }
+      --pending.count;
+      if (pending.count == 0) pass_separator(in, false);
+      continue;
+    }
+
+    int c = in.peek();
+    while (c == ' ' || c == '\t' || c == '\n') {
+      in.advance();
+      c = in.peek();
+    }
+    if (c == Stream::end_of_stream) {
+      stream.set_end_flag();
+      read.result = end_of_input;
+      return read;
+    }
+    if (c == '/') {  // this and every later variable keep their values
+      in.advance();
+      break;
+    }
+    if (c == ',') {  // a null
+      in.advance();
+      continue;
+    }
+
+    Constant constant;
+    if (const ReadResult* fault = read_constant(in, variable.is_integer(), constant)) {
+      if (in.ended()) stream.set_end_flag();
+      read.result = *fault;
+      return read;
+    }
+    if (!constant.null) {
+      variable.store(constant.value);
+      ++read.stored;
+    }
+    pending = constant;
+    --pending.count;
+    pass_separator(in, pending.count > 0);
+  }
+  pass_rest_of_line(in);
+  if (in.ended()) {
+    stream.set_end_flag();
+    read.ended_after_values = true;
+  }
+  return read;
+}
+
+}  // namespace
+
+void ListVariable::store(double value) const {
+  if (integer_ != nullptr) {
+    *integer_ = saturating_truncation(value);
+  } else {
+    // Rounds to nearest; beyond the largest float IEEE 754 gives an infinity.
+    *real_ = static_cast<float>(value);
+  }
+}
+
+ReadResult read_list(Stream& stream, TransferState& transfer,
+                     std::span<const ListVariable> variables) {
+  const ListRead read = read_values(stream, transfer, variables);
+  if (read.ended_after_values) return end_of_input;
+  return read.result;
+}
+
+ReadResult read_list(Stream& stream, TransferState& transfer,
+                     std::initializer_list<ListVariable> variables) {
+  return read_list(stream, transfer, std::span<const ListVariable>(variables));
+}
+
+int read_list_or_fail(Stream& stream, TransferState& transfer,
+                      std::span<const ListVariable> variables) {
+  const ListRead read = read_values(stream, transfer, variables);
+  if (read.result.outcome != ReadOutcome::done) {
+    throw FatalFailure(read.result.word, read.result.reason, stream.unit());
+  }
+  return read.stored;
+}
+
+int read_list_or_fail(Stream& stream, TransferState& transfer,
+                      std::initializer_list<ListVariable> variables) {
+  return read_list_or_fail(stream, transfer, std::span<const ListVariable>(variables));
+}
+
+}  // namespace cavmap

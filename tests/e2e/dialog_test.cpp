@@ -1,0 +1,86 @@
+// The dialog's early ends, compared byte for byte: standard output, standard error and the
+// exit status.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "e2e/run_cavmap.h"
+
+namespace cavmap::testing {
+namespace {
+
+const std::string greeting =
+    "  \n"
+    " *SuperFish field map to PARMELA field map converter*\n"
+    "  \n"
+    "Enter the Superfish/SHY field map filename: ";
+const std::string side_prompt = "Enter 1 for upstream half of cavity, -1 for downstream half: ";
+
+std::string report(const std::string& first, int unit, const std::string& format,
+                   const std::string& direction) {
+  std::string text = first + "\n";
+  text += "apparent state: unit " + std::to_string(unit) +
+          (unit == 5 || unit == 6 ? " (unnamed)\n" : "");
+  if (!format.empty()) text += "last format: " + format + "\n";
+  return text + "lately " + direction + " sequential formatted external IO\n";
+}
+
+struct DialogCase {
+  const char* story;
+  std::string input;
+  std::string out;
+  std::string err;
+  int status;
+};
+
+class Dialog : public ::testing::TestWithParam<DialogCase> {};
+
+TEST_P(Dialog, TranscriptMatches) {
+  ScratchDir dir;
+  const DialogCase& c = GetParam();
+  const RunResult result = run_cavmap(dir.path(), c.input);
+  EXPECT_EQ(result.out, c.out);
+  EXPECT_EQ(result.err, c.err);
+  EXPECT_EQ(result.status, c.status);
+  EXPECT_TRUE(fs::is_empty(dir.path())) << "no map file may be created on an early end";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EarlyEnds, Dialog,
+    ::testing::Values(
+        DialogCase{"MissingFile", "nosuch.txt\n-1\n",
+                   greeting + side_prompt + " -1\n" +
+                       " File nosuch.txt       does not exist in this directory.\n",
+                   "", 0},
+        DialogCase{"EmptyName", "\n1\n",
+                   greeting + side_prompt + " 1\n" +
+                       " File                  does not exist in this directory.\n",
+                   "", 0},
+        DialogCase{"LongNameIsCutTo16", "abcdefghijklmnopqrstuvwxyz\n-1\n",
+                   greeting + side_prompt + " -1\n" +
+                       " File abcdefghijklmnop does not exist in this directory.\n",
+                   "", 0},
+        DialogCase{"SideAbc", "cav.txt\nabc\n", greeting + side_prompt,
+                   report("invalid number: incomprehensible list input", 5, "list io",
+                          "reading"),
+                   1},
+        DialogCase{"SideWithDecimalPoint", "cav.txt\n1.0\n", greeting + side_prompt,
+                   report("invalid integer: read unexpected character", 5, "list io",
+                          "reading"),
+                   1},
+        DialogCase{"SideTwoIsRefused", "cav.txt\n2\n",
+                   greeting + side_prompt + " 2\n" +
+                       " The side must be 1 (upstream half) or -1 (downstream half).\n",
+                   "", 0},
+        DialogCase{"SideWithoutValueIsRefused", "cav.txt\n/\n",
+                   greeting + side_prompt + " 0\n" +
+                       " The side must be 1 (upstream half) or -1 (downstream half).\n",
+                   "", 0},
+        DialogCase{"EndOfInputAtTheNamePrompt", "", greeting,
+                   report("fmt: end of file", 5, "(A)", "reading"), 1},
+        DialogCase{"EndOfInputAtTheSidePrompt", "cav.txt\n", greeting + side_prompt,
+                   report("list in: end of file", 5, "list io", "reading"), 1}),
+    [](const ::testing::TestParamInfo<DialogCase>& param_info) { return param_info.param.story; });
+
+}  // namespace
+}  // namespace cavmap::testing

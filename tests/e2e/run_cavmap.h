@@ -1,0 +1,151 @@
+// Runs the built cavmap in a scratch directory with scripted standard input.
+#pragma once
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace cavmap::testing {
+
+namespace fs = std::filesystem;
+
+struct RunResult {
+  std::string out;  // standard output
+  std::string err;  // standard error
+  int status = -1;  // exit status, or 128 + signal number
+};
+
+inline std::string file_contents(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+inline void write_file(const fs::path& file, const std::string& bytes) {
+  std::ofstream(file, std::ios::binary) << bytes;
+}
+
+class ScratchDir {
+ public:
+  ScratchDir() {
+    char pattern[] = "/tmp/cavmap-e2e-XXXXXX";
+    if (mkdtemp(pattern) == nullptr) std::abort();
+    path_ = pattern;
+  }
+  ~ScratchDir() { fs::remove_all(path_); }
+  const fs::path& path() const { return path_; }
+  fs::path operator/(const std::string& name) const { return path_ / name; }
+
+ private:
+  fs::path path_;
+};
+
+// A started cavmap whose standard input stays open until close_input().
+class CavmapProcess {
+ public:
+  CavmapProcess(const fs::path& dir, const std::vector<std::string>& extra_env = {},
+                bool ignore_interrupt = false)
+      : dir_(dir) {
+    int input[2];
+    if (pipe(input) != 0) std::abort();
+    input_ = input[1];
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, input[0], STDIN_FILENO);
+    posix_spawn_file_actions_addclose(&actions, input[1]);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, (dir / ".stdout").c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, (dir / ".stderr").c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    for (int number : {SIGINT, SIGTERM, SIGQUIT, SIGPIPE}) sigaddset(&defaults, number);
+    if (ignore_interrupt) sigdelset(&defaults, SIGINT);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    short flags = POSIX_SPAWN_SETSIGDEF;
+    struct sigaction previous {};
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    if (ignore_interrupt) sigaction(SIGINT, &ignore, &previous);  // inherited as ignored
+    posix_spawnattr_setflags(&attributes, flags);
+
+    std::vector<std::string> env_text;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+      const std::string text = *entry;
+      if (text.rfind("TMPDIR=", 0) != 0) env_text.push_back(text);
+    }
+    for (const std::string& text : extra_env) env_text.push_back(text);
+    std::vector<char*> env;
+    for (std::string& text : env_text) env.push_back(text.data());
+    env.push_back(nullptr);
+    char binary[] = CAVMAP_BINARY;
+    char* argv[] = {binary, nullptr};
+    if (posix_spawn(&pid_, binary, &actions, &attributes, argv, env.data()) != 0) std::abort();
+    if (ignore_interrupt) sigaction(SIGINT, &previous, nullptr);
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    close(input[0]);
+  }
+  ~CavmapProcess() {
+    close_input();
+    if (pid_ > 0) wait();
+  }
+
+  void type(const std::string& text) {
+    if (::write(input_, text.data(), text.size()) != static_cast<ssize_t>(text.size())) {
+      std::abort();
+    }
+  }
+  void close_input() {
+    if (input_ >= 0) close(input_);
+    input_ = -1;
+  }
+  void signal(int number) { kill(pid_, number); }
+  // Waits until standard output holds `text`, at most a few seconds.
+  bool wait_for_output(const std::string& text) {
+    for (int i = 0; i < 500; ++i) {
+      if (file_contents(dir_ / ".stdout").find(text) != std::string::npos) return true;
+      usleep(10000);
+    }
+    return false;
+  }
+  RunResult wait() {
+    close_input();
+    int raw = 0;
+    waitpid(pid_, &raw, 0);
+    pid_ = -1;
+    RunResult result;
+    result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+    result.out = file_contents(dir_ / ".stdout");
+    result.err = file_contents(dir_ / ".stderr");
+    fs::remove(dir_ / ".stdout");
+    fs::remove(dir_ / ".stderr");
+    return result;
+  }
+
+ private:
+  fs::path dir_;
+  int input_ = -1;
+  pid_t pid_ = -1;
+};
+
+// Runs cavmap to its end on the given standard input.
+inline RunResult run_cavmap(const fs::path& dir, const std::string& input,
+                            const std::vector<std::string>& extra_env = {}) {
+  CavmapProcess process(dir, extra_env);
+  process.type(input);
+  return process.wait();
+}
+
+}  // namespace cavmap::testing

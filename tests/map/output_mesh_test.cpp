@@ -1,0 +1,150 @@
+#include "map/output_mesh.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <string>
+
+#include "map/map_test_support.h"
+
+namespace cavmap {
+namespace {
+
+using test_support::ConsoleSession;
+using test_support::load_cavity;
+
+struct Outcome {
+  std::optional<OutputMesh> mesh;
+  std::string console;
+};
+
+Outcome set_up(const ParameterTable& table, FieldGrid& grid, const std::string& reply,
+               std::int32_t ISIDE = -1) {
+  ConsoleSession session(reply);
+  Outcome result;
+  result.mesh = set_up_output_mesh(session.streams(), session.console(), table, grid, ISIDE);
+  result.console = session.finish();
+  return result;
+}
+
+TEST(OutputMesh, ReportShowsTheMappedRegionAndTheCcellEntries) {
+  ParameterTable table;
+  FieldGrid grid;
+  load_cavity(table, grid, 3, 7, 5.0f);  // z from 5 to 15 is shown as 0 to 10
+
+  const Outcome result = set_up(table, grid, "0.5\n");
+
+  ASSERT_TRUE(result.mesh.has_value());
+  EXPECT_EQ(result.console,
+            " Enter dipole offset of field in Y-direction [cm]:\n"
+            "  \n"
+            " PARMELA mesh:  39 x  39 x  99\n"
+            " Total points:  150579\n"
+            "  \n"
+            " Mapped field region: (In PARMELA coordinates)\n"
+            " Xmin=  -1.89999998 Xmax=   1.89999998 Xstep=   0.100000001\n"
+            " Ymin=  -1.39999998 Ymax=   1.89999998 Ystep=   0.100000001\n"
+            " Zmin=   0. Zmax=   10. Zstep=   0.10204082\n"
+            "  \n"
+            " Make sure CCELL card entries are: \n"
+            " XAPER =   1.89999998\n"
+            " YAPER =   1.89999998\n"
+            " SYM   =  -1\n"
+            "  \n"
+            " Beginning interpolation of data, and construction\n"
+            " of field map files... \n"
+            "  \n"
+            " Percent completed/to go: ");
+  const OutputMesh& mesh = *result.mesh;
+  EXPECT_EQ(grid.INDEX.XAPER, 1.89999998f);
+  EXPECT_EQ(grid.INDEX.RMIN, 0.0f);
+  EXPECT_EQ(grid.INDEX.ZMIN, 5.0f);
+  EXPECT_EQ(grid.INDEX.ZMAX, 15.0f);
+  EXPECT_EQ(mesh.YOFF, 0.5f);
+  EXPECT_EQ(mesh.XMIN, -1.89999998f);
+  EXPECT_EQ(mesh.XSTEP, 0.100000001f);
+  EXPECT_EQ(mesh.YMIN, -1.39999998f);
+  EXPECT_EQ(mesh.YSTEP, mesh.XSTEP);
+  EXPECT_EQ(mesh.ZSTEP, 0.10204082f);
+  // (1.89999998 - 0) / 0.1 is exactly 19 in single precision; the length 10 is 100 spacings.
+  EXPECT_EQ(grid.INDEX.LMAX, 3 + 19);
+  EXPECT_EQ(grid.INDEX.KMAX, 7 + 100);
+}
+
+TEST(OutputMesh, OffsetReplyWithoutValueLeavesNoOffset) {
+  ParameterTable table;
+  FieldGrid grid;
+  load_cavity(table, grid);
+
+  const Outcome result = set_up(table, grid, "/\n", 1);
+
+  ASSERT_TRUE(result.mesh.has_value());
+  EXPECT_EQ(result.mesh->YOFF, 0.0f);
+  EXPECT_EQ(result.mesh->YMIN, result.mesh->XMIN);
+  EXPECT_NE(result.console.find(" Ymin=  -1.89999998 Ymax="), std::string::npos);
+  EXPECT_NE(result.console.find(" SYM   =  1\n"), std::string::npos);
+}
+
+TEST(OutputMesh, RefusesBeforeTheQuestionAMapItCannotBuild) {
+  struct Case {
+    const char* why;
+    void (*spoil)(ParameterTable&, FieldGrid&);
+    const char* line;
+  };
+  const Case cases[] = {
+      {"no on-axis field", [](ParameterTable&, FieldGrid& grid) { grid.EMAX = 0.0f; },
+       " No on-axis longitudinal field was found: the map cannot be normalised.\n"},
+      {"radial region of 96 lines",
+       [](ParameterTable& table, FieldGrid&) { table.store(57, 10.0f); },
+       " Map exceeds the grid: rebuild with -DCAVMAP_NRMP=96 -DCAVMAP_NZMP=500\n"},
+      {"longitudinal region of 521 lines",
+       [](ParameterTable&, FieldGrid& grid) { grid.INDEX.KMIN = 421; },
+       " Map exceeds the grid: rebuild with -DCAVMAP_NRMP=80 -DCAVMAP_NZMP=521\n"},
+      {"radial nodes numbered from 0",
+       [](ParameterTable&, FieldGrid& grid) { grid.INDEX.LMIN = 0; },
+       " The mesh numbers its first nodes below 1, which the grid cannot hold.\n"},
+      {"longitudinal nodes numbered from -5",
+       [](ParameterTable&, FieldGrid& grid) { grid.INDEX.KMIN = -5; },
+       " The mesh numbers its first nodes below 1, which the grid cannot hold.\n"},
+      // The saturated line count plus the first line must not wrap to a small index.
+      {"radial spacing too small", [](ParameterTable&, FieldGrid& grid) { grid.INDEX.DR = 1e-30f; },
+       " The mapped region lies far beyond the grid: check the mesh spacings.\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    ParameterTable table;
+    FieldGrid grid;
+    load_cavity(table, grid);
+    c.spoil(table, grid);
+    const Index before = grid.INDEX;
+
+    // No reply is given: asking for one would be the fatal end of input.
+    const Outcome result = set_up(table, grid, "");
+
+    EXPECT_FALSE(result.mesh.has_value());
+    EXPECT_EQ(result.console, c.line);
+    EXPECT_LT(result.console.size(), 80u);
+    EXPECT_EQ(grid.INDEX.LMAX, before.LMAX);
+    EXPECT_EQ(grid.INDEX.KMAX, before.KMAX);
+  }
+}
+
+TEST(OutputMesh, MeshBeyondCapacityStillConvertsWhenItsMappedRegionFits) {
+  ParameterTable table;
+  FieldGrid grid;
+  load_cavity(table, grid);
+  // 81 radial nodes from r = 0 to 8: the map reaches 7.6, the 77th line.
+  table.store(57, 8.0f);
+  grid.INDEX.LMAX = 81;
+
+  const Outcome result = set_up(table, grid, "0\n");
+
+  ASSERT_TRUE(result.mesh.has_value());
+  EXPECT_EQ(grid.INDEX.LMAX, 77);
+  EXPECT_EQ(grid.INDEX.KMAX, 101);
+}
+
+}  // namespace
+}  // namespace cavmap

@@ -1,0 +1,99 @@
+#include "reader/mesh_report.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+#include "field_file.h"
+
+namespace cavmap {
+namespace {
+
+constexpr const char* radial_capacity =
+    " Number of radial nodes in Superfish mesh exceeds\n"
+    " internal mesh size. Change NRMP and recompile.\n";
+constexpr const char* longitudinal_capacity =
+    " Number of longitudinal nodes in Superfish mesh exceeds\n"
+    " internal mesh size. Change NZMP and recompile.\n";
+
+constexpr const char* radial_warning =
+    " >>> Warning: Radial mesh resolution is less than \n"
+    "     half of the PARMELA mesh resolution: consider\n"
+    "     re-solving the Superfish problem with meshsize dy =  0.065789476\n"
+    "  \n";
+constexpr const char* longitudinal_warning =
+    " >>> Warning: Longitudinal mesh resolution is less\n"
+    "     than half of the PARMELA mesh resolution: consider\n"
+    "     resolving the Superfish problem with meshsize dx =  0.0331632644\n"
+    "  \n";
+
+Index mesh_of(std::int32_t radial, std::int32_t longitudinal) {
+  Index index;
+  index.LMIN = 1;
+  index.LMAX = radial;
+  index.KMIN = 3;
+  index.KMAX = 3 + longitudinal - 1;
+  return index;
+}
+
+class MeshReport : public test::FieldFileTest {};
+
+TEST_F(MeshReport, CapacityMessagesForEachDirectionBeyondTheGrid) {
+  struct Case {
+    std::int32_t radial;
+    std::int32_t longitudinal;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {NRMP, NZMP, ""},
+      {NRMP + 1, NZMP, radial_capacity},
+      {NRMP, NZMP + 1, longitudinal_capacity},
+      {NRMP + 1, NZMP + 1, std::string(radial_capacity) + longitudinal_capacity},
+  };
+  for (const Case& c : cases) {
+    const std::string before = console_text();
+    check_capacity(console, mesh_of(c.radial, c.longitudinal));
+    EXPECT_EQ(console_text().substr(before.size()), c.expected)
+        << c.radial << " x " << c.longitudinal;
+  }
+}
+
+// Extents 2.5 and 3.25 from r 0.5..3 and z -1..2.25.
+TEST_F(MeshReport, WarnsOfEachDirectionWithFewerNodesThanHalfTheMap) {
+  parameters.store(54, -1.0f);
+  parameters.store(55, 2.25f);
+  parameters.store(56, 0.5f);
+  parameters.store(57, 3.0f);
+  struct Case {
+    std::int32_t radial;
+    std::int32_t longitudinal;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {20, 50,
+       "  \n Mesh dimensions: \n Logical Nr x Nz :  20 x  50\n Physical r x z  :   2.5 x   3.25\n"
+       " Total mesh points:  1000\n  \n"},
+      {19, 50,
+       "  \n Mesh dimensions: \n Logical Nr x Nz :  19 x  50\n Physical r x z  :   2.5 x   3.25\n"
+       " Total mesh points:  950\n  \n" +
+           std::string(radial_warning)},
+      {20, 49,
+       "  \n Mesh dimensions: \n Logical Nr x Nz :  20 x  49\n Physical r x z  :   2.5 x   3.25\n"
+       " Total mesh points:  980\n  \n" +
+           std::string(longitudinal_warning)},
+      {19, 49,
+       "  \n Mesh dimensions: \n Logical Nr x Nz :  19 x  49\n Physical r x z  :   2.5 x   3.25\n"
+       " Total mesh points:  931\n  \n" +
+           std::string(radial_warning) + longitudinal_warning},
+  };
+  for (const Case& c : cases) {
+    const std::string before = console_text();
+    report_mesh(console, mesh_of(c.radial, c.longitudinal), parameters);
+    EXPECT_EQ(console_text().substr(before.size()), c.expected)
+        << c.radial << " x " << c.longitudinal;
+  }
+}
+
+}  // namespace
+}  // namespace cavmap
