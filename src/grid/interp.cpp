@@ -6,12 +6,11 @@
 namespace cavmap {
 namespace {
 
-// Index arithmetic wraps like the machine's 32-bit add and subtract. A cell that saturated
-// at an end of the range (a point far off the grid) minus a bound of the other sign, or a lower
-// bound at the top of the range plus one, would otherwise overflow. Such a point is already
-// billions of lines off the grid, so what it extrapolates to is meaningless either way;
-// wrapping keeps the arithmetic defined, and a wrapped node index lies outside the
-// capacity, where a node read gives 0.0.
+// Index arithmetic wraps like the machine's 32-bit add and subtract. A cell saturated at an
+// end of the range (a point far off the grid) minus a bound of the other sign, or a lower
+// bound at the top of the range plus one, would otherwise overflow. Such a point lies
+// billions of lines off the grid and extrapolates to nonsense either way; wrapping keeps the
+// arithmetic defined, and a wrapped node index falls outside the capacity, which reads 0.0.
 std::int32_t wrapping_difference(std::int32_t a, std::int32_t b) {
   return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) - static_cast<std::uint32_t>(b));
 }
@@ -50,8 +49,9 @@ float blend(const FieldGrid& grid, Plane plane, std::int32_t L, std::int32_t K, 
 CylindricalField INTERP(FieldGrid& grid, float R, float Z) {
   Index& index = grid.INDEX;
 
-  // The fractions are measured from the cell as handed in, so a cell that a lower bound
-  // moves below is extrapolated from the first cell rather than snapped onto its node.
+  // The fractions are measured from the cell as the caller placed it, before any clamp: a
+  // point below the first grid line, whose cell the lower bound moves up, is extrapolated
+  // from the first cell rather than given the values of the first line.
   const float node_r = line_position(index.LCELL, index.LMIN, index.DR, index.RMIN);
   const float node_z = line_position(index.KCELL, index.KMIN, index.DZ, index.ZMIN);
 

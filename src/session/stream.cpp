@@ -115,6 +115,7 @@ int Stream::refill_get() {
 
 bool Stream::refill() {
   if (fd_ < 0) return false;
+  if (flush_before_reading_ != nullptr) flush_before_reading_->flush();
   to_reading();
   buf_offset_ += static_cast<std::int64_t>(rend_);
   rpos_ = rend_ = 0;

@@ -45,6 +45,9 @@ class Stream {
   // per system call, so that a run never takes bytes meant for the next command reading
   // the same file or pipe.
   void attach_console(int fd);
+  // Console input shows every console line written so far before it waits for a reply,
+  // so a program driving the dialog through pipes sees each question before answering.
+  void flush_before_reading(Stream* output) { flush_before_reading_ = output; }
   // Opens an existing file for reading. False, with nothing created or changed, when the
   // name is empty, the file is missing, a directory, or not readable.
   bool open_existing(std::string_view file_name);
@@ -108,6 +111,7 @@ class Stream {
   bool end_flag_ = false;
   bool last_write_ = false;  // the last operation was a write
   Mode mode_ = Mode::idle;
+  Stream* flush_before_reading_ = nullptr;
 
   std::unique_ptr<char[]> buf_;
   std::size_t capacity_;

@@ -23,6 +23,7 @@ Streams::Streams()
       scratch_(unit::scratch, 4096) {
   console_input_.attach_console(STDIN_FILENO);
   console_output_.attach_console(STDOUT_FILENO);
+  console_input_.flush_before_reading(&console_output_);
 }
 
 Stream* Streams::find(int number) {

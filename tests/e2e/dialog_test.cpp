@@ -33,6 +33,8 @@ struct DialogCase {
   int status;
 };
 
+void PrintTo(const DialogCase& c, std::ostream* os) { *os << c.story; }
+
 class Dialog : public ::testing::TestWithParam<DialogCase> {};
 
 TEST_P(Dialog, TranscriptMatches) {

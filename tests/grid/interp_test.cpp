@@ -48,7 +48,7 @@ float reference_fma(float a, float b, float c) {
 // (multiples of 1/4) and small integer nodes every step is exact, so the expected field at
 // the fractional grid position (l, k) can be written down directly. A different linear and
 // twist coefficient per plane makes a swapped node or weight, or a swapped plane, show.
-double planar(Plane plane, double l, double k) {
+double bilinear(Plane plane, double l, double k) {
   switch (plane) {
     case Plane::ER:
       return 10.0 * l + k + 2.0 * l * k;
@@ -60,9 +60,10 @@ double planar(Plane plane, double l, double k) {
   return 0.0;
 }
 
-CylindricalField planar_field(double l, double k) {
-  return {static_cast<float>(planar(Plane::ER, l, k)), static_cast<float>(planar(Plane::EZ, l, k)),
-          static_cast<float>(planar(Plane::HPHI, l, k))};
+CylindricalField field_at(double l, double k) {
+  return {static_cast<float>(bilinear(Plane::ER, l, k)),
+          static_cast<float>(bilinear(Plane::EZ, l, k)),
+          static_cast<float>(bilinear(Plane::HPHI, l, k))};
 }
 
 // Radial lines 1..4 at r = 0, 0.5, ..., longitudinal lines 1..5 at z = -1, -0.75, ...; the
@@ -81,7 +82,7 @@ class InterpGrid : public testing::Test {
     for (Plane plane : {Plane::ER, Plane::EZ, Plane::HPHI})
       for (std::int32_t K = 1; K <= 8; ++K)
         for (std::int32_t L = 1; L <= 8; ++L)
-          grid.set_node(plane, L, K, static_cast<float>(planar(plane, L, K)));
+          grid.set_node(plane, L, K, static_cast<float>(bilinear(plane, L, K)));
   }
 
   float r_at(double l) const { return static_cast<float>((l - 1.0) * 0.5); }
@@ -108,7 +109,7 @@ struct Point {
   const char* story;
   float R;
   float Z;
-  double l, k;                // grid position whose planar field is expected
+  double l, k;                // grid position whose field is expected
   std::int32_t LCELL, KCELL;  // cell left in INDEX
 };
 
@@ -132,7 +133,7 @@ TEST_F(InterpGrid, GivesTheBilinearFieldOrTheEdgeNode) {
       {"half a spacing below the first longitudinal line", r_at(2), z_at(0.5), 2, 1.5, 2, 1},
   };
   for (const Point& p : points) {
-    expect_same(at(p.R, p.Z), planar_field(p.l, p.k), p.story);
+    expect_same(at(p.R, p.Z), field_at(p.l, p.k), p.story);
     EXPECT_EQ(grid.INDEX.LCELL, p.LCELL) << p.story;
     EXPECT_EQ(grid.INDEX.KCELL, p.KCELL) << p.story;
   }
@@ -143,7 +144,7 @@ TEST_F(InterpGrid, SingleRadialLineInUseGivesItsNodesEverywhere) {
   grid.INDEX.LMAX = 2;
   grid.INDEX.RMIN = 0.5f;
   for (float R : {0.0f, 0.5f, 0.7f, 3.0f, 1.0e10f}) {
-    expect_same(at(R, z_at(3.5)), planar_field(2, 3), "R = " + std::to_string(R));
+    expect_same(at(R, z_at(3.5)), field_at(2, 3), "R = " + std::to_string(R));
     EXPECT_EQ(grid.INDEX.LCELL, 2);
   }
 }
@@ -260,7 +261,7 @@ TEST(Interp, MatchesTheReferenceToTheLastBit) {
   }
 }
 
-// A linear field 1.2 + 10 r + 10 z sampled at r = z = 0.01 (exactly 1.22). The fused sum in
+// The linear field 1.2 + r + z sampled at r = z = 0.01, where it is 1.22. The fused sum in
 // its fixed order gives 1.2199999 (0x3F9C28F5); rounding each product and sum, or forming the
 // bilinear formula in double precision, gives 1.2200000, and starting the sum from node
 // (L, K) gives 1.2199998. Only the stated order with fused steps gives the first.

@@ -1,0 +1,241 @@
+// Complete runs of the built converter on the bundled sample and on small field files:
+// the transcript, the map files, and what becomes of them when a run ends early.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <string>
+
+#include "e2e/run_cavmap.h"
+
+namespace cavmap::testing {
+namespace {
+
+const fs::path sample = fs::path(CAVMAP_SAMPLES_DIR) / "tm011.txt";
+constexpr std::uintmax_t text_map_size = 12799215;
+constexpr std::uintmax_t binary_map_size = 4818528;
+
+const std::string downstream_transcript = R"(  
+ *SuperFish field map to PARMELA field map converter*
+  
+Enter the Superfish/SHY field map filename: Enter 1 for upstream half of cavity, -1 for downstream half:  -1
+  
+ Mesh dimensions: 
+ Logical Nr x Nz :  41 x  161
+ Physical r x z  :   6. x   6.4000001
+ Total mesh points:  6601
+  
+  
+ Loading fields...
+  
+ 4429 -10.4499998  0.
+  
+ Done reading in Superfish/SHY file.
+  
+ Enter dipole offset of field in Y-direction [cm]:
+  
+ PARMELA mesh:  39 x  39 x  99
+ Total points:  150579
+  
+ Mapped field region: (In PARMELA coordinates)
+ Xmin=  -5.69999981 Xmax=   5.69999981 Xstep=   0.299999982
+ Ymin=  -5.69999981 Ymax=   5.69999981 Ystep=   0.299999982
+ Zmin=   0. Zmax=   6.4000001 Zstep=   0.0653061271
+  
+ Make sure CCELL card entries are: 
+ XAPER =   5.69999981
+ YAPER =   5.69999981
+ SYM   =  -1
+  
+ Beginning interpolation of data, and construction
+ of field map files... 
+  
+ Percent completed/to go:   10  20  30  40  50  60  70  80  90  
+ POISSON to PARMELA field map conversion complete. 
+ Input file:  tm011.txt       
+  
+ >>> Binary output file:  tm011.txt.bfm       
+ >>> ASCII output file :  tm011.txt.asc       
+  
+ Enter the name of the binary field map on the line 
+ following the CCELL card, complete with the .bfm 
+ extension. The ASCII version of the file should be 
+ used for verifying the interpolation only, and then 
+ deleted. (It requires 13.6 MB of storage) 
+  
+  
+)";
+
+// A small table of 3 x 3 nodes, r changing fastest, with the given lines after the header.
+std::string small_table(const std::string& records) {
+  return "    ( 42)            1\n"
+         "    ( 43)            3\n"
+         "    ( 44)            1\n"
+         "    ( 45)            3\n"
+         "    ( 54)   0.0000E+00\n"
+         "    ( 55)   2.0000E+00\n"
+         "    ( 56)   0.0000E+00\n"
+         "    ( 57)   2.0000E+00\n"
+         "   K   L        H-PH    Z    R\n"
+         "\n"
+         "\n"
+         "\n" +
+         records;
+}
+
+std::string records_of_small_table() {
+  std::string text;
+  for (int k = 1; k <= 3; ++k) {
+    for (int l = 1; l <= 3; ++l) {
+      text += std::to_string(k) + " " + std::to_string(l) + " 1.0 " + std::to_string(k - 1) +
+              ".0 " + std::to_string(l - 1) + ".0 2.0 0.5 0 0\nsecond line\n";
+    }
+  }
+  return text;
+}
+
+TEST(Conversion, BundledSampleGivesTheExactTranscriptAndBothMaps) {
+  ScratchDir dir;
+  fs::copy_file(sample, dir / "tm011.txt");
+  const RunResult result = run_cavmap(dir.path(), "tm011.txt\n-1\n0\n");
+  EXPECT_EQ(result.out, downstream_transcript);
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(fs::file_size(dir / "tm011.txt.asc"), text_map_size);
+  EXPECT_EQ(fs::file_size(dir / "tm011.txt.bfm"), binary_map_size);
+}
+
+TEST(Conversion, LongerOldMapsAreCutToTheNewMaps) {
+  ScratchDir dir;
+  fs::copy_file(sample, dir / "tm011.txt");
+  ASSERT_EQ(run_cavmap(dir.path(), "tm011.txt\n1\n0\n").status, 0);
+  const std::string text_map = file_contents(dir / "tm011.txt.asc");
+  const std::string binary_map = file_contents(dir / "tm011.txt.bfm");
+
+  ScratchDir again;
+  fs::copy_file(sample, again / "tm011.txt");
+  write_file(again / "tm011.txt.asc", std::string(text_map_size + 999, 'x'));
+  write_file(again / "tm011.txt.bfm", std::string(binary_map_size + 999, 'x'));
+  ASSERT_EQ(run_cavmap(again.path(), "tm011.txt\n1\n0\n").status, 0);
+  EXPECT_EQ(file_contents(again / "tm011.txt.asc"), text_map);
+  EXPECT_EQ(file_contents(again / "tm011.txt.bfm"), binary_map);
+}
+
+TEST(Conversion, NameWithABlankNamesTheMapsAfterItsFirstWord) {
+  ScratchDir dir;
+  write_file(dir / "my cav", small_table(records_of_small_table()));
+  const RunResult result = run_cavmap(dir.path(), "my cav\n-1\n0\n");
+  EXPECT_EQ(result.status, 0);
+  EXPECT_NE(result.out.find(" >>> Binary output file:  my.bfm              \n"), std::string::npos);
+  EXPECT_EQ(fs::file_size(dir / "my.bfm"), binary_map_size);
+  EXPECT_EQ(fs::file_size(dir / "my.asc"), text_map_size);
+}
+
+TEST(Conversion, BadRecordLeavesExistingMapsAsTheyWere) {
+  ScratchDir dir;
+  write_file(dir / "bad.txt", small_table("1 1 1.0 0.0 0.0 2.0 0.5 0 0\nsecond\n"
+                                          "1 2 x.0 0.0 1.0 2.0 0.5 0 0\nsecond\n"));
+  write_file(dir / "bad.txt.bfm", "old binary map");
+  write_file(dir / "bad.txt.asc", "old text map");
+  const RunResult result = run_cavmap(dir.path(), "bad.txt\n-1\n0\n");
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.err, "");
+  EXPECT_NE(result.out.find("\n Error reading in Superfish/SHY file.\n"), std::string::npos);
+  EXPECT_EQ(result.out.substr(result.out.size() - 38), " Error reading in Superfish/SHY file.\n");
+  EXPECT_EQ(file_contents(dir / "bad.txt.bfm"), "old binary map");
+  EXPECT_EQ(file_contents(dir / "bad.txt.asc"), "old text map");
+}
+
+TEST(Conversion, MissingScratchDirectoryIsAFatalFailure) {
+  ScratchDir dir;
+  write_file(dir / "cav.txt", small_table(records_of_small_table()));
+  const RunResult result =
+      run_cavmap(dir.path(), "cav.txt\n-1\n0\n", {"TMPDIR=/nonexistent/cavmap-scratch"});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err,
+            "open: No such file or directory\n"
+            "apparent state: unit 60 named /nonexistent/cavmap-scratch/cavmapXXXXXX\n"
+            "last format: list io\n"
+            "lately writing sequential formatted external IO\n");
+  // The maps were opened before the scratch stream, and nothing was written to them.
+  EXPECT_EQ(fs::file_size(dir / "cav.txt.bfm"), 0u);
+}
+
+TEST(Conversion, FatalFailureLeavesNoScratchFile) {
+  ScratchDir dir;
+  ScratchDir scratch;
+  // 12.5 holds no upper-case E and is no integer: the conversion on the scratch stream fails.
+  write_file(dir / "cav.txt", "    ( 42)         12.5\n");
+  const RunResult result =
+      run_cavmap(dir.path(), "cav.txt\n-1\n", {"TMPDIR=" + scratch.path().string()});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err.substr(0, result.err.find('\n')),
+            "invalid integer: read unexpected character");
+  EXPECT_NE(result.err.find("apparent state: unit 60 named " + scratch.path().string() +
+                            "/cavmap"),
+            std::string::npos);
+  EXPECT_TRUE(fs::is_empty(scratch.path()));
+}
+
+TEST(Conversion, FailedMapWriteIsReportedNeverASuccess) {
+  ScratchDir dir;
+  fs::copy_file(sample, dir / "tm011.txt");
+  fs::create_symlink("/dev/full", dir / "tm011.txt.asc");
+  const RunResult result = run_cavmap(dir.path(), "tm011.txt\n-1\n0\n");
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err,
+            "write: No space left on device\n"
+            "apparent state: unit 45 named tm011.txt.asc\n"
+            "last format: (6(1X,F13.7))\n"
+            "lately writing sequential formatted external IO\n");
+  EXPECT_EQ(result.out.find("conversion complete"), std::string::npos);
+}
+
+TEST(Signals, InterruptEndsTheRunAndLeavesTheMapsAsWritten) {
+  ScratchDir dir;
+  ScratchDir scratch;
+  fs::copy_file(sample, dir / "tm011.txt");
+  write_file(dir / "tm011.txt.bfm", "old binary map");
+  CavmapProcess process(dir.path(), {"TMPDIR=" + scratch.path().string()});
+  process.type("tm011.txt\n-1\n");
+  ASSERT_TRUE(process.wait_for_output("[cm]:\n"));
+  process.signal(SIGINT);  // while the offset question waits for its reply
+  const RunResult result = process.wait();
+  EXPECT_EQ(result.err, "Interrupt\n");
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(file_contents(dir / "tm011.txt.bfm"), "old binary map");
+  EXPECT_TRUE(fs::is_empty(scratch.path()));
+}
+
+TEST(Signals, TerminationRequestIsReportedAsKilled) {
+  ScratchDir dir;
+  CavmapProcess process(dir.path());
+  ASSERT_TRUE(process.wait_for_output("filename: "));
+  process.signal(SIGTERM);
+  const RunResult result = process.wait();
+  EXPECT_EQ(result.err, "Killed\n");
+  EXPECT_EQ(result.status, 1);
+}
+
+TEST(Signals, QuitEndsByTheAbortSignal) {
+  ScratchDir dir;
+  CavmapProcess process(dir.path());
+  ASSERT_TRUE(process.wait_for_output("filename: "));
+  process.signal(SIGQUIT);
+  const RunResult result = process.wait();
+  EXPECT_EQ(result.err, "Quit signal\n");
+  EXPECT_EQ(result.status, 128 + SIGABRT);
+}
+
+TEST(Signals, InterruptIgnoredAtStartStaysIgnored) {
+  ScratchDir dir;
+  CavmapProcess process(dir.path(), {}, /*ignore_interrupt=*/true);
+  ASSERT_TRUE(process.wait_for_output("filename: "));
+  process.signal(SIGINT);
+  process.type("nosuch\n-1\n");
+  const RunResult result = process.wait();
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(result.status, 0);
+}
+
+}  // namespace
+}  // namespace cavmap::testing
