@@ -98,6 +98,7 @@ void Stream::close() {
   read_only_ = false;
   mode_ = Mode::idle;
   rpos_ = rend_ = wlen_ = wcap_ = 0;
+  buf_offset_ = 0;
   end_flag_ = false;
   last_write_ = false;
   if (fd < 0) return;
