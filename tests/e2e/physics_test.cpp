@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cfloat>
 #include <charconv>
 #include <cmath>
@@ -17,8 +18,10 @@
 #include <cstring>
 #include <map>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "e2e/run_cavmap.h"
@@ -57,6 +60,11 @@ struct PhysicsCase {
   const char* offset;  // the dipole offset as typed, in cm
 };
 
+// Failure messages name the case by its story.
+void PrintTo(const PhysicsCase& c, std::ostream* out) {
+  *out << c.story;
+}
+
 std::string shortest(double value) {
   char text[32];
   const auto end = std::to_chars(text, text + sizeof text, value).ptr;
@@ -65,21 +73,17 @@ std::string shortest(double value) {
 
 // Runs cavmap_fieldgen; returns its exit status.
 int generate_table(const fs::path& file, const TableMesh& mesh) {
-  std::vector<std::string> args = {CAVMAP_FIELDGEN,
-                                   "--nr",
-                                   std::to_string(mesh.nr),
-                                   "--nz",
-                                   std::to_string(mesh.nz),
-                                   "--zmin",
-                                   shortest(mesh.zmin),
-                                   "--zmax",
-                                   shortest(mesh.zmax),
-                                   "--rmax",
-                                   shortest(mesh.rmax),
-                                   "--order",
-                                   mesh.order,
-                                   "--output",
+  std::vector<std::string> args = {CAVMAP_FIELDGEN, "--order", mesh.order, "--output",
                                    file.string()};
+  const std::pair<const char*, std::string> values[] = {{"--nr", std::to_string(mesh.nr)},
+                                                        {"--nz", std::to_string(mesh.nz)},
+                                                        {"--zmin", shortest(mesh.zmin)},
+                                                        {"--zmax", shortest(mesh.zmax)},
+                                                        {"--rmax", shortest(mesh.rmax)}};
+  for (const auto& [option, value] : values) {
+    args.push_back(option);
+    args.push_back(value);
+  }
   std::vector<char*> argv;
   for (std::string& arg : args) argv.push_back(arg.data());
   argv.push_back(nullptr);
@@ -213,13 +217,13 @@ Expectation expectation(const PhysicsCase& c) {
   const double dr = mesh.rmax / (mesh.nr - 1);
   const double dz = (mesh.zmax - mesh.zmin) / (mesh.nz - 1);
   // The converter's own values, in single precision as it holds them.
-  const float DR = static_cast<float>(dr) - 0.0f;  // the first radial line is r = 0
+  const float DR = static_cast<float>(dr);  // the first radial line lies at r = 0
   const float DZ = static_cast<float>(mesh.zmin + dz) - static_cast<float>(mesh.zmin);
   const float XAPER = static_cast<float>(mesh.rmax) * 0.95f;
   const float ZMIN = static_cast<float>(mesh.zmin);
   const float ZMAX = static_cast<float>(mesh.zmax);
   const float YOFF = std::strtof(c.offset, nullptr);
-  const std::int32_t radial_cells = INT((XAPER - 0.0f) / DR + 0.1f);
+  const std::int32_t radial_cells = INT(XAPER / DR + 0.1f);
   const std::int32_t longitudinal_cells = INT((ZMAX - ZMIN) / DZ + 0.1f);
 
   Expectation e{};
@@ -228,8 +232,9 @@ Expectation expectation(const PhysicsCase& c) {
   e.last_z = mesh.zmin + longitudinal_cells * dz;
   e.margin_r = 0.01 * dr;
   e.margin_z = 0.01 * dz;
-  // The signed on-axis Ez of largest magnitude among the nodes on r = 0. Both tables below
-  // end on the cavity's walls, where the on-axis extremes lie, so those are nodes.
+  // The signed on-axis Ez of largest magnitude among the nodes on r = 0. The extremes lie on
+  // the cavity's walls, and each table below has its nodes there; of the two equal ones of
+  // the whole cavity, the converter keeps the first, at the smaller z, as this function does.
   e.EMAX = mode::on_axis_peak_ez(mesh.zmin, mesh.zmax);
 
   const double kr = mode::kRadialWavenumber;
@@ -298,9 +303,10 @@ class PhysicsMap : public ::testing::TestWithParam<PhysicsCase> {};
 // the other coordinate either: the corners of the square map outside the aperture, and the
 // last plane, which stands on the last longitudinal grid line. That is another, deliberate
 // approximation, whose error grows with the distance from the node, so the bilinear bound
-// says nothing about it. The last radial line lies within 0.95 of the table's radius plus a
-// tenth of a spacing, so every compared point lies inside the table. A margin of 1% of a
-// spacing keeps out the points that rounding might put on either side of a last line.
+// says nothing about it. The last radial line lies no farther out than 0.95 of the table's
+// radius plus a tenth of a spacing, so every compared point lies inside the table. A margin
+// of 1% of a spacing keeps out the points that rounding might put on either side of a last
+// line.
 TEST_P(PhysicsMap, InterpolatedPointsMatchTheModeWithinTheMeshBound) {
   const PhysicsCase& c = GetParam();
   const ConvertedMap& map = converted(c);
@@ -398,7 +404,7 @@ TEST_P(PhysicsMap, TextMapHoldsTheBinaryValuesToSevenDecimals) {
     for (int component = 0; component < 6; ++component) {
       const std::string_view cell = line.substr(component * field_width, field_width);
       const std::string_view field = cell.substr(1);
-      const float value = std::nextafter(map.records[n][component], 1e9f) ;
+      const float value = map.records[n][component];
       if (cell.front() != ' ' || !std::isfinite(value)) {
         report(n, component, cell, value);
       } else if (value >= 1e5f || value <= -1e4f) {
