@@ -2,7 +2,9 @@
 // of bounds, origin and spacings, and the reference amplitude EMAX.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 
 namespace cavmap {
@@ -63,7 +65,10 @@ class FieldGrid {
            static_cast<std::size_t>(L - 1);
   }
 
-  std::unique_ptr<float[]> FISHMAT;  // planes ER, EZ, HPHI, each NRMP x NZMP
+  struct Release {
+    void operator()(float* planes) const { std::free(planes); }
+  };
+  std::unique_ptr<float[], Release> FISHMAT;  // planes ER, EZ, HPHI, each NRMP x NZMP
 };
 
 }  // namespace cavmap

@@ -36,23 +36,17 @@ static_assert(sizeof asterisks == field_width + 1 && sizeof positive_infinity ==
               sizeof not_a_number == field_width + 1);
 
 // The magnitude of a finite float below 100000, in units of 1e-7, rounded to nearest with
-// ties to even. The magnitude is m * 2^-shift with a 24-bit m and a shift of at least 7
-// (m >= 2^23 for a normal value below 2^17), so m * 10^7 < 2^48 is exact and the scaling is
-// an exact division by a power of two: the remainder decides the rounding, with no
-// intermediate rounding that could move a value across a tie.
-std::uint64_t magnitude_in_units(std::uint32_t magnitude_bits) {
-  const std::uint32_t biased_exponent = magnitude_bits >> 23;
-  const std::uint32_t fraction = magnitude_bits & 0x7f'ffff;
-  const std::uint64_t significand = biased_exponent == 0 ? fraction : (fraction | 0x80'0000);
-  const std::uint32_t shift = 150 - (biased_exponent == 0 ? 1 : biased_exponent);
-  // Below 2^-16 the value is less than half a unit.
-  if (shift >= 64) return 0;
-  const std::uint64_t scaled = significand * units_per_one;
-  std::uint64_t units = scaled >> shift;
-  const std::uint64_t remainder = scaled & ((std::uint64_t{1} << shift) - 1);
-  const std::uint64_t half = std::uint64_t{1} << (shift - 1);
-  if (remainder > half || (remainder == half && (units & 1) != 0)) ++units;
-  return units;
+// ties to even. The product with 10^7 is exact in double precision: a float's significand
+// has 24 bits and 10^7 = 2^7 * 78125 adds 17 more, well within the 53 of a double, and the
+// exponent stays far inside the double range even for subnormal floats. Adding and taking
+// away 2^52 then rounds that exact product to an integer once, to nearest with ties to even
+// (the rounding mode the program never changes), so no value can cross a tie. Products stay
+// below 10^12 < 2^52, where the trick holds.
+std::uint64_t magnitude_in_units(float magnitude) {
+  constexpr double integer_rounding = 4503599627370496.0;  // 2^52
+  const double scaled = static_cast<double>(magnitude) * 1e7;
+  const double rounded = (scaled + integer_rounding) - integer_rounding;
+  return static_cast<std::uint64_t>(rounded);
 }
 
 void copy_field(const char (&text)[field_width + 1], char* out) {
@@ -76,7 +70,7 @@ void format_fixed_field(float value, char* out13) {
     copy_field(asterisks, out13);
     return;
   }
-  const std::uint64_t units = magnitude_in_units(magnitude_bits);
+  const std::uint64_t units = magnitude_in_units(std::bit_cast<float>(magnitude_bits));
   // A negative value that rounds to zero (including -0) is written as a plain zero.
   const bool signed_text = negative && units != 0;
   if (units >= (signed_text ? signed_unit_limit : unsigned_unit_limit)) {
@@ -84,24 +78,31 @@ void format_fixed_field(float value, char* out13) {
     return;
   }
 
-  std::uint32_t whole = static_cast<std::uint32_t>(units / units_per_one);
-  std::uint32_t fraction = static_cast<std::uint32_t>(units - whole * units_per_one);
-  std::memset(out13, ' ', field_width);
-  // The last six decimals two at a time, which halves the chain of dependent divisions; the
-  // first decimal alone.
-  for (std::size_t place = field_width - 2; place > point_place + 1; place -= 2) {
-    std::memcpy(out13 + place, digit_pairs + 2 * (fraction % 100), 2);
-    fraction /= 100;
-  }
-  out13[point_place + 1] = static_cast<char>('0' + fraction);
+  // All 13 characters as five digits, the point and seven decimals; the digit pairs come
+  // from independent divisions by constants, so no long chain of dependent divisions.
+  const auto whole = static_cast<std::uint32_t>(units / units_per_one);
+  const auto fraction = static_cast<std::uint32_t>(units - whole * units_per_one);
+  const std::uint32_t high_decimals = fraction / 10000;  // the first three decimals
+  const std::uint32_t low_decimals = fraction % 10000;   // the last four
+  out13[0] = static_cast<char>('0' + whole / 10000);
+  std::memcpy(out13 + 1, digit_pairs + 2 * (whole / 100 % 100), 2);
+  std::memcpy(out13 + 3, digit_pairs + 2 * (whole % 100), 2);
   out13[point_place] = '.';
-  // At least one digit before the point; the limits above leave room for the sign.
-  std::size_t place = point_place;
-  do {
-    out13[--place] = static_cast<char>('0' + whole % 10);
-    whole /= 10;
-  } while (whole != 0);
-  if (signed_text) out13[place - 1] = '-';
+  out13[point_place + 1] = static_cast<char>('0' + high_decimals / 100);
+  std::memcpy(out13 + point_place + 2, digit_pairs + 2 * (high_decimals % 100), 2);
+  std::memcpy(out13 + point_place + 4, digit_pairs + 2 * (low_decimals / 100), 2);
+  std::memcpy(out13 + point_place + 6, digit_pairs + 2 * (low_decimals % 100), 2);
+
+  // Leading zeros before the point become blanks, keeping one digit; the limits above
+  // leave room for the sign.
+  const std::size_t whole_digits = whole >= 10000 ? 5
+                                   : whole >= 1000 ? 4
+                                   : whole >= 100  ? 3
+                                   : whole >= 10   ? 2
+                                                   : 1;
+  const std::size_t first_digit = point_place - whole_digits;
+  std::memset(out13, ' ', first_digit);
+  if (signed_text) out13[first_digit - 1] = '-';
 }
 
 void format_text_map_line(const MapRecord& record, char* out85) {

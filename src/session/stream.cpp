@@ -30,7 +30,10 @@ std::string file_name_of(std::string_view name_field) {
 }
 
 Stream::Stream(int unit, std::size_t buffer_size)
-    : unit_(unit), buf_(std::make_unique<char[]>(buffer_size)), capacity_(buffer_size) {}
+    // Left uninitialised: a page of the buffer is only touched when bytes go into it.
+    : unit_(unit),
+      buf_(std::make_unique_for_overwrite<char[]>(buffer_size)),
+      capacity_(buffer_size) {}
 
 Stream::~Stream() {
   if (fd_ > 2) ::close(fd_);

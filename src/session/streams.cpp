@@ -7,9 +7,10 @@
 namespace cavmap {
 namespace {
 
-// The maps get large buffers: a run writes 17.6 MB, and each buffer is handed over in a
-// few dozen system calls instead of one per record.
-constexpr std::size_t map_buffer_size = std::size_t{1} << 20;
+// A run writes 17.6 MB of maps, handed over in blocks of 128 KiB: a hundred-odd system
+// calls instead of one per record, and a buffer small enough to stay in the processor's
+// cache between two flushes (a larger one measured slower, not faster).
+constexpr std::size_t map_buffer_size = std::size_t{1} << 17;
 constexpr std::size_t field_buffer_size = std::size_t{1} << 16;
 
 }  // namespace
