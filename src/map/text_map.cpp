@@ -78,28 +78,31 @@ void format_fixed_field(float value, char* out13) {
     return;
   }
 
-  // All 13 characters as five digits, the point and seven decimals; the digit pairs come
-  // from independent divisions by constants, so no long chain of dependent divisions.
+  // The point and seven decimals; the digit pairs come from independent divisions by
+  // constants, so there is no long chain of dependent divisions.
   const auto whole = static_cast<std::uint32_t>(units / units_per_one);
   const auto fraction = static_cast<std::uint32_t>(units - whole * units_per_one);
   const std::uint32_t high_decimals = fraction / 10000;  // the first three decimals
   const std::uint32_t low_decimals = fraction % 10000;   // the last four
-  out13[0] = static_cast<char>('0' + whole / 10000);
-  std::memcpy(out13 + 1, digit_pairs + 2 * (whole / 100 % 100), 2);
-  std::memcpy(out13 + 3, digit_pairs + 2 * (whole % 100), 2);
   out13[point_place] = '.';
   out13[point_place + 1] = static_cast<char>('0' + high_decimals / 100);
   std::memcpy(out13 + point_place + 2, digit_pairs + 2 * (high_decimals % 100), 2);
   std::memcpy(out13 + point_place + 4, digit_pairs + 2 * (low_decimals / 100), 2);
   std::memcpy(out13 + point_place + 6, digit_pairs + 2 * (low_decimals % 100), 2);
 
-  // Leading zeros before the point become blanks, keeping one digit; the limits above
-  // leave room for the sign.
-  const std::size_t whole_digits = whole >= 10000 ? 5
-                                   : whole >= 1000 ? 4
-                                   : whole >= 100  ? 3
-                                   : whole >= 10   ? 2
-                                                   : 1;
+  // The digits before the point, right-justified, with the sign before the first; the
+  // limits above leave room for it. A field value is normally below 10 in magnitude, so
+  // that case is written with fixed-size stores alone.
+  if (whole < 10) {
+    std::memcpy(out13, "    ", point_place - 1);
+    out13[point_place - 1] = static_cast<char>('0' + whole);
+    if (signed_text) out13[point_place - 2] = '-';
+    return;
+  }
+  out13[0] = static_cast<char>('0' + whole / 10000);
+  std::memcpy(out13 + 1, digit_pairs + 2 * (whole / 100 % 100), 2);
+  std::memcpy(out13 + 3, digit_pairs + 2 * (whole % 100), 2);
+  const std::size_t whole_digits = whole >= 10000 ? 5 : whole >= 1000 ? 4 : whole >= 100 ? 3 : 2;
   const std::size_t first_digit = point_place - whole_digits;
   std::memset(out13, ' ', first_digit);
   if (signed_text) out13[first_digit - 1] = '-';
