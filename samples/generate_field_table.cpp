@@ -18,20 +18,14 @@
 #include <string_view>
 #include <vector>
 
+#include "grid/field_grid.h"
 #include "tm011_mode.h"
-
-// The converter's grid capacities, as the converter itself is built by default.
-#ifndef CAVMAP_NRMP
-#define CAVMAP_NRMP 80
-#endif
-#ifndef CAVMAP_NZMP
-#define CAVMAP_NZMP 500
-#endif
 
 namespace {
 
-constexpr int kRadialCapacity = CAVMAP_NRMP;
-constexpr int kLongitudinalCapacity = CAVMAP_NZMP;
+// The converter's grid capacities, as this build sets them.
+constexpr int kRadialCapacity = cavmap::NRMP;
+constexpr int kLongitudinalCapacity = cavmap::NZMP;
 constexpr int kUsageStatus = 2;
 constexpr int kWriteFailureStatus = 1;
 
