@@ -190,6 +190,17 @@ TEST(Conversion, FailedMapWriteIsReportedNeverASuccess) {
   EXPECT_EQ(result.out.find("conversion complete"), std::string::npos);
 }
 
+TEST(Conversion, ConsoleOutputWithoutAReaderIsAFatalFailure) {
+  ScratchDir dir;
+  fs::copy_file(sample, dir / "tm011.txt");
+  CavmapProcess process(dir.path(), {}, false, /*broken_output=*/true);
+  process.type("tm011.txt\n-1\n0\n");
+  const RunResult result = process.wait();
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err.substr(0, result.err.find('\n')), "write: Broken pipe");
+  EXPECT_NE(result.err.find("apparent state: unit 6 (unnamed)\n"), std::string::npos);
+}
+
 TEST(Signals, InterruptEndsTheRunAndLeavesTheMapsAsWritten) {
   ScratchDir dir;
   ScratchDir scratch;

@@ -51,8 +51,9 @@ class ScratchDir {
 // A started cavmap whose standard input stays open until close_input().
 class CavmapProcess {
  public:
+  // With `broken_output`, standard output is a pipe that nobody reads.
   CavmapProcess(const fs::path& dir, const std::vector<std::string>& extra_env = {},
-                bool ignore_interrupt = false)
+                bool ignore_interrupt = false, bool broken_output = false)
       : dir_(dir) {
     int input[2];
     if (pipe(input) != 0) std::abort();
@@ -61,8 +62,15 @@ class CavmapProcess {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, input[0], STDIN_FILENO);
     posix_spawn_file_actions_addclose(&actions, input[1]);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, (dir / ".stdout").c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int output[2] = {-1, -1};
+    if (broken_output) {
+      if (pipe(output) != 0) std::abort();
+      close(output[0]);
+      posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
+    } else {
+      posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, (dir / ".stdout").c_str(),
+                                       O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    }
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, (dir / ".stderr").c_str(),
                                      O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
@@ -96,6 +104,7 @@ class CavmapProcess {
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
     close(input[0]);
+    if (broken_output) close(output[1]);
   }
   ~CavmapProcess() {
     close_input();
