@@ -7,6 +7,7 @@
 
 #include "grid/truncate.h"
 #include "reader/node_count.h"
+#include "session/fatal_failure.h"
 #include "session/free_form_read.h"
 #include "session/line_read.h"
 
@@ -63,13 +64,25 @@ class TableReader {
  public:
   explicit TableReader(Streams& streams) : streams_(streams), LINE(line_width, ' ') {}
 
+  // The reads of the table have a branch for bad input, and a fault of the file itself (an
+  // input/output error that the stream raises) is bad input like any other.
   Step read_values() {
-    return step_of(read_list(streams_.field(), streams_.transfer,
-                             {record.file_K, record.file_L, record.HPHI, record.z, record.r,
-                              record.EZ, record.ER, record.magnitude, record.BPHI}));
+    try {
+      return step_of(read_list(streams_.field(), streams_.transfer,
+                               {record.file_K, record.file_L, record.HPHI, record.z, record.r,
+                                record.EZ, record.ER, record.magnitude, record.BPHI}));
+    } catch (const FatalFailure&) {
+      return Step::bad_record;
+    }
   }
   // The record's second line is read and discarded unseen.
-  Step read_second_line() { return step_of(read_line(streams_.field(), streams_.transfer, LINE)); }
+  Step read_second_line() {
+    try {
+      return step_of(read_line(streams_.field(), streams_.transfer, LINE));
+    } catch (const FatalFailure&) {
+      return Step::bad_record;
+    }
+  }
   Step read_record() {
     const Step values = read_values();
     return values == Step::read ? read_second_line() : values;
