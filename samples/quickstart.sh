@@ -4,7 +4,8 @@
 # (-1) and no dipole offset (0).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-cmake --workflow --preset build >/dev/null
+cmake --preset default >/dev/null
+cmake --build build --target cavmap >/dev/null
 
 scratch=$(mktemp -d)
 cp "$root/samples/tm011.txt" "$scratch/"

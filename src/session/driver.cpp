@@ -116,6 +116,10 @@ void convert(Streams& streams, Console& console, Run& run) {
       set_up_output_mesh(streams, console, run.parameters, run.grid, run.ISIDE);
   if (!mesh) return;
   build_map(streams, console, run.grid, *mesh, run.ISIDE);
+  // Every record is handed to the file system before the run says it is complete, so a
+  // write that fails is reported instead of the success.
+  streams.text_map().flush();
+  streams.binary_map().flush();
 
   write_final_report(console, run);
 }

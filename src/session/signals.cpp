@@ -64,12 +64,14 @@ sigset_t ending_signals() {
 
 void install_signal_handlers(Streams& streams) {
   active_streams = &streams;
-  // A console output whose reader has gone away is a failed write, reported and ended in
-  // order with every map cut where it stands, not a silent death in mid-record.
+  // A console output whose reader has gone away, or a map that reaches the file size limit,
+  // is a failed write, reported and ended in order with every map cut where it stands, not
+  // a silent death in mid-record.
   struct sigaction ignore {};
   ignore.sa_handler = SIG_IGN;
   sigemptyset(&ignore.sa_mask);
   sigaction(SIGPIPE, &ignore, nullptr);
+  sigaction(SIGXFSZ, &ignore, nullptr);
   for (const Reaction& reaction : reactions) {
     struct sigaction previous {};
     if (sigaction(reaction.signal, nullptr, &previous) == 0 && previous.sa_handler == SIG_IGN) {

@@ -2,6 +2,7 @@
 // the transcript, the map files, and what becomes of them when a run ends early.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 
 #include <string>
 
@@ -188,6 +189,25 @@ TEST(Conversion, FailedMapWriteIsReportedNeverASuccess) {
             "last format: (6(1X,F13.7))\n"
             "lately writing sequential formatted external IO\n");
   EXPECT_EQ(result.out.find("conversion complete"), std::string::npos);
+}
+
+TEST(Conversion, MapThatFailsAtItsLastRecordsIsNeverReportedComplete) {
+  ScratchDir dir;
+  fs::copy_file(sample, dir / "tm011.txt");
+  // The text map may not reach its full size: only its last block of records fails.
+  rlimit saved{};
+  getrlimit(RLIMIT_FSIZE, &saved);
+  rlimit limited = saved;
+  limited.rlim_cur = text_map_size - 85;
+  setrlimit(RLIMIT_FSIZE, &limited);
+  CavmapProcess process(dir.path());
+  setrlimit(RLIMIT_FSIZE, &saved);
+  process.type("tm011.txt\n-1\n0\n");
+  const RunResult result = process.wait();
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err.substr(0, result.err.find('\n')), "write: File too large");
+  EXPECT_EQ(result.out.find("conversion complete"), std::string::npos);
+  EXPECT_EQ(fs::file_size(dir / "tm011.txt.bfm"), binary_map_size);
 }
 
 TEST(Conversion, ConsoleOutputWithoutAReaderIsAFatalFailure) {
