@@ -83,8 +83,9 @@ struct Decimal {
 // both exact doubles, so one multiplication or division rounds once, to the nearest;
 // everything else goes through the exact conversion of the library.
 double nearest_double(const Decimal& decimal) {
-  // A mantissa without a significant digit is the value zero, whatever its sign.
-  if (decimal.kept == 0) return 0.0;
+  // A mantissa without a significant digit is a zero that keeps its sign, as the nearest
+  // double to "-0.0" is the negative zero.
+  if (decimal.kept == 0) return decimal.negative ? -0.0 : 0.0;
   static constexpr double powers_of_ten[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                              1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                              1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};

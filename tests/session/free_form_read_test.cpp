@@ -146,14 +146,16 @@ TEST(FreeFormRead, ReadsEveryCaseOfTheTable) {
   }
 }
 
-TEST(FreeFormRead, ZeroMantissaGivesPositiveZero) {
-  TempFileStream file("-0.0 -0\n");
+TEST(FreeFormRead, NegativeZeroKeepsItsSign) {
+  TempFileStream file("-0.0 0.0 -0\n");
   TransferState transfer;
-  float real = 1.0f;
+  float negative = 1.0f;
+  float positive = -1.0f;
   std::int32_t integer = 1;
-  EXPECT_EQ(read_list_or_fail(file.stream(), transfer, {real, integer}), 2);
-  EXPECT_EQ(real, 0.0f);
-  EXPECT_FALSE(std::signbit(real));
+  EXPECT_EQ(read_list_or_fail(file.stream(), transfer, {negative, positive, integer}), 3);
+  EXPECT_EQ(negative, 0.0f);
+  EXPECT_TRUE(std::signbit(negative));
+  EXPECT_FALSE(std::signbit(positive));
   EXPECT_EQ(integer, 0);
 }
 
@@ -286,9 +288,7 @@ TEST(FreeFormRead, RealsAgreeWithAnExactConversionOverManyNumbers) {
   for (const std::string& number : numbers) {
     float value = 1.0f;
     ASSERT_EQ(read_list(file.stream(), transfer, {value}).outcome, ReadOutcome::done);
-    float expected = static_cast<float>(std::strtod(number.c_str(), nullptr));
-    // A mantissa without a significant digit is zero, without the sign strtod keeps.
-    if (number.find_first_of("123456789") >= number.find('E')) expected = 0.0f;
+    const float expected = static_cast<float>(std::strtod(number.c_str(), nullptr));
     ASSERT_EQ(std::memcmp(&value, &expected, sizeof value), 0)
         << number << " read as " << value << ", expected " << expected;
   }
