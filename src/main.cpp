@@ -1,3 +1,5 @@
 #include "session/driver.h"
 
-int main() { return cavmap::run_conversion(); }
+int main() {
+  return cavmap::run_conversion();
+}

@@ -85,8 +85,8 @@ void convert(Streams& streams, Console& console, Run& run) {
   console.prompt(side_prompt);
   // The side has no value until a reply gives one: a lone "," or "/" leaves it unset.
   std::int32_t side = 0;
-  const int given = read_list_or_fail(streams.console_input(), streams.transfer,
-                                      {ListVariable(side)});
+  const int given =
+      read_list_or_fail(streams.console_input(), streams.transfer, {ListVariable(side)});
   run.ISIDE = side;
   console.line({run.ISIDE});
   // Only the two halves have a plane order; anything else would build no sensible map.

@@ -48,9 +48,8 @@ int end_with_fatal_failure(const FatalFailure& failure, Streams& streams) {
   try {
     streams.close_all();
   } catch (const FatalFailure& second) {
-    write_error_stream("cavmap: a second failure while closing the files: " + second.word() +
-                       ": " + second.reason() + " (unit " + std::to_string(second.unit()) +
-                       ")\n");
+    write_error_stream("cavmap: a second failure while closing the files: " + second.word() + ": " +
+                       second.reason() + " (unit " + std::to_string(second.unit()) + ")\n");
   }
   return 1;
 }

@@ -15,9 +15,9 @@ struct Reaction {
 };
 
 constexpr Reaction reactions[] = {
-    {SIGINT, "Interrupt", false},       {SIGTERM, "Killed", false},
-    {SIGQUIT, "Quit signal", true},     {SIGFPE, "Floating Exception", true},
-    {SIGABRT, "IOT Trap", true},        {SIGTRAP, "Trace trap", true},
+    {SIGINT, "Interrupt", false},   {SIGTERM, "Killed", false},
+    {SIGQUIT, "Quit signal", true}, {SIGFPE, "Floating Exception", true},
+    {SIGABRT, "IOT Trap", true},    {SIGTRAP, "Trace trap", true},
 };
 
 // The handler can reach the streams only through this pointer; it is set once, before any

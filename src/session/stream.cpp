@@ -14,7 +14,9 @@
 namespace cavmap {
 namespace {
 
-std::string system_reason(int error) { return std::strerror(error); }
+std::string system_reason(int error) {
+  return std::strerror(error);
+}
 
 bool is_regular(int fd) {
   struct stat info {};
@@ -26,7 +28,7 @@ bool is_regular(int fd) {
 std::string file_name_of(std::string_view name_field) {
   const auto last = name_field.find_last_not_of(' ');
   return std::string(last == std::string_view::npos ? std::string_view{}
-                                                     : name_field.substr(0, last + 1));
+                                                    : name_field.substr(0, last + 1));
 }
 
 Stream::Stream(int unit, std::size_t buffer_size)
@@ -111,7 +113,9 @@ void Stream::close() {
   if (cut_failed) fail("endfile", "truncation failed in endfile");
 }
 
-int Stream::refill_peek() { return refill() ? static_cast<unsigned char>(buf_[rpos_]) : end_of_stream; }
+int Stream::refill_peek() {
+  return refill() ? static_cast<unsigned char>(buf_[rpos_]) : end_of_stream;
+}
 
 int Stream::refill_get() {
   return refill() ? static_cast<unsigned char>(buf_[rpos_++]) : end_of_stream;
@@ -125,8 +129,8 @@ bool Stream::refill() {
   rpos_ = rend_ = 0;
   const std::size_t want = byte_at_a_time_ ? 1 : capacity_;
   for (;;) {
-    const ssize_t got = repositionable_ ? pread(fd_, buf_.get(), want, buf_offset_)
-                                        : ::read(fd_, buf_.get(), want);
+    const ssize_t got =
+        repositionable_ ? pread(fd_, buf_.get(), want, buf_offset_) : ::read(fd_, buf_.get(), want);
     if (got >= 0) {
       rend_ = static_cast<std::size_t>(got);
       return got > 0;
@@ -172,7 +176,8 @@ void Stream::flush() {
 
 void Stream::write_out(const char* data, std::size_t size, std::int64_t offset) {
   while (size > 0) {
-    const ssize_t done = repositionable_ ? pwrite(fd_, data, size, offset) : ::write(fd_, data, size);
+    const ssize_t done =
+        repositionable_ ? pwrite(fd_, data, size, offset) : ::write(fd_, data, size);
     if (done < 0) {
       if (errno == EINTR) continue;
       const int error = errno;

@@ -171,8 +171,7 @@ TEST(Conversion, FatalFailureLeavesNoScratchFile) {
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.err.substr(0, result.err.find('\n')),
             "invalid integer: read unexpected character");
-  EXPECT_NE(result.err.find("apparent state: unit 60 named " + scratch.path().string() +
-                            "/cavmap"),
+  EXPECT_NE(result.err.find("apparent state: unit 60 named " + scratch.path().string() + "/cavmap"),
             std::string::npos);
   EXPECT_TRUE(fs::is_empty(scratch.path()));
 }

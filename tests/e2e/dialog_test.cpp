@@ -33,7 +33,9 @@ struct DialogCase {
   int status;
 };
 
-void PrintTo(const DialogCase& c, std::ostream* os) { *os << c.story; }
+void PrintTo(const DialogCase& c, std::ostream* os) {
+  *os << c.story;
+}
 
 class Dialog : public ::testing::TestWithParam<DialogCase> {};
 
@@ -63,12 +65,10 @@ INSTANTIATE_TEST_SUITE_P(
                        " File abcdefghijklmnop does not exist in this directory.\n",
                    "", 0},
         DialogCase{"SideAbc", "cav.txt\nabc\n", greeting + side_prompt,
-                   report("invalid number: incomprehensible list input", 5, "list io",
-                          "reading"),
+                   report("invalid number: incomprehensible list input", 5, "list io", "reading"),
                    1},
         DialogCase{"SideWithDecimalPoint", "cav.txt\n1.0\n", greeting + side_prompt,
-                   report("invalid integer: read unexpected character", 5, "list io",
-                          "reading"),
+                   report("invalid integer: read unexpected character", 5, "list io", "reading"),
                    1},
         DialogCase{"SideTwoIsRefused", "cav.txt\n2\n",
                    greeting + side_prompt + " 2\n" +
