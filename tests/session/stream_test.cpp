@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <optional>
 #include <string>
 
 #include "session/fatal_failure.h"
@@ -23,6 +26,7 @@ class StreamTest : public ::testing::Test {
     char pattern[] = "/tmp/cavmap-stream-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     dir_ = pattern;
+    chmod(pattern, 0777);  // an ordinary user's checks below work in it too
   }
   void TearDown() override { fs::remove_all(dir_); }
 
@@ -60,12 +64,36 @@ TEST_F(StreamTest, ExistingFileOpenFailsWithoutCreatingAnything) {
   EXPECT_FALSE(stream.open_existing(dir_.string()));  // a directory holds no field table
 }
 
+// Runs `check` with the rights of an ordinary user, since root may read and write every
+// file: as root, in a child process that gives its rights up. Empty when that is impossible.
+std::optional<bool> as_ordinary_user(const std::function<bool()>& check) {
+  if (geteuid() != 0) return check();
+  const pid_t child = fork();
+  if (child == 0) {
+    constexpr id_t nobody = 65534;
+    if (setgid(nobody) != 0 || setuid(nobody) != 0) _exit(77);
+    bool passed = false;
+    try {
+      passed = check();
+    } catch (...) {
+    }
+    _exit(passed ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) == 77) return std::nullopt;
+  return WEXITSTATUS(status) == 0;
+}
+
 TEST_F(StreamTest, WriteOnlyFileIsNotTouchedByTheExistingFileOpen) {
-  if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
   put_file(path("secret"), "x");
-  chmod(path("secret").c_str(), 0200);
-  Stream stream(40, 64);
-  EXPECT_FALSE(stream.open_existing(path("secret")));
+  chmod(path("secret").c_str(), 0222);
+  const std::optional<bool> refused = as_ordinary_user([&] {
+    Stream stream(40, 64);
+    return !stream.open_existing(path("secret"));
+  });
+  if (!refused) GTEST_SKIP() << "cannot run as an ordinary user";
+  EXPECT_TRUE(*refused);
   EXPECT_EQ(contents(path("secret")), "x");
 }
 
@@ -92,20 +120,22 @@ TEST_F(StreamTest, MapOpenedButNeverWrittenKeepsItsOldBytes) {
 }
 
 TEST_F(StreamTest, MapThatMayOnlyBeReadFailsAtTheFirstWrite) {
-  if (geteuid() == 0) GTEST_SKIP() << "root writes every file";
   put_file(path("locked.bfm"), "kept");
   chmod(path("locked.bfm").c_str(), 0444);
-  Stream map(41, 16);
-  map.open_output(path("locked.bfm"));
-  try {
-    map.write("x");
-    FAIL() << "the write went through";
-  } catch (const FatalFailure& failure) {
-    EXPECT_EQ(failure.word(), "write start");
-    EXPECT_EQ(failure.reason(), "can't write file");
-    EXPECT_EQ(failure.unit(), 41);
-  }
-  map.close();
+  const std::optional<bool> failed_as_told = as_ordinary_user([&] {
+    Stream map(41, 16);
+    map.open_output(path("locked.bfm"));  // the open itself succeeds
+    try {
+      map.write("x");
+    } catch (const FatalFailure& failure) {
+      map.close();
+      return failure.word() == "write start" && failure.reason() == "can't write file" &&
+             failure.unit() == 41;
+    }
+    return false;
+  });
+  if (!failed_as_told) GTEST_SKIP() << "cannot run as an ordinary user";
+  EXPECT_TRUE(*failed_as_told);
   EXPECT_EQ(contents(path("locked.bfm")), "kept");
 }
 
