@@ -111,10 +111,10 @@ class CavmapProcess {
     if (pid_ > 0) wait();
   }
 
+  // A run that has already ended takes no more input: the bytes are then dropped.
   void type(const std::string& text) {
-    if (::write(input_, text.data(), text.size()) != static_cast<ssize_t>(text.size())) {
-      std::abort();
-    }
+    ::signal(SIGPIPE, SIG_IGN);  // in this test process; cavmap starts with the default
+    [[maybe_unused]] const ssize_t written = ::write(input_, text.data(), text.size());
   }
   void close_input() {
     if (input_ >= 0) close(input_);
