@@ -1,4 +1,4 @@
-#include "session/driver.h"
+#include "driver/driver.h"
 
 int main() {
   return cavmap::run_conversion();
