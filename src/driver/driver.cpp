@@ -23,6 +23,9 @@
 namespace cavmap {
 namespace {
 
+constexpr int completed_status = 0;
+constexpr int stopped_status = 2;
+
 constexpr std::size_t name_width = 16;      // FNAME
 constexpr std::size_t map_name_width = 20;  // BFMNAME, ASCNAME
 
@@ -72,9 +75,15 @@ void write_final_report(Console& console, const Run& run) {
   console.line({" "});
 }
 
+// How a run that took the stop path ended.
+enum class Ending {
+  completed,  // the final report was written
+  stopped,    // a message on the console ended the run before the maps were complete
+};
+
 // The conversion from the greeting to the final report. Every early end that the run
-// foresees returns here; the caller then takes the stop path.
-void convert(Streams& streams, Console& console, Run& run) {
+// foresees returns here as a stop; the caller then takes the stop path.
+Ending convert(Streams& streams, Console& console, Run& run) {
   console.line({" "});
   console.line({greeting});
   console.line({" "});
@@ -92,12 +101,12 @@ void convert(Streams& streams, Console& console, Run& run) {
   // Only the two halves have a plane order; anything else would build no sensible map.
   if (given == 0 || (run.ISIDE != 1 && run.ISIDE != -1)) {
     console.line({side_refused});
-    return;
+    return Ending::stopped;
   }
 
   if (!streams.open_field(run.FNAME)) {
     console.line({missing_file_before, run.FNAME, missing_file_after});
-    return;
+    return Ending::stopped;
   }
   run.BFMNAME = map_name(run.FNAME, ".bfm");
   run.ASCNAME = map_name(run.FNAME, ".asc");
@@ -105,16 +114,17 @@ void convert(Streams& streams, Console& console, Run& run) {
   streams.open_text_map(run.ASCNAME);
   streams.open_scratch();
 
-  if (!scan_header(streams, console, run.parameters, run.grid)) return;
+  if (!scan_header(streams, console, run.parameters, run.grid)) return Ending::stopped;
   check_capacity(console, run.grid.INDEX);
   skip_heading(streams);
   report_mesh(console, run.grid.INDEX, run.parameters);
 
-  if (load_field_table(streams, console, run.parameters, run.grid) != LoadOutcome::done) return;
+  if (load_field_table(streams, console, run.parameters, run.grid) != LoadOutcome::done)
+    return Ending::stopped;
 
   const std::optional<OutputMesh> mesh =
       set_up_output_mesh(streams, console, run.parameters, run.grid, run.ISIDE);
-  if (!mesh) return;
+  if (!mesh) return Ending::stopped;
   build_map(streams, console, run.grid, *mesh, run.ISIDE);
   // Every record is handed to the file system before the run says it is complete, so a
   // write that fails is reported instead of the success.
@@ -122,6 +132,7 @@ void convert(Streams& streams, Console& console, Run& run) {
   streams.binary_map().flush();
 
   write_final_report(console, run);
+  return Ending::completed;
 }
 
 }  // namespace
@@ -132,14 +143,15 @@ int run_conversion() {
   try {
     Console console(streams);
     auto run = std::make_unique<Run>();
-    convert(streams, console, *run);
+    const Ending ending = convert(streams, console, *run);
     // The stop path: every stream closed in order, each map cut at what this run wrote.
     block_ending_signals();
     streams.close_all();
+    // A script must tell a converted table from one that stopped with a message.
+    return ending == Ending::completed ? completed_status : stopped_status;
   } catch (const FatalFailure& failure) {
     return end_with_fatal_failure(failure, streams);
   }
-  return 0;
 }
 
 }  // namespace cavmap

@@ -138,7 +138,7 @@ TEST(Conversion, BadRecordLeavesExistingMapsAsTheyWere) {
   write_file(dir / "bad.txt.bfm", "old binary map");
   write_file(dir / "bad.txt.asc", "old text map");
   const RunResult result = run_cavmap(dir.path(), "bad.txt\n-1\n0\n");
-  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.status, 2);
   EXPECT_EQ(result.err, "");
   EXPECT_NE(result.out.find("\n Error reading in Superfish/SHY file.\n"), std::string::npos);
   EXPECT_EQ(result.out.substr(result.out.size() - 38), " Error reading in Superfish/SHY file.\n");
@@ -264,7 +264,7 @@ TEST(Signals, InterruptIgnoredAtStartStaysIgnored) {
   process.type("nosuch\n-1\n");
   const RunResult result = process.wait();
   EXPECT_EQ(result.err, "");
-  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.status, 2);
 }
 
 }  // namespace

@@ -55,15 +55,15 @@ INSTANTIATE_TEST_SUITE_P(
         DialogCase{"MissingFile", "nosuch.txt\n-1\n",
                    greeting + side_prompt + " -1\n" +
                        " File nosuch.txt       does not exist in this directory.\n",
-                   "", 0},
+                   "", 2},
         DialogCase{"EmptyName", "\n1\n",
                    greeting + side_prompt + " 1\n" +
                        " File                  does not exist in this directory.\n",
-                   "", 0},
+                   "", 2},
         DialogCase{"LongNameIsCutTo16", "abcdefghijklmnopqrstuvwxyz\n-1\n",
                    greeting + side_prompt + " -1\n" +
                        " File abcdefghijklmnop does not exist in this directory.\n",
-                   "", 0},
+                   "", 2},
         DialogCase{"SideAbc", "cav.txt\nabc\n", greeting + side_prompt,
                    report("invalid number: incomprehensible list input", 5, "list io", "reading"),
                    1},
@@ -73,11 +73,11 @@ INSTANTIATE_TEST_SUITE_P(
         DialogCase{"SideTwoIsRefused", "cav.txt\n2\n",
                    greeting + side_prompt + " 2\n" +
                        " The side must be 1 (upstream half) or -1 (downstream half).\n",
-                   "", 0},
+                   "", 2},
         DialogCase{"SideWithoutValueIsRefused", "cav.txt\n/\n",
                    greeting + side_prompt + " 0\n" +
                        " The side must be 1 (upstream half) or -1 (downstream half).\n",
-                   "", 0},
+                   "", 2},
         DialogCase{"EndOfInputAtTheNamePrompt", "", greeting,
                    report("fmt: end of file", 5, "(A)", "reading"), 1},
         DialogCase{"EndOfInputAtTheSidePrompt", "cav.txt\n", greeting + side_prompt,
