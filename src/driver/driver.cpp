@@ -9,9 +9,7 @@
 #include "grid/parameter_table.h"
 #include "map/construction_loop.h"
 #include "map/output_mesh.h"
-#include "reader/header_scan.h"
-#include "reader/mesh_report.h"
-#include "reader/table_loader.h"
+#include "reader/field_table.h"
 #include "session/console.h"
 #include "session/fatal_report.h"
 #include "session/free_form_read.h"
@@ -114,13 +112,7 @@ Ending convert(Streams& streams, Console& console, Run& run) {
   streams.open_text_map(run.ASCNAME);
   streams.open_scratch();
 
-  if (!scan_header(streams, console, run.parameters, run.grid)) return Ending::stopped;
-  check_capacity(console, run.grid.INDEX);
-  skip_heading(streams);
-  report_mesh(console, run.grid.INDEX, run.parameters);
-
-  if (load_field_table(streams, console, run.parameters, run.grid) != LoadOutcome::done)
-    return Ending::stopped;
+  if (!read_field_table(streams, console, run.parameters, run.grid)) return Ending::stopped;
 
   const std::optional<OutputMesh> mesh =
       set_up_output_mesh(streams, console, run.parameters, run.grid, run.ISIDE);

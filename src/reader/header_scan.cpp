@@ -1,5 +1,6 @@
 #include "reader/header_scan.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -85,13 +86,16 @@ void read_parameters(Streams& streams, ParameterTable& parameters) {
       }
       continue;
     }
-    if (fields_equal(std::string_view(LINE).substr(0, column_heading.size()), column_heading)) {
-      return;
-    }
+    if (is_column_heading(LINE)) return;
   }
 }
 
 }  // namespace
+
+// Only the first 20 characters are compared; a shorter line counts as padded with blanks.
+bool is_column_heading(std::string_view line) {
+  return fields_equal(line.substr(0, std::min(line.size(), column_heading.size())), column_heading);
+}
 
 bool scan_header(Streams& streams, Console& console, ParameterTable& parameters, FieldGrid& grid) {
   read_parameters(streams, parameters);

@@ -2,12 +2,17 @@
 // and the three lines after the column heading.
 #pragma once
 
+#include <string_view>
+
 #include "grid/field_grid.h"
 #include "grid/parameter_table.h"
 #include "session/console.h"
 #include "session/streams.h"
 
 namespace cavmap {
+
+// Whether a line of the field file is the column heading that ends the header.
+bool is_column_heading(std::string_view line);
 
 // Reads the header from the first line of the field stream, at most 1000 lines, up to and
 // including the column heading, and stores the value of every numbered parameter line into

@@ -1,0 +1,47 @@
+#include "reader/table_format.h"
+
+#include <cstdint>
+
+#include "reader/header_scan.h"
+#include "reader/sf7_table.h"
+#include "reader/t7_table.h"
+#include "reader/value_lines.h"
+
+namespace cavmap {
+namespace {
+
+constexpr int title_line_limit = 1000;
+
+bool starts_as_t7_file(Streams& streams) {
+  LineSource lines(streams);
+  return read_t7_header(lines).has_value();
+}
+
+bool holds_sf7_title(Streams& streams) {
+  LineSource lines(streams);
+  TextLine line;
+  for (int count = 0; count < title_line_limit && lines.next(line); ++count) {
+    if (is_column_heading(line.text)) return false;
+    if (!line.cut && is_sf7_title(line.text)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+TableFormat recognise_table_format(Streams& streams) {
+  Stream& field = streams.field();
+  if (!field.repositionable()) return TableFormat::shy;
+  const std::int64_t start = field.position();
+  TableFormat format = TableFormat::shy;
+  if (starts_as_t7_file(streams)) {
+    format = TableFormat::t7;
+  } else {
+    field.seek(start);
+    if (holds_sf7_title(streams)) format = TableFormat::sf7;
+  }
+  field.seek(start);
+  return format;
+}
+
+}  // namespace cavmap

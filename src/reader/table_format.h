@@ -1,0 +1,20 @@
+// Which kind of field table a field file holds, told from its first lines.
+#pragma once
+
+#include "session/streams.h"
+
+namespace cavmap {
+
+enum class TableFormat {
+  shy,  // numbered header parameters, the column heading, two lines per node
+  sf7,  // the solver's SF7 table of a rectangle
+  t7,   // the solver's T7 file of a rectangle
+};
+
+// A T7 file when its first three lines fit a T7 header; an SF7 table when one of its first
+// 1000 lines is the SF7 title and no earlier line is the SHY column heading; an SHY table
+// otherwise. Leaves the field stream at its first byte. A field file that cannot be
+// repositioned (a pipe) is taken for an SHY table without being looked at.
+TableFormat recognise_table_format(Streams& streams);
+
+}  // namespace cavmap
