@@ -422,7 +422,8 @@ StoredEnergy stored_energy(const Table& table) {
     for (std::size_t l = 0; l + 1 < table.r.size(); ++l) {
       const double z = (table.z[k] + table.z[k + 1]) / 2;
       const double r = (table.r[l] + table.r[l + 1]) / 2;
-      const double volume = 2 * std::numbers::pi * (r / 100) * ((table.r[l + 1] - table.r[l]) / 100) *
+      const double volume = 2 * std::numbers::pi * (r / 100) *
+                            ((table.r[l + 1] - table.r[l]) / 100) *
                             ((table.z[k + 1] - table.z[k]) / 100);
       const double e = std::hypot(mode::ez(r, z), mode::er(r, z)) * 1e6;
       const double h = mode::hphi(r, z);
@@ -440,8 +441,7 @@ struct Corners {
   std::string r_max;
 };
 
-void write_sf7_table(std::FILE* out, const Table& table, const Corners& corners,
-                     bool millimetres) {
+void write_sf7_table(std::FILE* out, const Table& table, const Corners& corners, bool millimetres) {
   namespace mode = cavmap::tm011;
   const int nz = static_cast<int>(table.z.size());
   const int nr = static_cast<int>(table.r.size());
@@ -454,8 +454,8 @@ void write_sf7_table(std::FILE* out, const Table& table, const Corners& corners,
   std::fputs("\n", out);
   std::fputs("Ez = E0 J0(kr r) cos(kz z), Er = E0 (kz/kr) J1(kr r) sin(kz z),\n", out);
   std::fputs("Hphi = (E0/Z0) (k/kr) J1(kr r) cos(kz z); E ~ sin(wt), H ~ cos(wt)\n", out);
-  std::fprintf(out, "Cavity radius %g cm, length %g cm, frequency %.6f MHz\n",
-               mode::kCavityRadius, mode::kCavityLength, mode::frequency_mhz());
+  std::fprintf(out, "Cavity radius %g cm, length %g cm, frequency %.6f MHz\n", mode::kCavityRadius,
+               mode::kCavityLength, mode::frequency_mhz());
   std::fputs("\n", out);
   std::fputs("Electromagnetic fields for a rectangular area with corners at:\n", out);
   std::fprintf(out, "(Zmin,Rmin) = (%s,%s)\n", length(corners.z_min).c_str(),
@@ -467,9 +467,9 @@ void write_sf7_table(std::FILE* out, const Table& table, const Corners& corners,
   std::fputs("\n", out);
   std::fputs("      Z             R              Ez            Er            |E|           H \n",
              out);
-  std::fprintf(out,
-               "    (%s)          (%s)           (MV/m)        (MV/m)        (MV/m)        (A/m) \n",
-               unit, unit);
+  std::fprintf(
+      out, "    (%s)          (%s)           (MV/m)        (MV/m)        (MV/m)        (A/m) \n",
+      unit, unit);
   for (int l = 0; l < nr; ++l) {
     for (int k = 0; k < nz; ++k) {
       const double z = table.z[static_cast<std::size_t>(k)];
@@ -500,8 +500,8 @@ void write_t7_file(std::FILE* out, const Table& table, const Corners& corners) {
   std::fprintf(out, "%s %s %d\n", corners.r_min.c_str(), corners.r_max.c_str(), nr - 1);
   for (int l = 0; l < nr; ++l) {
     for (int k = 0; k < nz; ++k) {
-      const RowValues values = row_values(table.z[static_cast<std::size_t>(k)],
-                                          table.r[static_cast<std::size_t>(l)]);
+      const RowValues values =
+          row_values(table.z[static_cast<std::size_t>(k)], table.r[static_cast<std::size_t>(l)]);
       std::fprintf(out, "%14s%14s%14s%14s\n", values.ez.c_str(), values.er.c_str(),
                    values.magnitude.c_str(), values.hphi.c_str());
     }
@@ -527,8 +527,8 @@ int main(int argc, char** argv) {
   Table table;
   Corners corners;
   if (options.format == Format::shy) {
-    table.z = grid_lines(as_in_header("--zmin", options.zmin),
-                         as_in_header("--zmax", options.zmax), options.longitudinal_nodes);
+    table.z = grid_lines(as_in_header("--zmin", options.zmin), as_in_header("--zmax", options.zmax),
+                         options.longitudinal_nodes);
     table.r = grid_lines(0.0, as_in_header("--rmax", options.rmax), options.radial_nodes);
     check_placement("z", table.z);
     check_placement("r", table.r);

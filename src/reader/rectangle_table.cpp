@@ -98,8 +98,8 @@ struct GridLines {
   }
 };
 
-void write_row_fault(Console& console, const RowLayout& layout, std::int64_t row,
-                     std::int64_t line, LineItem detail) {
+void write_row_fault(Console& console, const RowLayout& layout, std::int64_t row, std::int64_t line,
+                     LineItem detail) {
   console.line({"Row", as_line_integer(row), " of the ", layout.table_name, ", line",
                 as_line_integer(line), ": ", detail});
 }

@@ -111,9 +111,7 @@ class HeaderReader {
     return false;
   }
 
-  void not_the_line(const char* what) {
-    console_.line({"Line", line_number(line_), is_not, what});
-  }
+  void not_the_line(const char* what) { console_.line({"Line", line_number(line_), is_not, what}); }
 
   // The column heading is the first line whose first word is Z.
   bool find_heading() {
@@ -218,13 +216,8 @@ bool read_sf7_table(Streams& streams, Console& console, ParameterTable& paramete
   LineSource lines(streams);
   const std::optional<Rectangle> rectangle = read_header(lines, console);
   if (!rectangle) return false;
-  const RowLayout layout = {table_name,
-                            rectangle->millimetres ? in_millimetres : in_centimetres,
-                            6,
-                            2,
-                            3,
-                            5,
-                            true};
+  const RowLayout layout = {
+      table_name, rectangle->millimetres ? in_millimetres : in_centimetres, 6, 2, 3, 5, true};
   if (!check_rectangle(console, *rectangle, layout)) return false;
   return read_rectangle_table(lines, console, *rectangle, layout, parameters, grid);
 }

@@ -22,7 +22,6 @@ std::optional<Rectangle> read_t7_header(LineSource& lines);
 
 // Reads the file from its first line: header, format line, mesh report, rows. False, with
 // its message written, when a fault of the header or of a row stops it.
-bool read_t7_table(Streams& streams, Console& console, ParameterTable& parameters,
-                   FieldGrid& grid);
+bool read_t7_table(Streams& streams, Console& console, ParameterTable& parameters, FieldGrid& grid);
 
 }  // namespace cavmap

@@ -53,8 +53,7 @@ LineTokens tokens_of(const TextLine& line) {
   }
   if (line.cut && !comment) {
     result.incomplete = true;
-    if (!text.empty() && !is_blank(text.back()) && text.back() != ',' &&
-        !result.tokens.empty()) {
+    if (!text.empty() && !is_blank(text.back()) && text.back() != ',' && !result.tokens.empty()) {
       result.tokens.pop_back();
     }
   }

@@ -51,6 +51,7 @@ struct TableMesh {
   double zmax;
   double rmax;
   const char* order;  // the coordinate that changes fastest between records
+  const char* format = "shy";
 };
 
 struct PhysicsCase {
@@ -73,8 +74,8 @@ std::string shortest(double value) {
 
 // Runs cavmap_fieldgen; returns its exit status.
 int generate_table(const fs::path& file, const TableMesh& mesh) {
-  std::vector<std::string> args = {CAVMAP_FIELDGEN, "--order", mesh.order, "--output",
-                                   file.string()};
+  std::vector<std::string> args = {"--format", mesh.format, "--order",
+                                   mesh.order, "--output",  file.string()};
   const std::pair<const char*, std::string> values[] = {{"--nr", std::to_string(mesh.nr)},
                                                         {"--nz", std::to_string(mesh.nz)},
                                                         {"--zmin", shortest(mesh.zmin)},
@@ -84,14 +85,7 @@ int generate_table(const fs::path& file, const TableMesh& mesh) {
     args.push_back(option);
     args.push_back(value);
   }
-  std::vector<char*> argv;
-  for (std::string& arg : args) argv.push_back(arg.data());
-  argv.push_back(nullptr);
-  pid_t pid = -1;
-  if (posix_spawn(&pid, CAVMAP_FIELDGEN, nullptr, nullptr, argv.data(), environ) != 0) return -1;
-  int raw = 0;
-  waitpid(pid, &raw, 0);
-  return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  return run_fieldgen(args);
 }
 
 using Record = std::array<float, 6>;  // EX, EY, EZ, BX, BY, BZ
@@ -216,9 +210,15 @@ Expectation expectation(const PhysicsCase& c) {
   const TableMesh& mesh = c.mesh;
   const double dr = mesh.rmax / (mesh.nr - 1);
   const double dz = (mesh.zmax - mesh.zmin) / (mesh.nz - 1);
-  // The converter's own values, in single precision as it holds them.
-  const float DR = static_cast<float>(dr);  // the first radial line lies at r = 0
-  const float DZ = static_cast<float>(mesh.zmin + dz) - static_cast<float>(mesh.zmin);
+  // The converter's own values, in single precision as it holds them. It takes the spacings
+  // of an SHY table from the first two coordinates it reads (the first radial line lies at
+  // r = 0), those of a rectangle table from the header: the length over the increments.
+  const bool rectangle = std::string_view(mesh.format) != "shy";
+  const float DR = rectangle ? static_cast<float>(mesh.rmax) / static_cast<float>(mesh.nr - 1)
+                             : static_cast<float>(dr);
+  const float DZ = rectangle ? (static_cast<float>(mesh.zmax) - static_cast<float>(mesh.zmin)) /
+                                   static_cast<float>(mesh.nz - 1)
+                             : static_cast<float>(mesh.zmin + dz) - static_cast<float>(mesh.zmin);
   const float XAPER = static_cast<float>(mesh.rmax) * 0.95f;
   const float ZMIN = static_cast<float>(mesh.zmin);
   const float ZMAX = static_cast<float>(mesh.zmax);
@@ -425,19 +425,24 @@ TEST_P(PhysicsMap, TextMapHoldsTheBinaryValuesToSevenDecimals) {
 
 // A table with r fastest over the whole cavity, z from wall to wall, seen from either end;
 // and one over the far half of the cavity with z fastest, where the on-axis Ez of largest
-// magnitude is the negative one at the far wall, converted with the rows offset in y.
+// magnitude is the negative one at the far wall, converted with the rows offset in y. The
+// same meshes as the solver's SF7 table (in mm) and T7 file write them.
 constexpr TableMesh whole_cavity = {41, 161, 0.0, mode::kCavityLength, mode::kCavityRadius, "r"};
 constexpr TableMesh far_half = {
     41, 81, mode::kCavityLength / 2, mode::kCavityLength, mode::kCavityRadius, "z"};
+constexpr TableMesh whole_cavity_sf7 = {41,  161,  0.0, mode::kCavityLength, mode::kCavityRadius,
+                                        "z", "sf7"};
+constexpr TableMesh far_half_t7 = {
+    41, 81, mode::kCavityLength / 2, mode::kCavityLength, mode::kCavityRadius, "z", "t7"};
 
-INSTANTIATE_TEST_SUITE_P(Tm011, PhysicsMap,
-                         ::testing::Values(PhysicsCase{"DownstreamHalf", whole_cavity, -1, "0"},
-                                           PhysicsCase{"UpstreamHalf", whole_cavity, 1, "0"},
-                                           PhysicsCase{"OffsetRowsOverTheFarHalfWithANegativePeak",
-                                                       far_half, -1, "0.6"}),
-                         [](const ::testing::TestParamInfo<PhysicsCase>& param_info) {
-                           return param_info.param.story;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Tm011, PhysicsMap,
+    ::testing::Values(PhysicsCase{"DownstreamHalf", whole_cavity, -1, "0"},
+                      PhysicsCase{"UpstreamHalf", whole_cavity, 1, "0"},
+                      PhysicsCase{"OffsetRowsOverTheFarHalfWithANegativePeak", far_half, -1, "0.6"},
+                      PhysicsCase{"Sf7TableUpstreamHalf", whole_cavity_sf7, 1, "0"},
+                      PhysicsCase{"T7FileOverTheFarHalfWithOffsetRows", far_half_t7, -1, "0.6"}),
+    [](const ::testing::TestParamInfo<PhysicsCase>& param_info) { return param_info.param.story; });
 
 }  // namespace
 }  // namespace cavmap::testing

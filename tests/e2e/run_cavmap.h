@@ -157,4 +157,17 @@ inline RunResult run_cavmap(const fs::path& dir, const std::string& input,
   return process.wait();
 }
 
+// Runs the built cavmap_fieldgen with the given arguments; returns its exit status.
+inline int run_fieldgen(std::vector<std::string> args) {
+  args.insert(args.begin(), CAVMAP_FIELDGEN);
+  std::vector<char*> argv;
+  for (std::string& arg : args) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  pid_t pid = -1;
+  if (posix_spawn(&pid, CAVMAP_FIELDGEN, nullptr, nullptr, argv.data(), environ) != 0) return -1;
+  int raw = 0;
+  waitpid(pid, &raw, 0);
+  return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+}
+
 }  // namespace cavmap::testing
