@@ -1,0 +1,128 @@
+#include "reader/value_lines.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "field_file.h"
+
+namespace cavmap {
+namespace {
+
+TEST(DecimalNumber, ReadsTheFreeFormSyntax) {
+  const struct {
+    const char* text;
+    float value;
+  } numbers[] = {{"1.5D2", 150.0f}, {"2.5-1", 0.25f}, {"+3", 3.0f},       {"-4e0", -4.0f},
+                 {".5", 0.5f},      {"5.", 5.0f},     {"1.5E+01", 15.0f}, {"-0.0", -0.0f}};
+  for (const auto& number : numbers) {
+    const auto parsed = DecimalNumber::parse(number.text);
+    ASSERT_TRUE(parsed) << number.text;
+    EXPECT_EQ(parsed->nearest_float(), number.value) << number.text;
+    EXPECT_EQ(std::signbit(parsed->nearest_float()), std::signbit(number.value)) << number.text;
+  }
+  for (const char* text : {"", ".", "-", "1.5E", "1.5e+", "0.5cm", "1,2", "n/a", "1.2.3", "1*2"}) {
+    EXPECT_FALSE(DecimalNumber::parse(text)) << text;
+  }
+  EXPECT_TRUE(DecimalNumber::parse("42")->is_integer());
+  EXPECT_FALSE(DecimalNumber::parse("42.")->is_integer());
+  EXPECT_FALSE(DecimalNumber::parse("42E0")->is_integer());
+}
+
+// Just above the midpoint between 1 and the next float: a conversion through the nearest
+// double lands on the midpoint and then rounds to even, down to 1; one rounding goes up.
+TEST(DecimalNumber, RoundsOnceToSinglePrecision) {
+  const auto number = DecimalNumber::parse("1.000000059604644775390625000000001");
+  ASSERT_TRUE(number);
+  EXPECT_EQ(number->nearest_float(), std::nextafter(1.0f, 2.0f));
+  EXPECT_EQ(static_cast<float>(number->nearest_double()), 1.0f);
+}
+
+TEST(DecimalNumber, MillimetresBecomeTheNearestCentimetres) {
+  for (const char* mm : {"64", "0.3", "104.865", "58.782", "94.4715", "1.05"}) {
+    const auto number = DecimalNumber::parse(mm);
+    ASSERT_TRUE(number);
+    // The decimal over ten, rounded once: compared with the library's own conversion of the
+    // same decimal written with the point moved.
+    std::string moved = std::string(mm) + "E-1";
+    EXPECT_EQ(number->nearest_float(-1), std::stof(moved)) << mm;
+  }
+}
+
+class Rows : public test::FieldFileTest {
+ protected:
+  std::vector<RowRead> read_rows(const std::string& file, std::size_t per_row,
+                                 std::vector<std::vector<float>>& values) {
+    streams.close_all();  // a file of its own for each call
+    open_field_file(file);
+    LineSource lines(streams);
+    RowReader reader(lines);
+    std::vector<RowRead> reads;
+    for (;;) {
+      std::array<DecimalNumber, 6> row;
+      const RowRead read = reader.read(std::span(row.data(), per_row));
+      reads.push_back(read);
+      if (read.outcome != RowOutcome::read) return reads;
+      values.emplace_back();
+      for (std::size_t i = 0; i < per_row; ++i) values.back().push_back(row[i].nearest_float());
+    }
+  }
+};
+
+// As a Fortran program writes a T7 file: H on a line of its own, after a comment.
+TEST_F(Rows, RowRunsOnOverLinesAndPassesOverCommentsAndTheRestOfItsLastLine) {
+  std::vector<std::vector<float>> values;
+  const auto reads = read_rows(
+      "\n / a comment before the first row\n"
+      "  -2.5  0.0  2.5  /Ez(MV/m), Er(MV/m), E\n"
+      "  7.0  /H (A/m)\n"
+      "1,2 , 3,4 five six\n"
+      "5 6\n\n7\r\n8\n",
+      4, values);
+  ASSERT_EQ(reads.size(), 4u);
+  EXPECT_EQ(reads[0].first_line, 3);
+  EXPECT_EQ(reads[0].line, 4);
+  EXPECT_EQ(reads[3].outcome, RowOutcome::end_of_table);
+  EXPECT_EQ(values, (std::vector<std::vector<float>>{
+                        {-2.5f, 0.0f, 2.5f, 7.0f}, {1, 2, 3, 4}, {5, 6, 7, 8}}));
+}
+
+TEST_F(Rows, FaultsOfARowAreNamedWithTheirLine) {
+  const struct {
+    const char* file;
+    RowOutcome outcome;
+    std::int64_t line;
+    const char* token;
+  } cases[] = {
+      {"1 2 3 4\n1 2\n3", RowOutcome::too_few_values, 3, ""},
+      {"1 2 3 4\n1,,2 3 4\n", RowOutcome::null_value, 2, ""},
+      {"1 2 3 4\n1 2\n, 3 4 5\n", RowOutcome::read, 3, ""},
+      {"1 2 3 4\n1 2,\n, 3 4 5\n", RowOutcome::null_value, 3, ""},
+      {"1 2 3 4\n1 2 x3 4\n", RowOutcome::not_a_number, 2, "x3"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::vector<float>> values;
+    const auto reads = read_rows(c.file, 4, values);
+    ASSERT_GE(reads.size(), 2u) << c.file;
+    EXPECT_EQ(reads[1].outcome, c.outcome) << c.file;
+    EXPECT_EQ(reads[1].line, c.line) << c.file;
+    EXPECT_EQ(reads[1].token, c.token) << c.file;
+  }
+}
+
+// A line is kept to its first characters; a value cut there is never taken with digits
+// missing, and a row that needs what lies beyond the cut does not read.
+TEST_F(Rows, AValueBeyondTheKeptCharactersOfALineIsAFault) {
+  const std::string long_value(LineSource::kept_characters, '1');
+  std::vector<std::vector<float>> values;
+  auto reads = read_rows("1 2 3 4 " + long_value + "\n5 6 7 " + long_value + "\n", 4, values);
+  ASSERT_EQ(reads.size(), 2u);
+  EXPECT_EQ(values, (std::vector<std::vector<float>>{{1, 2, 3, 4}}));
+  EXPECT_EQ(reads[1].outcome, RowOutcome::line_too_long);
+}
+
+}  // namespace
+}  // namespace cavmap
