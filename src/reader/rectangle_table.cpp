@@ -1,5 +1,6 @@
 #include "reader/rectangle_table.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
@@ -18,6 +19,8 @@ constexpr const char* too_few_increments = " R increments: each must be 1 or mor
 constexpr const char* no_length = " gives no length in z: Zmin = Zmax =";
 constexpr const char* no_radius = " gives no length in r: Rmin = Rmax =";
 constexpr const char* too_many_nodes = " has more nodes than a run can count.";
+constexpr const char* beyond_single_precision =
+    " gives a corner beyond the range of single precision.";
 
 constexpr const char* ends_early = " ends after";
 constexpr const char* of_its = " of its";
@@ -42,9 +45,10 @@ constexpr double grid_line_tolerance = 0.1;
 
 constexpr int millimetre_shift = -1;  // a length in mm is a tenth of the number in cm
 
+// A count as a console integer, held within the 32-bit range.
 std::int32_t as_line_integer(std::int64_t value) {
-  return value > std::numeric_limits<std::int32_t>::max() ? std::numeric_limits<std::int32_t>::max()
-                                                          : static_cast<std::int32_t>(value);
+  return static_cast<std::int32_t>(std::clamp<std::int64_t>(
+      value, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
 }
 
 float in_centimetres(const DecimalNumber& length, bool millimetres) {
@@ -191,15 +195,21 @@ bool check_rectangle(Console& console, const Rectangle& rectangle, const RowLayo
     console.line({"The ", layout.table_name, too_many_nodes});
     return false;
   }
-  // Every grid position divides by the spacings, which a side of zero length makes zero.
+  // Every grid position divides by the spacings, which a side of zero length makes zero,
+  // and an infinite one makes no number at all.
   const float z_min = in_centimetres(rectangle.z_min, rectangle.millimetres);
   const float z_max = in_centimetres(rectangle.z_max, rectangle.millimetres);
+  const float r_min = in_centimetres(rectangle.r_min, rectangle.millimetres);
+  const float r_max = in_centimetres(rectangle.r_max, rectangle.millimetres);
+  if (!std::isfinite(z_min) || !std::isfinite(z_max) || !std::isfinite(r_min) ||
+      !std::isfinite(r_max)) {
+    console.line({"The ", layout.table_name, beyond_single_precision});
+    return false;
+  }
   if (z_min == z_max) {
     console.line({"The ", layout.table_name, no_length, z_min});
     return false;
   }
-  const float r_min = in_centimetres(rectangle.r_min, rectangle.millimetres);
-  const float r_max = in_centimetres(rectangle.r_max, rectangle.millimetres);
   if (r_min == r_max) {
     console.line({"The ", layout.table_name, no_radius, r_min});
     return false;

@@ -37,8 +37,9 @@ struct RowLayout {
   bool coordinates;  // Z and R in the first two columns, checked against the node's lines
 };
 
-// The header faults that both formats share: an increment count below 1, a side of zero
-// length, more nodes than a row number can count. Writes the message and returns false.
+// The header faults that both formats share: an increment count below 1, more nodes than a
+// row number can count, a corner beyond single precision, a side of zero length. Writes the
+// message and returns false.
 bool check_rectangle(Console& console, const Rectangle& rectangle, const RowLayout& layout);
 
 // With the header checked: the format line, the grid and parameters the header gives, the

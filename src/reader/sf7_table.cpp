@@ -53,9 +53,8 @@ std::string shown(std::string_view text) {
 }
 
 std::int32_t line_number(const TextLine& line) {
-  return line.number > std::numeric_limits<std::int32_t>::max()
-             ? std::numeric_limits<std::int32_t>::max()
-             : static_cast<std::int32_t>(line.number);
+  return static_cast<std::int32_t>(
+      std::min<std::int64_t>(line.number, std::numeric_limits<std::int32_t>::max()));
 }
 
 // The text of a line that may be read for its numbers, up to its comment.

@@ -184,6 +184,8 @@ INSTANTIATE_TEST_SUITE_P(
                  " The SF7 table has 2 Z and 0 R increments: each must be 1 or more.\n", false},
         BadTable{"Sf7NoLengthInZ", replaced(sf7_table(), "(2,2)", "(0,2)"),
                  " The SF7 table gives no length in z: Zmin = Zmax =  0.\n", false},
+        BadTable{"Sf7CornerBeyondSinglePrecision", replaced(sf7_table(), "(2,2)", "(1D39,2)"),
+                 " The SF7 table gives a corner beyond the range of single precision.\n", false},
         BadTable{"Sf7NoLengthInR", replaced(sf7_table(), "(2,2)", "(2,0.0)"),
                  " The SF7 table gives no length in r: Rmin = Rmax =  0.\n", false},
         BadTable{"Sf7LengthsInInches",
