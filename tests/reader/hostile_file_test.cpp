@@ -6,6 +6,7 @@
 #include <string>
 
 #include "field_file.h"
+#include "reader/field_table.h"
 #include "reader/header_scan.h"
 #include "reader/mesh_report.h"
 #include "reader/table_loader.h"
@@ -68,6 +69,19 @@ TEST_F(HostileFile, BinaryGarbageEndsInOrder) {
 TEST_F(HostileFile, BinaryGarbageAsTheTableEndsInOrder) {
   const std::string outcome = read_as_the_driver_does(test::header({}) + garbage(1 << 18, 2));
   EXPECT_TRUE(outcome == "bad record" || outcome == "no spacing" || outcome == "done") << outcome;
+}
+
+TEST_F(HostileFile, BinaryGarbageAsSf7OrT7RowsStopsInOrder) {
+  const std::string sf7_header =
+      "Electromagnetic fields for a rectangular area with corners at:\n"
+      "(Zmin,Rmin) = (0,0)\n(Zmax,Rmax) = (5,1)\nZ and R increments: 400 70\n"
+      "Z R Ez Er |E| H\n(cm) (cm) (MV/m) (MV/m) (MV/m) (A/m)\n";
+  const std::string t7_header = "0 5 400\n2856\n0 1 70\n";
+  for (const std::string& header : {sf7_header, t7_header}) {
+    streams.close_all();
+    open_field_file(header + garbage(1 << 18, 3));
+    EXPECT_FALSE(read_field_table(streams, console, parameters, grid));
+  }
 }
 
 TEST_F(HostileFile, VeryLongLinesAreCutOrPassedOver) {
