@@ -48,8 +48,25 @@ TEST(FieldFormats, Sf7InCmInMmAndT7GiveTheSameMaps) {
   ASSERT_EQ(cm.run.status, 0) << cm.run.out;
   EXPECT_EQ(cm.run.err, "");
   EXPECT_EQ(cm.binary.size(), 4818528u);
-  EXPECT_EQ(cm.run.out.find(dialog + " SF7 field table, lengths in cm\n  \n Mesh dimensions: \n"),
-            0u);
+  // The format line, then the mesh report and the loading as for any table; row 109 is node
+  // (1, 109), z changing fastest.
+  EXPECT_EQ(cm.run.out.find(dialog + " SF7 field table, lengths in cm\n"
+                                     "  \n"
+                                     " Mesh dimensions: \n"
+                                     " Logical Nr x Nz :  41 x  161\n"
+                                     " Physical r x z  :   6. x   6.4000001\n"
+                                     " Total mesh points:  6601\n"
+                                     "  \n"
+                                     "  \n"
+                                     " Loading fields...\n"
+                                     "  \n"
+                                     " 109 -10.4499702  0.\n"
+                                     "  \n"
+                                     " Done reading in Superfish/SHY file.\n"
+                                     "  \n"
+                                     " Enter dipole offset of field in Y-direction [cm]:\n"),
+            0u)
+      << cm.run.out;
 
   const struct {
     const char* name;
