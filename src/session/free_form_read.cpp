@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstdint>
+#include <iterator>
 #include <limits>
 #include <string_view>
 #include <system_error>
@@ -33,6 +34,10 @@ constexpr ReadResult exponent_field{ReadOutcome::bad_input, "exponent field",
 bool is_digit(int c) {
   return c >= '0' && c <= '9';
 }
+// The value of a digit, and above 9 for any other character.
+unsigned digit_value(char c) {
+  return static_cast<unsigned>(static_cast<unsigned char>(c)) - unsigned{'0'};
+}
 bool is_sign(int c) {
   return c == '+' || c == '-';
 }
@@ -59,6 +64,10 @@ class Input {
   void advance() { stream_.get(); }
   bool ended() const { return ended_; }
 
+  // The bytes already at hand, to be looked at in place and passed over with skip.
+  std::string_view buffered() const { return ended_ ? std::string_view{} : stream_.buffered(); }
+  void skip(std::size_t n) { stream_.skip(n); }
+
  private:
   Stream& stream_;
   bool ended_ = false;
@@ -79,23 +88,33 @@ struct Decimal {
   std::int64_t exponent = 0;
 };
 
-// The nearest double to the decimal. Up to 15 digits and a power of ten within 10^22 are
-// both exact doubles, so one multiplication or division rounds once, to the nearest;
-// everything else goes through the exact conversion of the library.
+constexpr int exact_mantissa_digits = 15;
+constexpr int exact_power_of_ten = 22;
+
+// A mantissa of up to 15 digits (or any integer up to 2^53) and a power of ten within 10^22
+// are both exact doubles, so one multiplication or division rounds once, to the nearest
+// double of mantissa x 10^exponent.
+double exactly_scaled(std::int64_t mantissa, std::int64_t exponent, bool negative) {
+  static constexpr double powers_of_ten[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                             1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                             1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  static_assert(std::size(powers_of_ten) == exact_power_of_ten + 1);
+  double value = static_cast<double>(mantissa);
+  value = exponent >= 0 ? value * powers_of_ten[exponent] : value / powers_of_ten[-exponent];
+  return negative ? -value : value;
+}
+
+// The nearest double to the decimal: scaled exactly when it can be, and everything else
+// through the exact conversion of the library.
 double nearest_double(const Decimal& decimal) {
   // A mantissa without a significant digit is a zero that keeps its sign, as the nearest
   // double to "-0.0" is the negative zero.
   if (decimal.kept == 0) return decimal.negative ? -0.0 : 0.0;
-  static constexpr double powers_of_ten[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                             1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                             1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-  if (decimal.kept <= 15 && decimal.exponent >= -22 && decimal.exponent <= 22) {
+  if (decimal.kept <= exact_mantissa_digits && decimal.exponent >= -exact_power_of_ten &&
+      decimal.exponent <= exact_power_of_ten) {
     std::int64_t mantissa = 0;
     for (int i = 0; i < decimal.kept; ++i) mantissa = mantissa * 10 + (decimal.digits[i] - '0');
-    double value = static_cast<double>(mantissa);
-    value = decimal.exponent >= 0 ? value * powers_of_ten[decimal.exponent]
-                                  : value / powers_of_ten[-decimal.exponent];
-    return decimal.negative ? -value : value;
+    return exactly_scaled(mantissa, decimal.exponent, decimal.negative);
   }
   const double infinity = std::numeric_limits<double>::infinity();
   // The decimal's order of magnitude: beyond these the nearest double is 0 or infinity.
@@ -260,8 +279,107 @@ void pass_separator(Input& in, bool repeat_pending) {
   if (c == ',' && !repeat_pending) in.advance();
 }
 
+// The fast path for the common constant, read in place from the bytes at hand: an optional
+// sign, digits with an optional point, an optional exponent made of a letter, an optional
+// sign and at most four digits, ended by a blank, tab, line end or comma within the bytes at
+// hand. Its value is the nearest double whatever way it is found; here the digits must make
+// an integer of at most 2^53 and the power of ten must lie within 10^22, where both are
+// exact doubles and exactly_scaled rounds once. Anything else (a repeat count, a null, a
+// constant that runs on past the bytes at hand, an exponent made of a sign alone, too many
+// digits, bad input) is declined, and read_constant reads it from its first character.
+// Returns the length of the constant, or 0 when it declines.
+std::size_t read_plain_number(std::string_view text, bool integer, double& value) {
+  constexpr std::ptrdiff_t most_digits = 19;  // no 64-bit overflow up to here
+  constexpr std::uint64_t exact_limit = std::uint64_t{1} << 53;
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  bool negative = false;
+  if (p < end && is_sign(*p)) {
+    negative = *p == '-';
+    ++p;
+  }
+  // Leading zeros add nothing to the mantissa; every digit after the point scales it.
+  std::uint64_t mantissa = 0;
+  unsigned digit = 0;
+  const char* const digits_start = p;
+  for (; p < end && (digit = digit_value(*p)) <= 9; ++p) {
+    mantissa = mantissa * 10 + digit;
+  }
+  std::ptrdiff_t digits = p - digits_start;
+  std::int64_t exponent = 0;
+  if (p < end && *p == '.') {
+    if (integer) return 0;
+    const char* const fraction_start = ++p;
+    for (; p < end && (digit = digit_value(*p)) <= 9; ++p) {
+      mantissa = mantissa * 10 + digit;
+    }
+    exponent = fraction_start - p;
+    digits += p - fraction_start;
+  }
+  if (digits == 0 || digits > most_digits || mantissa > exact_limit) return 0;
+  if (p < end && is_exponent_letter(*p)) {
+    if (integer) return 0;
+    ++p;
+    bool exponent_negative = false;
+    if (p < end && is_sign(*p)) {
+      exponent_negative = *p == '-';
+      ++p;
+    }
+    const char* const exponent_start = p;
+    std::int64_t power = 0;
+    for (; p < end && (digit = digit_value(*p)) <= 9; ++p) {
+      if (p - exponent_start == 4) return 0;
+      power = power * 10 + digit;
+    }
+    if (p == exponent_start) return 0;
+    exponent += exponent_negative ? -power : power;
+  }
+  if (p == end || !(is_blank(*p) || *p == '\n' || *p == ',')) return 0;
+  if (mantissa == 0) {
+    value = negative ? -0.0 : 0.0;
+  } else if (exponent < -exact_power_of_ten || exponent > exact_power_of_ten) {
+    return 0;
+  } else {
+    value = exactly_scaled(static_cast<std::int64_t>(mantissa), exponent, negative);
+  }
+  return static_cast<std::size_t>(p - text.data());
+}
+
+// One variable's value by the fast path: the blanks, tabs and line ends before it, the
+// constant, and the separator after it, as read_values would read them. False when the
+// constant is declined, with only the blanks before it passed over.
+bool read_plain_value(Input& in, const ListVariable& variable, int& stored) {
+  const std::string_view text = in.buffered();
+  std::size_t at = 0;
+  while (at < text.size() && (is_blank(text[at]) || text[at] == '\n')) ++at;
+  double value = 0.0;
+  const std::size_t length = read_plain_number(text.substr(at), variable.is_integer(), value);
+  if (length == 0) {
+    in.skip(at);
+    return false;
+  }
+  variable.store(value);
+  ++stored;
+  at += length;
+  while (at < text.size() && is_blank(text[at])) ++at;
+  if (at == text.size()) {  // the separator may go on past the bytes at hand
+    in.skip(at);
+    pass_separator(in, false);
+    return true;
+  }
+  if (text[at] == ',') ++at;
+  in.skip(at);
+  return true;
+}
+
 // Passes over the rest of the line and its line end.
 void pass_rest_of_line(Input& in) {
+  const std::string_view text = in.buffered();
+  if (const std::size_t line_end = text.find('\n'); line_end != std::string_view::npos) {
+    in.skip(line_end + 1);
+    return;
+  }
+  in.skip(text.size());
   for (;;) {
     const int c = in.peek();
     if (c == Stream::end_of_stream) return;
@@ -303,6 +421,7 @@ ListRead read_values(Stream& stream, TransferState& transfer,
       if (pending.count == 0) pass_separator(in, false);
       continue;
     }
+    if (read_plain_value(in, variable, read.stored)) continue;
 
     int c = in.peek();
     while (c == ' ' || c == '\t' || c == '\n') {
