@@ -1,17 +1,20 @@
 #include "map/text_map.h"
 
-#include <array>
 #include <bit>
 #include <cstdint>
 #include <cstring>
 
+#include "map/text_map_leads.h"
+#include "map/text_map_wide.h"
+
 namespace cavmap {
 namespace {
 
-constexpr std::size_t field_width = 13;
-constexpr std::size_t decimals = 7;
-constexpr std::size_t point_place = field_width - decimals - 1;  // out[5] holds the point
-constexpr std::size_t lead_width = point_place - 1;  // out[0..3], before the last whole digit
+using detail::field_width;
+using detail::lead_width;
+using detail::leads;
+using detail::point_place;
+using detail::signed_leads;
 
 constexpr std::uint64_t units_per_one = 10'000'000;  // one unit is 1e-7, the last digit
 constexpr std::uint64_t units_per_lead = 10 * units_per_one;
@@ -35,30 +38,6 @@ static_assert(sizeof zero == field_width + 1 && sizeof asterisks == field_width 
               sizeof positive_infinity == field_width + 1 &&
               sizeof negative_infinity == field_width + 1 &&
               sizeof not_a_number == field_width + 1);
-
-// The first four characters of a field: the whole digits before the last one (0 to 9999),
-// right-justified with blanks, and for a negative value the sign just before them. An
-// unsigned lead is found at its value, a signed one (at most 999) 10000 places further on.
-using Lead = std::array<char, lead_width>;
-constexpr std::size_t signed_leads = 10000;
-
-constexpr std::array<Lead, signed_leads + 1000> make_leads() {
-  std::array<Lead, signed_leads + 1000> leads{};
-  for (std::size_t n = 0; n < leads.size(); ++n) {
-    const bool negative = n >= signed_leads;
-    std::size_t rest = negative ? n - signed_leads : n;
-    Lead& lead = leads[n];
-    lead.fill(' ');
-    std::size_t place = lead_width;
-    while (rest != 0) {
-      lead[--place] = static_cast<char>('0' + rest % 10);
-      rest /= 10;
-    }
-    if (negative) lead[place - 1] = '-';
-  }
-  return leads;
-}
-constexpr auto leads = make_leads();
 
 // The magnitude of a finite float below 100000, in units of 1e-7, rounded to nearest with
 // ties to even. The product with 10^7 is exact in double precision: a float's significand
@@ -135,6 +114,7 @@ void format_fixed_field(float value, char* out13) {
 }
 
 void format_text_map_line(const MapRecord& record, char* out85) {
+  if (detail::format_ordinary_line(record, out85)) return;
   const float components[] = {record.EX, record.EY, record.EZ, record.BX, record.BY, record.BZ};
   char* field = out85;
   for (const float component : components) {

@@ -151,5 +151,51 @@ TEST(TextMapLine, HoldsSixFieldsOfFourteenCharactersAndALineFeed) {
   EXPECT_EQ(line[text_map_line_size + 1], '#');
 }
 
+// Lines are formed six fields at a time where the processor allows it; every line must be its
+// six fields as the field writer gives them, whatever the mix: fitting and unfitting values,
+// zeros of both signs, values at the width limits and about half a unit, the non-finite.
+TEST(TextMapLine, EveryLineIsItsSixFields) {
+  std::mt19937 random(85);
+  std::uniform_int_distribution<std::uint32_t> fitting(0, bits_of(100000.0f) + 1000);
+  std::uniform_int_distribution<std::int32_t> near(-3, 3);
+  const float specials[] = {0.0f,
+                            -0.0f,
+                            5e-8f,
+                            -5e-8f,
+                            9.9999999f,
+                            -9999.999f,
+                            -10000.0f,
+                            99999.99f,
+                            100000.0f,
+                            std::numeric_limits<float>::infinity(),
+                            -std::numeric_limits<float>::quiet_NaN()};
+  auto component = [&]() -> float {
+    const std::uint32_t kind = random() % 16;
+    if (kind == 0) return specials[random() % std::size(specials)];
+    if (kind == 1) {
+      const float special = specials[random() % std::size(specials)];
+      return from_bits(bits_of(special) + static_cast<std::uint32_t>(near(random)));
+    }
+    return from_bits(fitting(random) | (random() & 0x8000'0000));
+  };
+  int mismatches = 0;
+  for (int n = 0; n < 1'000'000 && mismatches < 10; ++n) {
+    const MapRecord record{component(), component(), component(),
+                           component(), component(), component()};
+    char line[text_map_line_size];
+    format_text_map_line(record, line);
+    std::string expected;
+    for (const float value : {record.EX, record.EY, record.EZ, record.BX, record.BY, record.BZ}) {
+      expected += ' ' + field_of(value);
+    }
+    expected += '\n';
+    if (std::string(line, sizeof line) != expected) {
+      ++mismatches;
+      ADD_FAILURE() << "got      \"" << std::string(line, sizeof line) << "\"\nexpected \""
+                    << expected << "\"";
+    }
+  }
+}
+
 }  // namespace
 }  // namespace cavmap
