@@ -287,12 +287,10 @@ void pass_separator(Input& in, bool repeat_pending) {
 // exact doubles and exactly_scaled rounds once. Anything else (a repeat count, a null, a
 // constant that runs on past the bytes at hand, an exponent made of a sign alone, too many
 // digits, bad input) is declined, and read_constant reads it from its first character.
-// Returns the length of the constant, or 0 when it declines.
-std::size_t read_plain_number(std::string_view text, bool integer, double& value) {
+// Returns the end of the constant, or nullptr when it declines.
+const char* read_plain_number(const char* p, const char* const end, bool integer, double& value) {
   constexpr std::ptrdiff_t most_digits = 19;  // no 64-bit overflow up to here
   constexpr std::uint64_t exact_limit = std::uint64_t{1} << 53;
-  const char* p = text.data();
-  const char* const end = p + text.size();
   bool negative = false;
   if (p < end && is_sign(*p)) {
     negative = *p == '-';
@@ -308,7 +306,7 @@ std::size_t read_plain_number(std::string_view text, bool integer, double& value
   std::ptrdiff_t digits = p - digits_start;
   std::int64_t exponent = 0;
   if (p < end && *p == '.') {
-    if (integer) return 0;
+    if (integer) return nullptr;
     const char* const fraction_start = ++p;
     for (; p < end && (digit = digit_value(*p)) <= 9; ++p) {
       mantissa = mantissa * 10 + digit;
@@ -316,9 +314,9 @@ std::size_t read_plain_number(std::string_view text, bool integer, double& value
     exponent = fraction_start - p;
     digits += p - fraction_start;
   }
-  if (digits == 0 || digits > most_digits || mantissa > exact_limit) return 0;
+  if (digits == 0 || digits > most_digits || mantissa > exact_limit) return nullptr;
   if (p < end && is_exponent_letter(*p)) {
-    if (integer) return 0;
+    if (integer) return nullptr;
     ++p;
     bool exponent_negative = false;
     if (p < end && is_sign(*p)) {
@@ -328,48 +326,50 @@ std::size_t read_plain_number(std::string_view text, bool integer, double& value
     const char* const exponent_start = p;
     std::int64_t power = 0;
     for (; p < end && (digit = digit_value(*p)) <= 9; ++p) {
-      if (p - exponent_start == 4) return 0;
+      if (p - exponent_start == 4) return nullptr;
       power = power * 10 + digit;
     }
-    if (p == exponent_start) return 0;
+    if (p == exponent_start) return nullptr;
     exponent += exponent_negative ? -power : power;
   }
-  if (p == end || !(is_blank(*p) || *p == '\n' || *p == ',')) return 0;
+  if (p == end || !(is_blank(*p) || *p == '\n' || *p == ',')) return nullptr;
   if (mantissa == 0) {
     value = negative ? -0.0 : 0.0;
   } else if (exponent < -exact_power_of_ten || exponent > exact_power_of_ten) {
-    return 0;
+    return nullptr;
   } else {
     value = exactly_scaled(static_cast<std::int64_t>(mantissa), exponent, negative);
   }
-  return static_cast<std::size_t>(p - text.data());
+  return p;
 }
 
-// One variable's value by the fast path: the blanks, tabs and line ends before it, the
-// constant, and the separator after it, as read_values would read them. False when the
-// constant is declined, with only the blanks before it passed over.
-bool read_plain_value(Input& in, const ListVariable& variable, int& stored) {
+// Values for the variables in a row by the fast path, each with the blanks, tabs and line
+// ends before it and the separator after it, as read_values would read them. Stops at the
+// first constant it declines, with only the blanks before that one passed over. Returns how
+// many variables received a value.
+std::size_t read_plain_values(Input& in, std::span<const ListVariable> variables, int& stored) {
   const std::string_view text = in.buffered();
-  std::size_t at = 0;
-  while (at < text.size() && (is_blank(text[at]) || text[at] == '\n')) ++at;
-  double value = 0.0;
-  const std::size_t length = read_plain_number(text.substr(at), variable.is_integer(), value);
-  if (length == 0) {
-    in.skip(at);
-    return false;
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  std::size_t done = 0;
+  for (; done < variables.size(); ++done) {
+    while (p < end && (*p == ' ' || *p == '\t' || *p == '\n')) ++p;
+    double value = 0.0;
+    const char* after = read_plain_number(p, end, variables[done].is_integer(), value);
+    if (after == nullptr) break;
+    variables[done].store(value);
+    ++stored;
+    while (after < end && (*after == ' ' || *after == '\t')) ++after;
+    if (after == end) {  // the separator may go on past the bytes at hand
+      in.skip(static_cast<std::size_t>(after - text.data()));
+      pass_separator(in, false);
+      return done + 1;
+    }
+    if (*after == ',') ++after;
+    p = after;
   }
-  variable.store(value);
-  ++stored;
-  at += length;
-  while (at < text.size() && is_blank(text[at])) ++at;
-  if (at == text.size()) {  // the separator may go on past the bytes at hand
-    in.skip(at);
-    pass_separator(in, false);
-    return true;
-  }
-  if (text[at] == ',') ++at;
-  in.skip(at);
-  return true;
+  in.skip(static_cast<std::size_t>(p - text.data()));
+  return done;
 }
 
 // Passes over the rest of the line and its line end.
@@ -405,7 +405,8 @@ ListRead read_values(Stream& stream, TransferState& transfer,
   Input in(stream);
   Constant pending;
   pending.count = 0;
-  for (const ListVariable& variable : variables) {
+  for (std::size_t index = 0; index < variables.size(); ++index) {
+    const ListVariable& variable = variables[index];
     // A value that ended at the end of the stream leaves nothing for this variable.
     if (in.ended()) {
       stream.set_end_flag();
@@ -421,7 +422,10 @@ ListRead read_values(Stream& stream, TransferState& transfer,
       if (pending.count == 0) pass_separator(in, false);
       continue;
     }
-    if (read_plain_value(in, variable, read.stored)) continue;
+    if (const std::size_t plain = read_plain_values(in, variables.subspan(index), read.stored)) {
+      index += plain - 1;
+      continue;
+    }
 
     int c = in.peek();
     while (c == ' ' || c == '\t' || c == '\n') {
