@@ -1,6 +1,8 @@
 #include "map/construction_loop.h"
 
+#include <array>
 #include <cstddef>
+#include <span>
 #include <vector>
 
 #include "grid/interp_kernel.h"
@@ -59,7 +61,6 @@ void build_map(Streams& streams, Console& console, FieldGrid& grid, const Output
       directions[n] = radial_direction(x, y, r);
     }
   }
-  std::vector<CylindricalField> fields(points_per_plane);
   NodeLines nodes(radial);
   const FusedMultiplyAdd fused_multiply_add = best_fused_multiply_add();
 
@@ -73,11 +74,15 @@ void build_map(Streams& streams, Console& console, FieldGrid& grid, const Output
     }
     along = longitudinal_place(index, z);
     nodes.load(grid, along.K);
-    interpolate_points(nodes, along, radial, fields, fused_multiply_add);
-    for (std::size_t n = 0; n < fields.size(); ++n) {
-      const MapRecord record = decompose(directions[n], fields[n], EMAX, ISIDE);
-      write_text_line(streams, record);
-      write_binary_record(streams, record);
+    for (std::size_t first = 0; first < radial.size(); first += map_columns) {
+      std::array<CylindricalField, map_columns> fields;
+      interpolate_points(nodes, along, std::span(radial).subspan(first, map_columns), fields,
+                         fused_multiply_add);
+      for (std::size_t column = 0; column < fields.size(); ++column) {
+        const MapRecord record = decompose(directions[first + column], fields[column], EMAX, ISIDE);
+        write_text_line(streams, record);
+        write_binary_record(streams, record);
+      }
     }
   }
   // The cell of the last point stays in the grid, as the interpolation of one point leaves it.

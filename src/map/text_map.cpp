@@ -113,8 +113,11 @@ void format_fixed_field(float value, char* out13) {
   std::memcpy(out13 + point_place, text, sizeof text);
 }
 
-void format_text_map_line(const MapRecord& record, char* out85) {
-  if (detail::format_ordinary_line(record, out85)) return;
+namespace {
+
+// A line of six fields one after another, for the records that the line writer of
+// text_map_wide.h leaves: a component too large for its field, or not finite.
+[[gnu::noinline]] void format_line_by_fields(const MapRecord& record, char* out85) {
   const float components[] = {record.EX, record.EY, record.EZ, record.BX, record.BY, record.BZ};
   char* field = out85;
   for (const float component : components) {
@@ -123,6 +126,12 @@ void format_text_map_line(const MapRecord& record, char* out85) {
     field += field_width + 1;
   }
   *field = '\n';
+}
+
+}  // namespace
+
+void format_text_map_line(const MapRecord& record, char* out85) {
+  if (!detail::format_ordinary_line(record, out85)) format_line_by_fields(record, out85);
 }
 
 }  // namespace cavmap
