@@ -107,7 +107,14 @@ void format_fixed_field(float value, char* out13) {
   const std::uint64_t digits = eight_digits(rest);
   char text[8];
   std::memcpy(text, &digits, sizeof text);
-  std::memcpy(out13, leads[lead_units + (signed_text ? signed_leads : 0)].data(), lead_width);
+  if (lead_units < detail::table_leads) {
+    std::memcpy(out13, leads[lead_units + (signed_text ? signed_leads : 0)].data(), lead_width);
+  } else {  // 10000 or more, never signed here: four digits
+    out13[0] = static_cast<char>('0' + lead_units / 1000);
+    out13[1] = static_cast<char>('0' + lead_units / 100 % 10);
+    out13[2] = static_cast<char>('0' + lead_units / 10 % 10);
+    out13[3] = static_cast<char>('0' + lead_units % 10);
+  }
   out13[lead_width] = text[0];
   text[0] = '.';
   std::memcpy(out13 + point_place, text, sizeof text);

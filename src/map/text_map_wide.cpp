@@ -15,11 +15,11 @@ namespace cavmap::detail {
 #if defined(__SSE2__)
 namespace {
 
-// A component fits below 100000, or below 10000 when it is negative: from these
-// magnitudes on, the rounded text would need a sixth digit, or a fifth and a sign. Since
-// no float lies within half a unit (5e-8) of these limits, comparing the bits decides.
-constexpr std::int32_t unsigned_limit_bits = std::bit_cast<std::int32_t>(100000.0f);
-constexpr std::int32_t signed_limit_bits = std::bit_cast<std::int32_t>(10000.0f);
+// This writer takes components below 10000 in magnitude, whose lead is in the table: their
+// text has at most four digits before the point, and a sign fits. Since no float lies within
+// half a unit (5e-8) of 10000, comparing the bits decides which values round below it.
+constexpr std::int32_t limit_bits = std::bit_cast<std::int32_t>(10000.0f);
+static_assert(table_leads * 10 == 10000);
 
 // The largest magnitude that rounds to zero units, below which a negative value loses its
 // sign: the product with 10^7 is exact in double precision and never exactly 0.5.
@@ -38,10 +38,10 @@ __m128d units_of(__m128 magnitudes) {
   return _mm_sub_pd(_mm_add_pd(scaled, integer_rounding), integer_rounding);
 }
 
-// Units below 10^12 split into the lead (units / 10^8, which picks the first characters) and
+// Units below 10^11 split into the lead (units / 10^8, which picks the first characters) and
 // two groups of four digits (the last whole digit and the first three decimals, then the
 // last four), as 32-bit integers in the two low lanes. The units are whole numbers below
-// 2^40, so every product and difference is exact, and a quotient rounded to double never
+// 2^37, so every product and difference is exact, and a quotient rounded to double never
 // reaches the next whole number, so truncating it gives the integer quotient.
 struct Split {
   __m128i lead;
@@ -96,14 +96,10 @@ bool format_ordinary_line(const MapRecord& record, char* out85) {
   const __m128i negative_0123 = _mm_srai_epi32(bits_0123, 31);
   const __m128i negative_45 = _mm_srai_epi32(bits_45, 31);
 
-  // Not-a-numbers and infinities lie above both limits.
-  const __m128i limit_difference = _mm_set1_epi32(unsigned_limit_bits - signed_limit_bits);
-  const __m128i unsigned_limit = _mm_set1_epi32(unsigned_limit_bits);
-  const __m128i fits_0123 =
-      _mm_cmpgt_epi32(_mm_sub_epi32(unsigned_limit, _mm_and_si128(negative_0123, limit_difference)),
-                      magnitude_0123);
-  const __m128i fits_45 = _mm_cmpgt_epi32(
-      _mm_sub_epi32(unsigned_limit, _mm_and_si128(negative_45, limit_difference)), magnitude_45);
+  // Not-a-numbers and infinities lie above the limit.
+  const __m128i limit = _mm_set1_epi32(limit_bits);
+  const __m128i fits_0123 = _mm_cmpgt_epi32(limit, magnitude_0123);
+  const __m128i fits_45 = _mm_cmpgt_epi32(limit, magnitude_45);
   if (_mm_movemask_ps(_mm_castsi128_ps(_mm_and_si128(fits_0123, fits_45))) != 0xf) return false;
 
   const __m128 magnitudes_0123 = _mm_castsi128_ps(magnitude_0123);

@@ -7,9 +7,10 @@
 
 namespace cavmap::detail {
 
-// Writes the 85 bytes of the record's line and returns true when every component fits its
-// field (finite, below 100000, and above -10000). Returns false, with nothing written, for
-// any other record, and always on a processor without such registers.
+// Writes the 85 bytes of the record's line and returns true when every component is below
+// 10000 in magnitude, as field values of a map normalised to its peak field are. Returns
+// false, with nothing written, for any other record, and always on a processor without such
+// registers.
 bool format_ordinary_line(const MapRecord& record, char* out85);
 
 }  // namespace cavmap::detail
