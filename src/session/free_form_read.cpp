@@ -1,7 +1,9 @@
 #include "session/free_form_read.h"
 
+#include <bit>
 #include <charconv>
 #include <cstdint>
+#include <cstring>
 #include <iterator>
 #include <limits>
 #include <string_view>
@@ -279,6 +281,41 @@ void pass_separator(Input& in, bool repeat_pending) {
   if (c == ',' && !repeat_pending) in.advance();
 }
 
+// Appends a run of digits to the mantissa and returns the end of the run. Where eight bytes
+// are at hand they are looked at together: the bytes before the first that is not a digit
+// are the run, and up to eight digits become their value by multiplications on the whole
+// word (a byte is a digit when its high half is 3 and adding 6 leaves it so; a carry out of
+// a byte that is not a digit only reaches later bytes, which do not count).
+const char* append_digits(const char* p, const char* const end, std::uint64_t& mantissa) {
+  if constexpr (std::endian::native == std::endian::little) {
+    static constexpr std::uint64_t powers_of_ten[] = {1,      10,      100,      1000,     10000,
+                                                      100000, 1000000, 10000000, 100000000};
+    constexpr std::uint64_t high_halves = 0xf0f0'f0f0'f0f0'f0f0;
+    constexpr std::uint64_t zeros = 0x3030'3030'3030'3030;
+    while (end - p >= 8) {
+      std::uint64_t word = 0;
+      std::memcpy(&word, p, sizeof word);
+      const std::uint64_t not_digits =
+          ((word & high_halves) ^ zeros) | (((word + 0x0606'0606'0606'0606) & high_halves) ^ zeros);
+      const int run = not_digits == 0 ? 8 : std::countr_zero(not_digits) / 8;
+      if (run == 0) return p;
+      // The run's digit values, moved to the top of the word behind leading zeros.
+      std::uint64_t digits = (word - zeros) << (8 * (8 - run));
+      digits = digits * 10 + (digits >> 8);
+      digits = (((digits & 0x0000'00ff'0000'00ff) * (100 + (1000000ull << 32))) +
+                (((digits >> 16) & 0x0000'00ff'0000'00ff) * (1 + (10000ull << 32)))) >>
+               32;
+      mantissa = mantissa * powers_of_ten[run] + digits;
+      p += run;
+      if (run < 8) return p;
+    }
+  }
+  for (unsigned digit = 0; p < end && (digit = digit_value(*p)) <= 9; ++p) {
+    mantissa = mantissa * 10 + digit;
+  }
+  return p;
+}
+
 // The fast path for the common constant, read in place from the bytes at hand: an optional
 // sign, digits with an optional point, an optional exponent made of a letter, an optional
 // sign and at most four digits, ended by a blank, tab, line end or comma within the bytes at
@@ -308,9 +345,7 @@ const char* read_plain_number(const char* p, const char* const end, bool integer
   if (p < end && *p == '.') {
     if (integer) return nullptr;
     const char* const fraction_start = ++p;
-    for (; p < end && (digit = digit_value(*p)) <= 9; ++p) {
-      mantissa = mantissa * 10 + digit;
-    }
+    p = append_digits(p, end, mantissa);
     exponent = fraction_start - p;
     digits += p - fraction_start;
   }
