@@ -11,6 +11,7 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace cavmap {
 namespace {
@@ -178,10 +179,21 @@ TEST(TextMapLine, EveryLineIsItsSixFields) {
     }
     return from_bits(fitting(random) | (random() & 0x8000'0000));
   };
+  // Besides the random values, every group of four digits in both places it can take: the
+  // last four decimals (k units of 1e-7) and the four digits before them (k x 1e-3).
+  std::vector<float> every_group;
+  for (int k = 0; k < 10000; ++k) {
+    every_group.push_back(static_cast<float>(k * 1e-7));
+    every_group.push_back(-static_cast<float>(k * 1e-3 + 5e-5));
+  }
+  std::size_t next_group = 0;
+  auto next_component = [&] {
+    return next_group < every_group.size() ? every_group[next_group++] : component();
+  };
   int mismatches = 0;
   for (int n = 0; n < 1'000'000 && mismatches < 10; ++n) {
-    const MapRecord record{component(), component(), component(),
-                           component(), component(), component()};
+    const MapRecord record{next_component(), next_component(), next_component(),
+                           next_component(), next_component(), next_component()};
     char line[text_map_line_size];
     format_text_map_line(record, line);
     std::string expected;
