@@ -10,7 +10,7 @@ import numpy as np
 
 from .check import summarise
 from .field_table import read_table
-from .mapfile import MAP_COLUMNS, MAP_PLANES, MAP_ROWS, MapFormatError, read_map
+from .mapfile import MAP_COLUMNS, MAP_ROWS, MapFormatError, read_map
 from .mesh import MapAxes, mesh_coordinates, nearest_axis, plane_numbers, xaper_from_r_max
 from .table_text import TableFormatError
 
@@ -33,7 +33,9 @@ class _Parser(argparse.ArgumentParser):
 def _size(text):
     match = re.fullmatch(r"(\d+)x(\d+)", text)
     if not match or not all(100 <= int(n) <= 10000 for n in match.groups()):
-        raise argparse.ArgumentTypeError(f"size {text!r} is not WIDTHxHEIGHT in pixels, 100 to 10000")
+        raise argparse.ArgumentTypeError(
+            f"size {text!r} is not WIDTHxHEIGHT in pixels, each 100 to 10000"
+        )
     return int(match[1]), int(match[2])
 
 
@@ -49,7 +51,8 @@ def parse_arguments(argv):
         prog=PROGRAM,
         description="Check a cavmap field map (.bfm) or draw one picture of it: the on-axis "
         "field, EZ in the plane x = 0 and the transverse fields through the axis.",
-        epilog="Exit status: 0 done, 2 bad input (a message on stderr), 1 numpy or matplotlib missing.",
+        epilog="Exit status: 0 done, 2 bad input (one line on stderr), "
+        "1 numpy or matplotlib missing.",
     )
     parser.add_argument("map", metavar="MAP.bfm", help="binary field map written by cavmap")
     parser.add_argument("--check", action="store_true",
@@ -62,14 +65,15 @@ def parse_arguments(argv):
                         help="the half of the cavity given to cavmap: 1 upstream, -1 downstream "
                         "(default -1); it fixes the order of the planes in the file")
     parser.add_argument("--offset", type=_offset, default=0.0, metavar="Y",
-                        help="the dipole offset in y (cm) given to cavmap (default 0); needs --table")
+                        help="the dipole offset in y (cm) given to cavmap (default 0); "
+                        "needs --table")
     parser.add_argument("-o", "--output", metavar="OUT.png",
                         help="picture to write (default: the map's name with .png)")
     parser.add_argument("--size", type=_size, default=DEFAULT_SIZE, metavar="WxH",
                         help="picture size in pixels (default %dx%d)" % DEFAULT_SIZE)
     args = parser.parse_args(argv)
     if args.offset and not args.table:
-        parser.error("--offset needs --table: the rows can be placed only with the table's r maximum")
+        parser.error("--offset needs --table: only the table's r maximum places the rows")
     return args
 
 
@@ -86,7 +90,7 @@ def _mesh(args, table):
     """Positions of the map's mesh: in cm from the table, else mesh indices."""
     if table is None:
         index = np.arange(MAP_COLUMNS, dtype=np.float32)
-        planes = plane_numbers(args.side).astype(np.float32)
+        planes = (plane_numbers(args.side) - 1).astype(np.float32)  # 0 at z minimum
         middle = (MAP_ROWS // 2, MAP_COLUMNS // 2)
         return MapAxes(index, np.arange(MAP_ROWS, dtype=np.float32), planes, middle)
     z_length = table.z_max - table.z_min

@@ -130,4 +130,12 @@ class MapAxes:
     unit: str = None
 
     def label(self, name, index_name):
+        """Axis label: the coordinate with its unit, or the index it stands for."""
         return f"{name} ({self.unit})" if self.unit else f"{index_name} (mesh index)"
+
+    def at(self, name, index_name, value, index):
+        """Where a mesh line lies: ``y = 0.3 cm``, or ``row 19`` for mesh indices."""
+        if not self.unit:
+            return f"{index_name} {index}"
+        value = 0.0 if abs(value) < 1e-6 else value  # a few 1e-8 off the axis is on it
+        return f"{name} = {value:.4g} {self.unit}"

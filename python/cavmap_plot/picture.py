@@ -8,8 +8,13 @@ from .mapfile import COMPONENTS
 from .mesh import MapAxes
 
 EX, EY, EZ, BX, BY = (COMPONENTS.index(name) for name in ("EX", "EY", "EZ", "BX", "BY"))
-B_UNIT = "(A/m)/(MV/m)"
-LAYOUT = {"left": 0.07, "right": 0.97, "bottom": 0.07, "top": 0.91, "wspace": 0.22, "hspace": 0.32}
+E_UNIT = "E / EMAX (dimensionless)"
+B_UNIT = "H / EMAX ((A/m)/(MV/m))"
+DPI = 100
+# Margins and gaps in inches, whatever the size of the picture: room for the tick labels,
+# the axis labels and the titles. A constrained layout would find them itself, but it draws
+# every text twice to measure it, which takes longer than the whole picture.
+MARGINS = {"left": 0.8, "right": 0.9, "bottom": 0.55, "top": 0.7, "across": 0.95, "down": 0.8}
 
 
 def _peak_plane(field, first, second):
@@ -21,42 +26,59 @@ def _peak_plane(field, first, second):
 
 def _draw_axis_field(ax, field, where, table):
     row, column = where.axis
-    ax.plot(where.z, field[:, row, column, EZ], color="tab:blue", lw=1.5, label="map")
+    r = float(np.hypot(where.x[column], where.y[row]))
+    if where.unit:
+        line = f"mesh line nearest the axis, {where.at('r', 'row', r, row)}"
+    else:
+        line = f"middle row and column, {row} and {column}"
+    on_axis = field[:, row, column, EZ]
+    ax.plot(where.z, on_axis, color="tab:blue", lw=1.5, label=f"map, {line}")
     if table is not None:
+        # The dots hide small differences, so the largest one is given in numbers: the map
+        # between its planes taken as linear, at the nodes within its z range.
+        inside = (table.axis_z >= where.z[0]) & (table.axis_z <= where.z[-1])
+        between_planes = np.interp(table.axis_z[inside], where.z, on_axis)
+        difference = np.max(np.abs(between_planes - table.axis_ez[inside]), initial=0.0)
         ax.plot(table.axis_z, table.axis_ez, "o", ms=3, mfc="none", color="tab:red",
-                label=f"{table.kind} table nodes, EZ / {table.emax:.6g}")
+                label=f"{table.kind} table nodes, EZ / {table.emax:.6g}\n"
+                f"largest difference from the map: {difference:.2g}")
     ax.axhline(0.0, color="0.6", lw=0.6)
-    ax.set_xlabel(where.label("z", "plane"))
+    ax.set_xlabel(where.label("z", "plane from z min"))
     ax.set_ylabel("EZ / EMAX (dimensionless)")
     ax.set_title("On-axis EZ / EMAX")
     ax.legend(loc="best", fontsize="small")
 
 
 def _draw_ez_pattern(fig, ax, field, where):
-    pattern = field[:, :, where.axis[1], EZ].T  # rows up, planes across
+    column = where.axis[1]
+    pattern = field[:, :, column, EZ].T  # rows up, planes across
     limit = float(np.nanmax(np.abs(pattern))) or 1.0
     mesh = ax.pcolormesh(where.z, where.y, pattern, shading="nearest", cmap="RdBu_r",
                          vmin=-limit, vmax=limit)
-    fig.colorbar(mesh, ax=ax, label="EZ / EMAX (dimensionless)")
-    ax.set_xlabel(where.label("z", "plane"))
+    fig.colorbar(mesh, ax=ax, label="EZ / EMAX (dimensionless)", fraction=0.08, pad=0.02)
+    ax.set_xlabel(where.label("z", "plane from z min"))
     ax.set_ylabel(where.label("y", "row"))
-    ax.set_title("EZ / EMAX in the plane x = 0")
+    if where.unit:
+        ax.set_title(f"EZ / EMAX in the plane {where.at('x', 'column', where.x[column], column)}")
+    else:
+        ax.set_title(f"EZ / EMAX in the plane of column {column}")
 
 
 def _draw_transverse(ax, field, where, across, along, unit, title):
-    """``across`` is plotted against x on the row through the axis, ``along`` against y."""
+    """``across`` is drawn against x along the row through the axis, ``along`` against y
+    along the column through it, on the plane where the two together peak."""
     row, column = where.axis
     plane = _peak_plane(field, across, along)
-    position = f"{where.z[plane]:.4g} {where.unit}" if where.unit else f"{where.z[plane]:.0f}"
     across_name, along_name = COMPONENTS[across], COMPONENTS[along]
     ax.plot(where.x, field[plane, row, :, across], ".-", lw=1.2, ms=4,
-            label=f"{across_name} against x (y = 0)")
+            label=f"{across_name} against x, {where.at('y', 'row', where.y[row], row)}")
     ax.plot(where.y, field[plane, :, column, along], "x--", lw=1.0, ms=4,
-            label=f"{along_name} against y (x = 0)")
+            label=f"{along_name} against y, {where.at('x', 'column', where.x[column], column)}")
     ax.axhline(0.0, color="0.6", lw=0.6)
     ax.set_xlabel(where.label("x or y", "column or row"))
-    ax.set_ylabel(f"{across_name}, {along_name} {unit}")
-    ax.set_title(f"{title}, plane at z = {position}")
+    ax.set_ylabel(unit)
+    plane_name = where.at("z", "plane", where.z[plane], int(where.z[plane]))
+    ax.set_title(f"{title}, {plane_name} (its peak)")
     ax.legend(loc="best", fontsize="small")
 
 
@@ -81,23 +103,34 @@ def draw_map(field, where, table=None, title=""):
     order = np.argsort(where.z, kind="stable")  # planes by increasing z, whatever the side
     field = field[order]
     where = MapAxes(where.x, where.y, where.z[order], where.axis, where.unit)
-    fig = Figure()
+    fig = Figure(figsize=(12, 9), dpi=DPI)
     FigureCanvasAgg(fig)
-    # Fixed margins: a constrained layout would draw every text twice to measure it, which
-    # would take more time than the whole picture.
-    axes = fig.subplots(2, 2, gridspec_kw=LAYOUT)
+    axes = fig.subplots(2, 2)
     _draw_axis_field(axes[0, 0], field, where, table)
     _draw_ez_pattern(fig, axes[0, 1], field, where)
-    _draw_transverse(axes[1, 0], field, where, EX, EY, "/ EMAX (dimensionless)",
-                     "Transverse E at its peak")
-    _draw_transverse(axes[1, 1], field, where, BY, BX, f"/ EMAX {B_UNIT}",
-                     "Transverse B at its peak")
+    _draw_transverse(axes[1, 0], field, where, EX, EY, E_UNIT, "Transverse E")
+    _draw_transverse(axes[1, 1], field, where, BY, BX, B_UNIT, "Transverse B")
     fig.suptitle(title)
+    _fit_margins(fig)
     return fig
+
+
+def _fit_margins(fig):
+    width, height = fig.get_size_inches()
+    panel_width = (width - MARGINS["left"] - MARGINS["right"] - MARGINS["across"]) / 2
+    panel_height = (height - MARGINS["bottom"] - MARGINS["top"] - MARGINS["down"]) / 2
+    fig.subplots_adjust(
+        left=MARGINS["left"] / width,
+        right=1 - MARGINS["right"] / width,
+        bottom=MARGINS["bottom"] / height,
+        top=1 - MARGINS["top"] / height,
+        wspace=MARGINS["across"] / panel_width,
+        hspace=MARGINS["down"] / panel_height,
+    )
 
 
 def save_picture(fig, path, width, height):
     """Write the figure as a PNG of exactly ``width`` x ``height`` pixels."""
-    dpi = 100
-    fig.set_size_inches(width / dpi, height / dpi)
-    fig.savefig(path, dpi=dpi, format="png")
+    fig.set_size_inches(width / DPI, height / DPI)
+    _fit_margins(fig)
+    fig.savefig(path, dpi=DPI, format="png")

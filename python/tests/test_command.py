@@ -36,12 +36,12 @@ BAD_INPUT = {
     "missing map": (lambda m, t: [str(t / "none.bfm")], "none.bfm: No such file"),
     "map is a folder": (lambda m, t: ["--check", str(t)], "Is a directory"),
     "text map given": (lambda m, t: ["--check", str(m.asc)], "wrong size"),
-    "missing table": (lambda m, t: [str(m.bfm), "--table", str(t / "no.txt")], "no.txt: No such file"),
+    "missing table": (lambda m, t: [str(m.bfm), "--table", str(t / "no.txt")], "no.txt: No such"),
     "map as table": (lambda m, t: [str(m.bfm), "--table", str(m.bfm)], "not a field table"),
     "side 2": (lambda m, t: [str(m.bfm), "--side", "2"], "invalid choice: 2"),
     "offset not a number": (lambda m, t: [str(m.bfm), "--offset", "x"], "--offset"),
     "offset without table": (lambda m, t: [str(m.bfm), "--offset", "1"], "--offset needs --table"),
-    "unwritable picture": (lambda m, t: [str(m.bfm), "-o", str(t / "no" / "p.png")], "cannot write"),
+    "unwritable picture": (lambda m, t: [str(m.bfm), "-o", str(t / "x" / "p.png")], "cannot write"),
 }
 
 

@@ -24,12 +24,13 @@ Interpolated fields normalized to E0 =    0.1E+01 MV/m
 
 
 def sf7(unit, scale):
-    rows = [(1 + k, r, ez if r == 0 else 0.5, 0, 0, 7) for r in (0, 0.5) for k, ez in enumerate(AXIS_EZ)]
+    rows = [(1 + k, r, ez if r == 0 else 0.5) for r in (0, 0.5) for k, ez in enumerate(AXIS_EZ)]
     body = "".join(
-        f"{z * scale:10.4f} {r * scale:10.4f} {ez:14.6E} {er:12.4E} {abs(ez):12.4E} {h:12.4E}\n"
-        for z, r, ez, er, _, h in rows
+        f"{z * scale:10.4f} {r * scale:10.4f} {ez:14.6E} 0.0 {abs(ez):12.4E} 7.0\n"
+        for z, r, ez in rows
     )
-    return SF7_HEADER.format(z0=scale, z1=3 * scale, r1=0.5 * scale, unit=unit) + body + "\nStored energy\n"
+    header = SF7_HEADER.format(z0=scale, z1=3 * scale, r1=0.5 * scale, unit=unit)
+    return header + body + "\nStored energy\n"
 
 
 T7 = (
