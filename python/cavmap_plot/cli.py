@@ -2,6 +2,7 @@
 
 import argparse
 import math
+import os
 import re
 import sys
 from pathlib import Path
@@ -17,6 +18,8 @@ from .table_text import TableFormatError
 PROGRAM = "cavmap-plot"
 EXIT_OK = 0
 EXIT_BAD_INPUT = 2
+EXIT_OUTPUT_LOST = 1
+EXIT_INTERRUPTED = 130
 DEFAULT_SIZE = (1200, 900)
 HALVES = {-1: "downstream", 1: "upstream"}
 
@@ -136,7 +139,15 @@ def main(argv=None):
     """Entry of the command; returns its exit status."""
     args = parse_arguments(argv)
     try:
-        return run(args)
+        status = run(args)
+        sys.stdout.flush()
+        return status
     except InputError as fault:
         print(f"{PROGRAM}: {fault}", file=sys.stderr)
         return EXIT_BAD_INPUT
+    except BrokenPipeError:
+        # The reader of the output went away (| head): end quietly, as other tools do.
+        os.dup2(os.open(os.devnull, os.O_WRONLY), sys.stdout.fileno())
+        return EXIT_OUTPUT_LOST
+    except KeyboardInterrupt:
+        return EXIT_INTERRUPTED
