@@ -23,13 +23,13 @@ class MapFormatError(ValueError):
 
 def _length_word_fault(records):
     """Describe the first length word that is not 24, or return None."""
-    for word in ("head", "tail"):
-        bad = np.flatnonzero(records[word] != RECORD_DATA_BYTES)
-        if bad.size:
-            break
-    else:
+    bad = np.flatnonzero(
+        (records["head"] != RECORD_DATA_BYTES) | (records["tail"] != RECORD_DATA_BYTES)
+    )
+    if not bad.size:
         return None
     first = int(bad[0])
+    word = "head" if records["head"][first] != RECORD_DATA_BYTES else "tail"
     value = int(records[word][first])
     which = "leading" if word == "head" else "trailing"
     reason = f"record {first + 1}: {which} length word is {value}, not {RECORD_DATA_BYTES}"

@@ -51,7 +51,7 @@ def scan_header(lines):
 
 
 def _records(lines, start, budget):
-    """Yield (line number, values) of each node record: nine values, then one line passed over."""
+    """Yield the values of each node record: nine values, then one line passed over."""
     values, index = [], start
     while index < len(lines) and budget > 0:
         words = numbers_in(lines[index])
@@ -63,7 +63,7 @@ def _records(lines, start, budget):
         except ValueError:
             raise TableFormatError(f"line {index}: not a node record") from None
         if len(values) >= VALUES_PER_RECORD:
-            yield index, values[:VALUES_PER_RECORD]
+            yield values[:VALUES_PER_RECORD]
             values, index, budget = [], index + 1, budget - 1
 
 
@@ -100,7 +100,7 @@ def read_shy(lines):
             raise TableFormatError(f"header parameter {number} is missing")
     kmin, kmax, lmin, lmax = (int(parameters[n]) for n in (42, 43, 44, 45))
     budget = 2 * (lmax - lmin + 1) * (kmax - kmin + 1)
-    records = np.array([values for _, values in _records(lines, start, budget)], np.float32)
+    records = np.array(list(_records(lines, start, budget)), np.float32)
     if records.size == 0:
         raise TableFormatError("no node records")
     z, r, ez = records[:, 3], records[:, 4], records[:, 5]
