@@ -13,6 +13,7 @@ sys.path.insert(0, str(ROOT / "python"))
 
 CAVMAP = Path(os.environ.get("CAVMAP", ROOT / "build" / "cavmap"))
 CAVMAP_PLOT = Path(os.environ.get("CAVMAP_PLOT", ROOT / "build" / "python" / "cavmap-plot"))
+FIELDGEN = Path(os.environ.get("CAVMAP_FIELDGEN", ROOT / "build" / "samples" / "cavmap_fieldgen"))
 SAMPLES = Path(os.environ.get("CAVMAP_SAMPLES", ROOT / "samples"))
 SAMPLE_TABLE = "tm011.txt"
 

@@ -1,11 +1,13 @@
 """Reading the geometry and on-axis field of the three table formats."""
 
 import re
+import subprocess
 
 import numpy as np
 import pytest
 
 from cavmap_plot import TableFormatError, read_table
+from conftest import FIELDGEN
 
 # One mesh of 3 z lines by 2 r lines, z from 1 to 3 cm, r from 0 to 0.5 cm, in each format.
 AXIS_EZ = [2.0, -4.0, 1.0]
@@ -89,3 +91,17 @@ def test_a_bad_table_is_refused_with_its_reason(tmp_path, case):
     path.write_text(text)
     with pytest.raises(TableFormatError, match=re.escape(reason)):
         read_table(path)
+
+
+def test_shy_axis_nodes_do_not_depend_on_the_record_order(tmp_path):
+    tables = []
+    for order in ("r", "z"):
+        path = tmp_path / f"{order}.txt"
+        subprocess.run([str(FIELDGEN), "--nr", "5", "--nz", "9", "--rmax", "3", "--order", order,
+                        "--output", str(path)], check=True)
+        tables.append(read_table(path))
+    by_r, by_z = tables
+    assert (by_r.z_min, by_r.z_max, by_r.r_min, by_r.r_max) == (0.0, np.float32(6.4), 0.0, 3.0)
+    assert np.allclose(by_r.axis_z, np.linspace(0.0, 6.4, 9), atol=1e-6)
+    assert by_r.emax == 20.0 and by_r.axis_ez[0] == 1.0 and by_r.axis_ez[-1] == -1.0
+    assert np.array_equal(by_r.axis_z, by_z.axis_z) and np.array_equal(by_r.axis_ez, by_z.axis_ez)
