@@ -114,6 +114,12 @@ def _title(args, table):
     return "   ·   ".join(parts)
 
 
+def _default_output(map_path):
+    """The map's name with .png in place of its extension, never the map itself."""
+    output = Path(map_path).with_suffix(".png")
+    return str(output if output != Path(map_path) else Path(map_path + ".png"))
+
+
 def run(args):
     """Carry out one command; return the exit status."""
     field = _load(read_map, args.map)
@@ -125,7 +131,7 @@ def run(args):
         return EXIT_OK
     from .picture import draw_map, save_picture  # matplotlib only when drawing
 
-    output = args.output or str(Path(args.map).with_suffix(".png"))
+    output = args.output or _default_output(args.map)
     fig = draw_map(field, where, table, _title(args, table))
     try:
         save_picture(fig, output, *args.size)
