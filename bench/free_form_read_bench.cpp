@@ -70,6 +70,9 @@ void BM_FreeFormReadOfFieldRecords(benchmark::State& state) {
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
                           static_cast<std::int64_t>(file.bytes()));
+  state.counters["per_byte"] = benchmark::Counter(
+      static_cast<double>(file.bytes()),
+      benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_FreeFormReadOfFieldRecords)->Unit(benchmark::kMillisecond);
 
@@ -95,6 +98,9 @@ void BM_FieldRecordsWithSecondLines(benchmark::State& state) {
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
                           static_cast<std::int64_t>(file.bytes()));
+  state.counters["per_byte"] = benchmark::Counter(
+      static_cast<double>(file.bytes()),
+      benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_FieldRecordsWithSecondLines)->Unit(benchmark::kMillisecond);
 

@@ -125,6 +125,9 @@ void BM_LoadFieldTable(benchmark::State& state) {
     state.ResumeTiming();
   }
   state.SetBytesProcessed(state.iterations() * field_file().size());
+  state.counters["per_byte"] = benchmark::Counter(
+      static_cast<double>(field_file().size()),
+      benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_LoadFieldTable)->Unit(benchmark::kMillisecond);
 
@@ -139,6 +142,9 @@ void BM_ReadFieldFile(benchmark::State& state) {
     benchmark::DoNotOptimize(run.grid.EMAX);
   }
   state.SetBytesProcessed(state.iterations() * field_file().size());
+  state.counters["per_byte"] = benchmark::Counter(
+      static_cast<double>(field_file().size()),
+      benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_ReadFieldFile)->Unit(benchmark::kMillisecond);
 

@@ -1,28 +1,38 @@
 #!/usr/bin/env bash
 # Times whole conversions of the bundled sample against the floor of writing the same
 # bytes: cat writing two files of the map sizes. Runs alternate; the medians and their
-# ratio are printed, with the peak resident memory and the system calls of one run.
+# ratio are printed, with the peak resident memory, the system calls of one run and, where
+# valgrind is installed, the instructions of one run as callgrind counts them (the figure
+# that does not depend on the machine or its load).
 #
-#   bench/whole_run.sh [path/to/cavmap] (RUNS=31 by default)
+#   bench/whole_run.sh [path/to/cavmap]
+#   RUNS=31 SIDE=-1 TABLE=samples/tm011.txt by default; SIDE=1 for the upstream half, TABLE
+#   for another field table (e.g. one made by build/samples/cavmap_fieldgen --nr 80 --nz 500).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 binary=$(realpath "${1:-$root/build/cavmap}")
 runs=${RUNS:-31}
-sample=tm011.txt
+side=${SIDE:--1}
+table=$(realpath "${TABLE:-$root/samples/tm011.txt}")
+sample=$(basename "$table")
+if ((${#sample} > 16)); then
+  echo "the table's name must be at most 16 characters: $sample" >&2
+  exit 64
+fi
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-cp "$root/samples/$sample" "$work/"
+cp "$table" "$work/"
 cd "$work"
-printf '%s\n-1\n0\n' "$sample" >answers
+printf '%s\n%s\n0\n' "$sample" "$side" >answers
 
 # A first run makes the maps; their copies are what cat writes, so both sides write
 # exactly the same number of bytes.
 "$binary" <answers >/dev/null
-cp tm011.txt.asc floor.asc
-cp tm011.txt.bfm floor.bfm
-asc_size=$(stat -c %s tm011.txt.asc)
-bfm_size=$(stat -c %s tm011.txt.bfm)
+cp "$sample.asc" floor.asc
+cp "$sample.bfm" floor.bfm
+asc_size=$(stat -c %s "$sample.asc")
+bfm_size=$(stat -c %s "$sample.bfm")
 
 now() { echo "${EPOCHREALTIME/./}"; }
 cavmap_times=()
@@ -42,19 +52,26 @@ median() { printf '%s\n' "$@" | sort -n | awk '{a[NR]=$1} END {print a[int((NR+1
 cavmap_median=$(median "${cavmap_times[@]}")
 floor_median=$(median "${floor_times[@]}")
 
-echo "command: $binary <answers   (answers: $sample, -1, 0; in a scratch directory)"
+echo "command: $binary <answers   (answers: $sample, $side, 0; in a scratch directory)"
 echo "floor:   cat floor.asc >out.asc; cat floor.bfm >out.bfm   ($asc_size + $bfm_size bytes)"
 echo "runs:    $runs, alternating"
 echo "cavmap median: $((cavmap_median / 1000)).$(printf '%03d' $((cavmap_median % 1000))) ms"
 echo "floor  median: $((floor_median / 1000)).$(printf '%03d' $((floor_median % 1000))) ms"
-awk -v a="$cavmap_median" -v b="$floor_median" 'BEGIN {printf "ratio:         %.2f (goal: at most 1.5)\n", a / b}'
+awk -v a="$cavmap_median" -v b="$floor_median" 'BEGIN {printf "ratio:         %.2f (goal: at most 1.25)\n", a / b}'
 
 if [ -x /usr/bin/time ]; then
   peak=$( { /usr/bin/time -f '%M' "$binary" <answers >/dev/null; } 2>&1 | tail -n 1)
-  echo "peak resident memory: $peak KB (goal: at most 8192 KB)"
+  echo "peak resident memory: $peak KB (goal: below 2048 KB)"
 fi
 if command -v strace >/dev/null 2>&1; then
   writes=$(strace -e trace=write,pwrite64 -o strace.log "$binary" <answers >/dev/null &&
            grep -c -E 'write|pwrite64' strace.log)
   echo "write system calls in one run: $writes (150579 records per map)"
+fi
+if command -v valgrind >/dev/null 2>&1; then
+  valgrind --tool=callgrind --callgrind-out-file=callgrind.out "$binary" <answers >/dev/null \
+    2>callgrind.log
+  instructions=$(sed -n 's/.*Collected : \([0-9]*\).*/\1/p' callgrind.log)
+  echo "instructions of one run (callgrind I refs): $instructions (goal for the sample, side -1: at most 90000000)"
+  echo "  valgrind --tool=callgrind $binary <answers"
 fi

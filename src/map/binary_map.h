@@ -1,7 +1,6 @@
 // The binary map: one framed record of 32 bytes per map point, the form PARMELA loads.
 #pragma once
 
-#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -18,16 +17,11 @@ inline constexpr std::size_t binary_map_record_size = 32;
 // so a negative zero, an infinity or a not-a-number keeps its exact bits.
 inline void encode_binary_record(const MapRecord& record, unsigned char* out32) {
   constexpr std::uint32_t length_word = 24;
-  const std::uint32_t words[] = {length_word,
-                                 std::bit_cast<std::uint32_t>(record.EX),
-                                 std::bit_cast<std::uint32_t>(record.EY),
-                                 std::bit_cast<std::uint32_t>(record.EZ),
-                                 std::bit_cast<std::uint32_t>(record.BX),
-                                 std::bit_cast<std::uint32_t>(record.BY),
-                                 std::bit_cast<std::uint32_t>(record.BZ),
-                                 length_word};
-  static_assert(sizeof words == binary_map_record_size);
-  std::memcpy(out32, words, sizeof words);
+  static_assert(sizeof record == length_word && binary_map_record_size == 2 * 4 + length_word,
+                "the record's six floats are its data bytes, in order and without padding");
+  std::memcpy(out32, &length_word, 4);
+  std::memcpy(out32 + 4, &record, sizeof record);
+  std::memcpy(out32 + 4 + sizeof record, &length_word, 4);
 }
 
 }  // namespace cavmap

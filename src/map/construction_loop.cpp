@@ -1,5 +1,11 @@
 #include "map/construction_loop.h"
 
+#include <array>
+#include <cstddef>
+#include <span>
+#include <vector>
+
+#include "grid/interp_kernel.h"
 #include "map/binary_map.h"
 #include "map/map_point.h"
 #include "map/text_map.h"
@@ -9,6 +15,7 @@ namespace {
 
 constexpr std::string_view text_map_format = "(6(1X,F13.7))";
 constexpr std::int32_t progress_every = 10;  // planes
+constexpr std::int32_t points_per_plane = map_columns * map_rows;
 
 // Each record is formatted straight into the stream's buffer: no copy, no allocation, and
 // a system call only when a buffer of many records is full. The transfer state is set
@@ -37,24 +44,50 @@ void write_binary_record(Streams& streams, const MapRecord& record) {
 void build_map(Streams& streams, Console& console, FieldGrid& grid, const OutputMesh& mesh,
                std::int32_t ISIDE) {
   const bool upstream = ISIDE == 1;
-  const float ZMIN = grid.INDEX.ZMIN;
+  const Index& index = grid.INDEX;
+  const float EMAX = grid.EMAX;
+
+  // A point's radius, and all that follows from it, is the same in every plane: it is worked
+  // out once, in the order in which a plane's points are written.
+  std::vector<RadialPlace> radial(points_per_plane);
+  std::vector<RadialDirection> directions(points_per_plane);
+  for (std::int32_t row = 0; row < map_rows; ++row) {
+    const float y = row_y(mesh, row);
+    for (std::int32_t column = 1; column <= map_columns; ++column) {
+      const float x = column_x(mesh, column);
+      const float r = point_radius(x, y);
+      const auto n = static_cast<std::size_t>(row * map_columns + column - 1);
+      radial[n] = radial_place(index, r);
+      directions[n] = radial_direction(x, y, r);
+    }
+  }
+  NodeLines nodes(radial);
+  const FusedMultiplyAdd fused_multiply_add = best_fused_multiply_add();
+
+  LongitudinalPlace along{};
   for (std::int32_t visited = 0; visited < map_planes; ++visited) {
     const std::int32_t plane = upstream ? map_planes - visited : visited + 1;
-    const float z = plane_z(mesh, ZMIN, plane);
+    const float z = plane_z(mesh, index.ZMIN, plane);
     if (plane % progress_every == 0) {
       console.progress_token(plane);
       console.flush();
     }
-    for (std::int32_t row = 0; row < map_rows; ++row) {
-      const float y = row_y(mesh, row);
-      for (std::int32_t column = 1; column <= map_columns; ++column) {
-        const float x = column_x(mesh, column);
-        const MapRecord record = map_point(grid, ISIDE, x, y, z);
+    along = longitudinal_place(index, z);
+    nodes.load(grid, along.K);
+    for (std::size_t first = 0; first < radial.size(); first += map_columns) {
+      std::array<CylindricalField, map_columns> fields;
+      interpolate_points(nodes, along, std::span(radial).subspan(first, map_columns), fields,
+                         fused_multiply_add);
+      for (std::size_t column = 0; column < fields.size(); ++column) {
+        const MapRecord record = decompose(directions[first + column], fields[column], EMAX, ISIDE);
         write_text_line(streams, record);
         write_binary_record(streams, record);
       }
     }
   }
+  // The cell of the last point stays in the grid, as the interpolation of one point leaves it.
+  grid.INDEX.LCELL = radial.back().L;
+  grid.INDEX.KCELL = along.K;
 }
 
 }  // namespace cavmap

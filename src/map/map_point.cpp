@@ -24,29 +24,14 @@ float point_radius(float x, float y) {
   return static_cast<float>(std::sqrt(static_cast<double>(s)));
 }
 
+RadialDirection radial_direction(float x, float y, float r) {
+  if (r == 0.0f) return {};
+  return {y / r, x / r, false};
+}
+
 MapRecord decompose(float x, float y, float r, CylindricalField field, float EMAX,
                     std::int32_t ISIDE) {
-  MapRecord record;
-  // Off the axis only: a point a few 1e-8 from it still has a direction.
-  if (r != 0.0f) {
-    const float S = y / r;
-    const float C = x / r;
-    const float A = field.F1 / EMAX;
-    const float B = field.F3 / EMAX;
-    record.EX = A * C;
-    record.EY = A * S;
-    record.BX = B * (-S);
-    record.BY = B * C;
-  }
-  record.EZ = field.F2 / EMAX;
-  record.BZ = 0.0f;
-  // The upstream half is the downstream one seen from the other end: the radial electric
-  // field points the other way, and on the axis that leaves negative zeros.
-  if (ISIDE == 1) {
-    record.EX = -record.EX;
-    record.EY = -record.EY;
-  }
-  return record;
+  return decompose(radial_direction(x, y, r), field, EMAX, ISIDE);
 }
 
 MapRecord map_point(FieldGrid& grid, std::int32_t ISIDE, float x, float y, float z) {

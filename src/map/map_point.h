@@ -24,10 +24,43 @@ float column_x(const OutputMesh& mesh, std::int32_t column);
 // root taken in double precision and rounded to single.
 float point_radius(float x, float y);
 
-// The Cartesian components of the cylindrical field at (x, y), r = point_radius(x, y):
-// the electric field along (x / r, y / r), the magnetic field along (-y / r, x / r), every
-// component divided by EMAX. On the axis (r exactly 0) the transverse components are 0. For
-// the upstream half (ISIDE 1) EX and EY change sign.
+// The direction of the point (x, y) from the axis, r = point_radius(x, y): S = y / r and
+// C = x / r, each one division. A point on the axis (r exactly 0) has none.
+struct RadialDirection {
+  float S = 0.0f;
+  float C = 0.0f;
+  bool on_axis = true;
+};
+RadialDirection radial_direction(float x, float y, float r);
+
+// The Cartesian components of the cylindrical field at a point of that direction: the
+// electric field along (C, S), the magnetic field along (-S, C), every component divided by
+// EMAX. On the axis the transverse components are 0. For the upstream half (ISIDE 1) EX and
+// EY change sign.
+inline MapRecord decompose(const RadialDirection& direction, CylindricalField field, float EMAX,
+                           std::int32_t ISIDE) {
+  MapRecord record;
+  // Off the axis only: a point a few 1e-8 from it still has a direction.
+  if (!direction.on_axis) {
+    const float A = field.F1 / EMAX;
+    const float B = field.F3 / EMAX;
+    record.EX = A * direction.C;
+    record.EY = A * direction.S;
+    record.BX = B * (-direction.S);
+    record.BY = B * direction.C;
+  }
+  record.EZ = field.F2 / EMAX;
+  record.BZ = 0.0f;
+  // The upstream half is the downstream one seen from the other end: the radial electric
+  // field points the other way, and on the axis that leaves negative zeros.
+  if (ISIDE == 1) {
+    record.EX = -record.EX;
+    record.EY = -record.EY;
+  }
+  return record;
+}
+
+// The same for the point (x, y) at radius r = point_radius(x, y).
 MapRecord decompose(float x, float y, float r, CylindricalField field, float EMAX,
                     std::int32_t ISIDE);
 

@@ -157,14 +157,6 @@ char* Stream::reserve_slow(std::size_t size) {
   return buf_.get() + wlen_;
 }
 
-void Stream::commit(std::size_t size) {
-  // The bytes are in place before they are counted, so a signal handler that flushes
-  // the buffer never hands over a half-written item.
-  std::atomic_signal_fence(std::memory_order_release);
-  wlen_ += size;
-  last_write_ = true;
-}
-
 void Stream::flush() {
   if (mode_ != Mode::writing || wlen_ == 0) return;
   const std::size_t pending = wlen_;

@@ -5,6 +5,7 @@
 // can be handed to the file from a signal handler without racing the main flow.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -65,6 +66,10 @@ class Stream {
   // Reading: a byte 0..255, or end_of_stream.
   int peek() { return rpos_ < rend_ ? static_cast<unsigned char>(buf_[rpos_]) : refill_peek(); }
   int get() { return rpos_ < rend_ ? static_cast<unsigned char>(buf_[rpos_++]) : refill_get(); }
+  // The bytes already read ahead, from the read position on; often none. Passing over n of
+  // them with skip(n) is the same as n calls of get(), without a look at the file.
+  std::string_view buffered() const { return {buf_.get() + rpos_, rend_ - rpos_}; }
+  void skip(std::size_t n) { rpos_ += n; }
   // Set when a read meets the end of the file; cleared by a backspace, seek or close.
   bool end_flag() const { return end_flag_; }
   void set_end_flag() { end_flag_ = true; }
@@ -75,7 +80,13 @@ class Stream {
   char* reserve(std::size_t size) {
     return wlen_ + size <= wcap_ ? buf_.get() + wlen_ : reserve_slow(size);
   }
-  void commit(std::size_t size);
+  void commit(std::size_t size) {
+    // The bytes are in place before they are counted, so a signal handler that flushes
+    // the buffer never hands over a half-written item.
+    std::atomic_signal_fence(std::memory_order_release);
+    wlen_ += size;
+    last_write_ = true;
+  }
   void flush();
 
   // Byte position; seek returns to a position met earlier and clears the end flag.

@@ -11,6 +11,7 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace cavmap {
 namespace {
@@ -149,6 +150,63 @@ TEST(TextMapLine, HoldsSixFieldsOfFourteenCharactersAndALineFeed) {
       "     0.3000000     0.4000000     1.0000000    -1.2000000     0.9000000     0.0000000\n");
   EXPECT_EQ(line[0], '#');  // nothing written outside the line
   EXPECT_EQ(line[text_map_line_size + 1], '#');
+}
+
+// Lines are formed six fields at a time where the processor allows it; every line must be its
+// six fields as the field writer gives them, whatever the mix: fitting and unfitting values,
+// zeros of both signs, values at the width limits and about half a unit, the non-finite.
+TEST(TextMapLine, EveryLineIsItsSixFields) {
+  std::mt19937 random(85);
+  std::uniform_int_distribution<std::uint32_t> fitting(0, bits_of(100000.0f) + 1000);
+  std::uniform_int_distribution<std::int32_t> near(-3, 3);
+  const float specials[] = {0.0f,
+                            -0.0f,
+                            5e-8f,
+                            -5e-8f,
+                            9.9999999f,
+                            -9999.999f,
+                            -10000.0f,
+                            99999.99f,
+                            100000.0f,
+                            std::numeric_limits<float>::infinity(),
+                            -std::numeric_limits<float>::quiet_NaN()};
+  auto component = [&]() -> float {
+    const std::uint32_t kind = random() % 16;
+    if (kind == 0) return specials[random() % std::size(specials)];
+    if (kind == 1) {
+      const float special = specials[random() % std::size(specials)];
+      return from_bits(bits_of(special) + static_cast<std::uint32_t>(near(random)));
+    }
+    return from_bits(fitting(random) | (random() & 0x8000'0000));
+  };
+  // Besides the random values, every group of four digits in both places it can take: the
+  // last four decimals (k units of 1e-7) and the four digits before them (k x 1e-3).
+  std::vector<float> every_group;
+  for (int k = 0; k < 10000; ++k) {
+    every_group.push_back(static_cast<float>(k * 1e-7));
+    every_group.push_back(-static_cast<float>(k * 1e-3 + 5e-5));
+  }
+  std::size_t next_group = 0;
+  auto next_component = [&] {
+    return next_group < every_group.size() ? every_group[next_group++] : component();
+  };
+  int mismatches = 0;
+  for (int n = 0; n < 1'000'000 && mismatches < 10; ++n) {
+    const MapRecord record{next_component(), next_component(), next_component(),
+                           next_component(), next_component(), next_component()};
+    char line[text_map_line_size];
+    format_text_map_line(record, line);
+    std::string expected;
+    for (const float value : {record.EX, record.EY, record.EZ, record.BX, record.BY, record.BZ}) {
+      expected += ' ' + field_of(value);
+    }
+    expected += '\n';
+    if (std::string(line, sizeof line) != expected) {
+      ++mismatches;
+      ADD_FAILURE() << "got      \"" << std::string(line, sizeof line) << "\"\nexpected \""
+                    << expected << "\"";
+    }
+  }
 }
 
 }  // namespace

@@ -294,5 +294,60 @@ TEST(FreeFormRead, RealsAgreeWithAnExactConversionOverManyNumbers) {
   }
 }
 
+// Records of several values, as a field table has them, separated by runs of blanks, tabs,
+// commas and line ends, read through buffers of many sizes: wherever a number, its exponent
+// or the separator after it is cut by the end of the bytes read ahead, every value must be
+// the exact conversion's, and the next record must start where it should.
+TEST(FreeFormRead, RecordsReadTheSameWhereverTheReadBufferEnds) {
+  std::mt19937 random(8);
+  std::uniform_int_distribution<int> digit(0, 9);
+  const char* const separators[] = {" ", "  ", "\t", " , ", ",", "\n  ", " \t "};
+  const char* const exponents[] = {"", "", "E+01", "e-3", "D2", "d+00", "E-22", "E-310"};
+  std::string text;
+  std::vector<std::vector<std::string>> records;
+  for (int r = 0; r < 400; ++r) {
+    std::vector<std::string> record;
+    std::string line = "   " + std::to_string(r);  // an integer first, as node numbers are
+    record.push_back(std::to_string(r));
+    for (int v = 0; v < 6; ++v) {
+      std::string number = random() % 3 == 0 ? "-" : "";
+      const int whole = static_cast<int>(random() % 4);
+      for (int d = 0; d < whole; ++d) number += static_cast<char>('0' + digit(random));
+      number += '.';
+      const int fraction = 1 + static_cast<int>(random() % 18);
+      for (int d = 0; d < fraction; ++d) number += static_cast<char>('0' + digit(random));
+      number += exponents[random() % std::size(exponents)];
+      line += separators[random() % std::size(separators)] + number;
+      record.push_back(number);
+    }
+    text += line + "   trailing words\n";
+    records.push_back(record);
+  }
+  for (const std::size_t buffer_size : {std::size_t{3}, std::size_t{17}, std::size_t{64},
+                                        std::size_t{1000}, std::size_t{1} << 16}) {
+    SCOPED_TRACE(testing::Message() << "buffer " << buffer_size);
+    TempFileStream file(text, buffer_size);
+    TransferState transfer;
+    for (const std::vector<std::string>& record : records) {
+      std::int32_t node = -1;
+      float values[6] = {};
+      ASSERT_EQ(read_list(file.stream(), transfer,
+                          {node, values[0], values[1], values[2], values[3], values[4], values[5]})
+                    .outcome,
+                ReadOutcome::done);
+      ASSERT_EQ(node, std::atoi(record[0].c_str()));
+      for (int v = 0; v < 6; ++v) {
+        std::string oracle = record[v + 1];
+        for (char& c : oracle) {
+          if (c == 'D' || c == 'd') c = 'E';
+        }
+        const float expected = static_cast<float>(std::strtod(oracle.c_str(), nullptr));
+        ASSERT_EQ(std::memcmp(&values[v], &expected, sizeof expected), 0)
+            << record[v + 1] << " read as " << values[v] << ", expected " << expected;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace cavmap
