@@ -1,20 +1,25 @@
 #!/usr/bin/env bash
-# Builds cavmap and converts the bundled sample field table in a scratch directory, typing
-# the three answers of the dialog from a here-document: the file name, the downstream half
-# (-1) and no dipole offset (0).
+# Builds cavmap and converts the bundled sample field table, from any folder. The answers
+# (the table, the downstream half -1, no dipole offset) are given on the command line and
+# show in the transcript after their questions. The maps go to build/quickstart/, which
+# each run overwrites.
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
-cmake --preset default >/dev/null
-cmake --build build --target cavmap >/dev/null
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+cd "$root"
 
-scratch=$(mktemp -d)
-cp "$root/samples/tm011.txt" "$scratch/"
+echo "Building cavmap in $root/build ..."
+if ! configure_log=$(cmake --preset default 2>&1); then
+  echo "$configure_log" >&2
+  exit 1
+fi
+cmake --build build --target cavmap
+
+scratch=build/quickstart
+mkdir -p "$scratch"
+cp samples/tm011.txt "$scratch/"
 cd "$scratch"
-"$root/build/cavmap" <<'ANSWERS'
-tm011.txt
--1
-0
-ANSWERS
 echo
-echo "Maps written in $scratch:"
+echo "$ cavmap tm011.txt --side -1 --offset 0"
+"$root/build/cavmap" tm011.txt --side -1 --offset 0
+echo "Maps written in $root/$scratch:"
 ls -l tm011.txt.bfm tm011.txt.asc

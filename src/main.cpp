@@ -1,5 +1,8 @@
+#include "driver/command_line.h"
 #include "driver/driver.h"
 
-int main() {
-  return cavmap::run_conversion();
+int main(int argc, char* argv[]) {
+  const cavmap::CommandLine command_line = cavmap::read_command_line(argc, argv);
+  if (command_line.exit_status) return *command_line.exit_status;
+  return cavmap::run_conversion(command_line.answers);
 }

@@ -1,9 +1,11 @@
 #include "driver/driver.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "grid/field_grid.h"
 #include "grid/parameter_table.h"
@@ -54,21 +56,38 @@ struct Run {
   FieldGrid grid;
 };
 
-// The map names are the part of the typed name before its first blank (all 16 characters
-// when it has none) followed by the extension.
+// The name field holds the name whole: a short name is padded to 16 characters, a longer
+// one is not cut, so that the file opened is always the file named.
+std::string name_field(const std::string& name) {
+  return concatenate({name}, std::max(name_width, name.size()));
+}
+
+// The map names are the part of the name field before its first blank (the whole field
+// when it has none) followed by the extension, padded to 20 characters when shorter. A path
+// keeps its folders, so the maps go beside the table.
 std::string map_name(const std::string& FNAME, const char* extension) {
   const int blank = position_of(FNAME, ' ');
   const int base_length = blank > 0 ? blank - 1 : static_cast<int>(FNAME.size());
-  return concatenate({{FNAME.data(), base_length}, {extension, 4}}, map_name_width);
+  const std::size_t length = static_cast<std::size_t>(base_length) + 4;
+  return concatenate({{FNAME.data(), base_length}, {extension, 4}},
+                     std::max(map_name_width, length));
+}
+
+// A line that names a file is one text, so that a long name stays on the line it belongs
+// to instead of being moved to a line of its own; a short name gives the same bytes as
+// separate items would.
+void name_line(Console& console, std::string_view before, const std::string& name,
+               std::string_view after = {}) {
+  console.line({std::string(before).append(name).append(after)});
 }
 
 void write_final_report(Console& console, const Run& run) {
   console.line({" "});
   console.line({"POISSON to PARMELA field map conversion complete. "});
-  console.line({"Input file:  ", run.FNAME});
+  name_line(console, "Input file:  ", run.FNAME);
   console.line({" "});
-  console.line({">>> Binary output file:  ", run.BFMNAME});
-  console.line({">>> ASCII output file :  ", run.ASCNAME});
+  name_line(console, ">>> Binary output file:  ", run.BFMNAME);
+  name_line(console, ">>> ASCII output file :  ", run.ASCNAME);
   console.line({" "});
   for (const char* advice : final_advice) console.line({advice});
   console.line({" "});
@@ -83,19 +102,31 @@ enum class Ending {
 
 // The conversion from the greeting to the final report. Every early end that the run
 // foresees returns here as a stop; the caller then takes the stop path.
-Ending convert(Streams& streams, Console& console, Run& run) {
+Ending convert(Streams& streams, Console& console, Run& run,
+               const std::optional<Answers>& answers) {
   console.line({" "});
   console.line({greeting});
   console.line({" "});
 
   console.prompt(file_name_prompt);
-  run.FNAME = read_line_or_fail(streams.console_input(), streams.transfer, name_width);
+  if (answers) {
+    console.given_reply(answers->table);
+    run.FNAME = name_field(answers->table);
+  } else {
+    run.FNAME = read_whole_line_or_fail(streams.console_input(), streams.transfer, name_width);
+  }
 
   console.prompt(side_prompt);
   // The side has no value until a reply gives one: a lone "," or "/" leaves it unset.
   std::int32_t side = 0;
-  const int given =
-      read_list_or_fail(streams.console_input(), streams.transfer, {ListVariable(side)});
+  int given = 0;
+  if (answers) {
+    console.given_reply(answers->side.text);
+    side = answers->side.value;
+    given = 1;
+  } else {
+    given = read_list_or_fail(streams.console_input(), streams.transfer, {ListVariable(side)});
+  }
   run.ISIDE = side;
   console.line({run.ISIDE});
   // Only the two halves have a plane order; anything else would build no sensible map.
@@ -105,7 +136,7 @@ Ending convert(Streams& streams, Console& console, Run& run) {
   }
 
   if (!streams.open_field(run.FNAME)) {
-    console.line({missing_file_before, run.FNAME, missing_file_after});
+    name_line(console, missing_file_before, run.FNAME, missing_file_after);
     return Ending::stopped;
   }
   run.BFMNAME = map_name(run.FNAME, ".bfm");
@@ -122,8 +153,10 @@ Ending convert(Streams& streams, Console& console, Run& run) {
   if (load_field_table(streams, console, run.parameters, run.grid) != LoadOutcome::done)
     return Ending::stopped;
 
+  const std::optional<GivenReply<float>> offset =
+      answers ? std::optional(answers->offset) : std::nullopt;
   const std::optional<OutputMesh> mesh =
-      set_up_output_mesh(streams, console, run.parameters, run.grid, run.ISIDE);
+      set_up_output_mesh(streams, console, run.parameters, run.grid, run.ISIDE, offset);
   if (!mesh) return Ending::stopped;
   build_map(streams, console, run.grid, *mesh, run.ISIDE);
   // Every record is handed to the file system before the run says it is complete, so a
@@ -137,13 +170,13 @@ Ending convert(Streams& streams, Console& console, Run& run) {
 
 }  // namespace
 
-int run_conversion() {
+int run_conversion(const std::optional<Answers>& answers) {
   Streams streams;
   install_signal_handlers(streams);
   try {
     Console console(streams);
     auto run = std::make_unique<Run>();
-    const Ending ending = convert(streams, console, *run);
+    const Ending ending = convert(streams, console, *run, answers);
     // The stop path: every stream closed in order, each map cut at what this run wrote.
     block_ending_signals();
     streams.close_all();

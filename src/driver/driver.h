@@ -1,8 +1,13 @@
 #pragma once
 
+#include <optional>
+
+#include "driver/answers.h"
+
 namespace cavmap {
 
-// One interactive conversion run, from the greeting to the stop. Returns the exit status.
-int run_conversion();
+// One conversion run, from the greeting to the stop, with the answers given or, without
+// them, asked on the console. Returns the exit status.
+int run_conversion(const std::optional<Answers>& answers);
 
 }  // namespace cavmap

@@ -111,7 +111,8 @@ void report(Console& console, const Index& index, const OutputMesh& mesh, std::i
 
 std::optional<OutputMesh> set_up_output_mesh(Streams& streams, Console& console,
                                              const ParameterTable& table, FieldGrid& grid,
-                                             std::int32_t ISIDE) {
+                                             std::int32_t ISIDE,
+                                             const std::optional<GivenReply<float>>& given_offset) {
   Index& index = grid.INDEX;
   store_physical_bounds(table, index);
 
@@ -129,7 +130,12 @@ std::optional<OutputMesh> set_up_output_mesh(Streams& streams, Console& console,
 
   console.line({offset_question});
   float YOFF = 0.0f;
-  read_list_or_fail(streams.console_input(), streams.transfer, {YOFF});
+  if (given_offset) {
+    console.given_reply(given_offset->text);
+    YOFF = given_offset->value;
+  } else {
+    read_list_or_fail(streams.console_input(), streams.transfer, {YOFF});
+  }
 
   const OutputMesh mesh = lay_out(index, YOFF);
   report(console, index, mesh, ISIDE);

@@ -8,6 +8,7 @@
 #include "grid/field_grid.h"
 #include "grid/parameter_table.h"
 #include "session/console.h"
+#include "session/given_reply.h"
 #include "session/streams.h"
 
 namespace cavmap {
@@ -37,10 +38,11 @@ struct OutputMesh {
 // or the mapped region needs grid positions outside 1..NRMP x 1..NZMP. The grid is then
 // left with the physical bounds stored and LMAX, KMAX unchanged.
 //
-// A reply to the offset question that is not a real, or the end of the console input, is
-// a FatalFailure.
-std::optional<OutputMesh> set_up_output_mesh(Streams& streams, Console& console,
-                                             const ParameterTable& table, FieldGrid& grid,
-                                             std::int32_t ISIDE);
+// The reply to the offset question is `given_offset` when there is one, shown after the
+// question; otherwise it is read from the console, where a reply that is not a real, or the
+// end of the console input, is a FatalFailure.
+std::optional<OutputMesh> set_up_output_mesh(
+    Streams& streams, Console& console, const ParameterTable& table, FieldGrid& grid,
+    std::int32_t ISIDE, const std::optional<GivenReply<float>>& given_offset = std::nullopt);
 
 }  // namespace cavmap

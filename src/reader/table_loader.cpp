@@ -7,6 +7,7 @@
 
 #include "grid/truncate.h"
 #include "reader/node_count.h"
+#include "reader/node_coverage.h"
 #include "session/fatal_failure.h"
 #include "session/free_form_read.h"
 #include "session/line_read.h"
@@ -18,6 +19,9 @@ constexpr const char* blank = " ";
 constexpr const char* announcement = "Loading fields...";
 constexpr const char* done_reading = "Done reading in Superfish/SHY file.";
 constexpr const char* bad_record_message = "Error reading in Superfish/SHY file.";
+constexpr const char* missing_nodes_before = "Warning:";
+constexpr const char* missing_nodes_after =
+    " nodes are missing from the field table and taken as 0.";
 constexpr const char* no_spacing_message =
     "No grid spacing found in the Superfish/SHY field table.";
 
@@ -156,7 +160,7 @@ std::int32_t as_line_integer(std::int64_t value) {
 // Stores every record at its grid position and finds EMAX, the on-axis EZ of largest
 // magnitude with its sign; on equal magnitudes the earlier value stays.
 Step load_records(TableReader& reader, Console& console, const ParameterTable& parameters,
-                  FieldGrid& grid) {
+                  FieldGrid& grid, NodeCoverage& coverage) {
   const Index& index = grid.INDEX;
   const float z_origin = parameters.PARAM(54);
   const float r_origin = parameters.PARAM(56);
@@ -175,6 +179,7 @@ Step load_records(TableReader& reader, Console& console, const ParameterTable& p
                     grid.node(Plane::ER, diagnostic_L, diagnostic_K)});
     }
     grid.set_node(Plane::HPHI, L, K, record.HPHI);
+    coverage.reach(L, K);
     const Step second_line = reader.read_second_line();
     if (second_line != Step::read) return second_line;
     if (L == index.LMIN && std::fabs(record.EZ) > std::fabs(grid.EMAX)) grid.EMAX = record.EZ;
@@ -209,13 +214,19 @@ LoadOutcome load_field_table(Streams& streams, Console& console, const Parameter
   streams.transfer.unit = field.unit();
   field.seek(first_record);
 
-  if (load_records(reader, console, parameters, grid) == Step::bad_record) {
+  NodeCoverage coverage(grid.INDEX);
+  if (load_records(reader, console, parameters, grid, coverage) == Step::bad_record) {
     console.line({bad_record_message});
     return LoadOutcome::bad_record;
   }
   console.line({blank});
   console.line({done_reading});
   console.line({blank});
+  // A table cut short, or one that leaves nodes out on purpose, still converts; but a
+  // field of 0 where the cavity has one must not pass unnoticed.
+  if (coverage.missing() > 0) {
+    console.line({missing_nodes_before, as_line_integer(coverage.missing()), missing_nodes_after});
+  }
   return LoadOutcome::done;
 }
 

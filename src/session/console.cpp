@@ -8,6 +8,7 @@ namespace {
 
 constexpr std::string_view list_format = "list io";
 constexpr std::string_view prompt_format = "(A,$)";
+constexpr std::string_view reply_format = "(A)";
 constexpr std::string_view header_format = "(1x,A,$)";
 constexpr std::string_view token_format = "(1x,I3,$)";
 
@@ -29,6 +30,15 @@ void Console::prompt(std::string_view text) {
   streams_.transfer.begin_text(out.unit(), prompt_format, Direction::writing);
   out.write(text);
   out.flush();
+  streams_.transfer.clear_format();
+}
+
+void Console::given_reply(std::string_view text) {
+  Stream& out = streams_.console_output();
+  streams_.transfer.begin_text(out.unit(), reply_format, Direction::writing);
+  out.write(text);
+  out.write("\n");
+  if (out.is_terminal()) out.flush();
   streams_.transfer.clear_format();
 }
 

@@ -20,6 +20,9 @@ class Console {
   void line(std::initializer_list<LineItem> items);
   // The text as it stands, no blank added, no line end.
   void prompt(std::string_view text);
+  // A reply given before its question was asked, shown after the question as a typed reply
+  // appears at a terminal: the text as it stands and a line end.
+  void given_reply(std::string_view text);
   // A blank and the text, no line end.
   void progress_header(std::string_view text);
   // A blank and the value right-justified in three characters ("***" when it needs more),

@@ -9,6 +9,9 @@ namespace {
 
 constexpr std::string_view line_format = "(A)";
 constexpr const char* end_reason = "end of file";
+// No path the system can open is this long, so cutting a longer line can never make it
+// name another file; the cut only bounds what a stray input costs.
+constexpr std::size_t longest_whole_line = 4096;
 
 enum class LineEnd {
   line_end,       // the line and its line end were taken
@@ -76,6 +79,26 @@ std::string read_line_or_fail(Stream& stream, TransferState& transfer, std::size
   }
   transfer.clear_format();
   return field;
+}
+
+std::string read_whole_line_or_fail(Stream& stream, TransferState& transfer, std::size_t width) {
+  transfer.begin_text(stream.unit(), line_format, Direction::reading);
+  if (stream.end_flag()) throw FatalFailure("read start", end_reason, stream.unit());
+  std::string line;
+  for (;;) {
+    const int c = stream.get();
+    if (c == '\n') break;
+    if (c == Stream::end_of_stream) {
+      stream.set_end_flag();
+      // As with a field of `width`: a full field keeps its unterminated line.
+      if (line.size() < width) throw FatalFailure("fmt", end_reason, stream.unit());
+      break;
+    }
+    if (line.size() < longest_whole_line) line.push_back(static_cast<char>(c));
+  }
+  if (line.size() < width) line.append(width - line.size(), ' ');
+  transfer.clear_format();
+  return line;
 }
 
 }  // namespace cavmap

@@ -22,4 +22,9 @@ ReadResult read_line(Stream& stream, TransferState& transfer, std::string& field
 // meets the end at its start.
 std::string read_line_or_fail(Stream& stream, TransferState& transfer, std::size_t width);
 
+// The same read into a field that widens to hold the whole line: a line shorter than
+// `width` is padded with blanks to `width` and read exactly as above, a longer one is kept
+// whole. Only a line beyond any file name's length is cut, its rest passed over.
+std::string read_whole_line_or_fail(Stream& stream, TransferState& transfer, std::size_t width);
+
 }  // namespace cavmap

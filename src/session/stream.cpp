@@ -45,6 +45,7 @@ void Stream::attach_console(int fd) {
   fd_ = fd;
   terminal_ = isatty(fd) == 1;
   byte_at_a_time_ = fd == STDIN_FILENO;
+  crlf_line_ends_ = byte_at_a_time_;
 }
 
 bool Stream::open_existing(std::string_view file_name) {
@@ -133,7 +134,26 @@ bool Stream::refill() {
         repositionable_ ? pread(fd_, buf_.get(), want, buf_offset_) : ::read(fd_, buf_.get(), want);
     if (got >= 0) {
       rend_ = static_cast<std::size_t>(got);
+      if (crlf_line_ends_ && got == 1 && buf_[0] == '\r') join_line_end();
       return got > 0;
+    }
+    if (errno != EINTR) fail("read", system_reason(errno));
+  }
+}
+
+// A CR has just been read on its own: the byte after it decides whether it ends the line.
+// That byte is still on the same line (or is its line end), so reading it never takes a
+// byte of the next line.
+void Stream::join_line_end() {
+  for (;;) {
+    const ssize_t got = ::read(fd_, buf_.get() + 1, 1);
+    if (got == 1 && buf_[1] == '\n') {
+      buf_[0] = '\n';
+      return;
+    }
+    if (got >= 0) {
+      rend_ = 1 + static_cast<std::size_t>(got);  // a lone CR is an ordinary character
+      return;
     }
     if (errno != EINTR) fail("read", system_reason(errno));
   }

@@ -44,7 +44,8 @@ class Stream {
 
   // Standard input or output, open for the whole process. Standard input is read one byte
   // per system call, so that a run never takes bytes meant for the next command reading
-  // the same file or pipe.
+  // the same file or pipe. On standard input a CR right before a line feed belongs to the
+  // line end, so that answers written with CR LF line ends read as typed ones.
   void attach_console(int fd);
   // Console input shows every console line written so far before it waits for a reply,
   // so a program driving the dialog through pipes sees each question before answering.
@@ -105,6 +106,7 @@ class Stream {
   int refill_peek();
   int refill_get();
   bool refill();
+  void join_line_end();
   char* reserve_slow(std::size_t size);
   void to_reading();
   void to_writing();
@@ -119,6 +121,7 @@ class Stream {
   bool repositionable_ = false;  // a regular file, read and written at explicit offsets
   bool terminal_ = false;
   bool byte_at_a_time_ = false;  // standard input
+  bool crlf_line_ends_ = false;  // standard input: CR LF reads as a line feed
   bool end_flag_ = false;
   bool last_write_ = false;  // the last operation was a write
   Mode mode_ = Mode::idle;

@@ -131,6 +131,75 @@ TEST(Conversion, NameWithABlankNamesTheMapsAfterItsFirstWord) {
   EXPECT_EQ(fs::file_size(dir / "my.asc"), text_map_size);
 }
 
+TEST(Conversion, LongNameIsOpenedWholeAndNamesTheMaps) {
+  ScratchDir dir;
+  write_file(dir / "linac_cell_03_final.sf7", small_table(records_of_small_table()));
+  // The file that the first 16 characters name is another one, and must stay unread.
+  write_file(dir / "linac_cell_03_fi", "not a field table\n");
+  const RunResult result = run_cavmap(dir.path(), "linac_cell_03_final.sf7\n-1\n0\n");
+  EXPECT_EQ(result.status, 0);
+  EXPECT_NE(result.out.find("\n Input file:  linac_cell_03_final.sf7\n"), std::string::npos);
+  EXPECT_NE(result.out.find("\n >>> Binary output file:  linac_cell_03_final.sf7.bfm\n"),
+            std::string::npos);
+  EXPECT_NE(result.out.find("\n >>> ASCII output file :  linac_cell_03_final.sf7.asc\n"),
+            std::string::npos);
+  EXPECT_EQ(fs::file_size(dir / "linac_cell_03_final.sf7.bfm"), binary_map_size);
+  EXPECT_EQ(fs::file_size(dir / "linac_cell_03_final.sf7.asc"), text_map_size);
+}
+
+TEST(Conversion, MapsOfATableNamedByItsPathGoBesideIt) {
+  ScratchDir elsewhere;
+  ScratchDir dir;
+  fs::create_directory(dir / "tables");
+  write_file(dir / "tables" / "cav.txt", small_table(records_of_small_table()));
+  const std::string table = (dir / "tables" / "cav.txt").string();
+  const RunResult given = run_cavmap_with(elsewhere.path(), {table, "--side", "-1"});
+  EXPECT_EQ(given.status, 0);
+  EXPECT_NE(given.out.find("\n >>> Binary output file:  " + table + ".bfm\n"), std::string::npos);
+  EXPECT_EQ(fs::file_size(dir / "tables" / "cav.txt.bfm"), binary_map_size);
+  EXPECT_EQ(fs::file_size(dir / "tables" / "cav.txt.asc"), text_map_size);
+  EXPECT_TRUE(fs::is_empty(elsewhere.path()));
+
+  // A relative path of 16 characters or fewer, typed: padded as any short name is.
+  const RunResult typed = run_cavmap(dir.path(), "tables/cav.txt\n1\n0\n");
+  EXPECT_EQ(typed.status, 0);
+  EXPECT_NE(typed.out.find("\n Input file:  tables/cav.txt  \n"), std::string::npos);
+  EXPECT_NE(typed.out.find("\n >>> Binary output file:  tables/cav.txt.bfm  \n"),
+            std::string::npos);
+}
+
+TEST(Conversion, AnswersWithCrLfLineEndsReadAsTyped) {
+  ScratchDir typed;
+  ScratchDir crlf;
+  write_file(typed / "cav.txt", small_table(records_of_small_table()));
+  write_file(crlf / "cav.txt", small_table(records_of_small_table()));
+  const RunResult plain = run_cavmap(typed.path(), "cav.txt\n-1\n\n0.5\n");
+  const RunResult windows = run_cavmap(crlf.path(), "cav.txt\r\n-1\r\n\r\n0.5\r\n");
+  EXPECT_EQ(plain.status, 0);
+  EXPECT_EQ(windows.status, 0);
+  EXPECT_EQ(windows.err, "");
+  EXPECT_EQ(windows.out, plain.out);
+  EXPECT_EQ(file_contents(crlf / "cav.txt.bfm"), file_contents(typed / "cav.txt.bfm"));
+}
+
+TEST(Conversion, TableCutShortConvertsWithAWarningOfTheMissingNodes) {
+  ScratchDir dir;
+  // The first 2000 lines: 27 of header, 3 after the column heading, then 985 records of
+  // the 41 x 161 = 6601 nodes.
+  const std::string whole = file_contents(sample);
+  std::size_t end = 0;
+  for (int line = 0; line < 2000; ++line) end = whole.find('\n', end) + 1;
+  write_file(dir / "cut.txt", whole.substr(0, end));
+  const RunResult result = run_cavmap(dir.path(), "cut.txt\n-1\n0\n");
+  EXPECT_EQ(result.status, 0);
+  EXPECT_NE(
+      result.out.find("  \n Done reading in Superfish/SHY file.\n  \n"
+                      " Warning: 5616 nodes are missing from the field table and taken as 0.\n"
+                      " Enter dipole offset of field in Y-direction [cm]:\n"),
+      std::string::npos);
+  EXPECT_EQ(fs::file_size(dir / "cut.txt.bfm"), binary_map_size);
+}
+
 TEST(Conversion, BadRecordLeavesExistingMapsAsTheyWere) {
   ScratchDir dir;
   write_file(dir / "bad.txt", small_table("1 1 1.0 0.0 0.0 2.0 0.5 0 0\nsecond\n"

@@ -60,7 +60,11 @@ INSTANTIATE_TEST_SUITE_P(
                    greeting + side_prompt + " 1\n" +
                        " File                  does not exist in this directory.\n",
                    "", 2},
-        DialogCase{"LongNameIsCutTo16", "abcdefghijklmnopqrstuvwxyz\n-1\n",
+        DialogCase{"LongNameIsTakenWhole", "abcdefghijklmnopqrstuvwxyz\n-1\n",
+                   greeting + side_prompt + " -1\n" +
+                       " File abcdefghijklmnopqrstuvwxyz does not exist in this directory.\n",
+                   "", 2},
+        DialogCase{"NameOfSixteenIsNotPadded", "abcdefghijklmnop\n-1\n",
                    greeting + side_prompt + " -1\n" +
                        " File abcdefghijklmnop does not exist in this directory.\n",
                    "", 2},

@@ -51,9 +51,11 @@ class ScratchDir {
 // A started cavmap whose standard input stays open until close_input().
 class CavmapProcess {
  public:
-  // With `broken_output`, standard output is a pipe that nobody reads.
+  // With `broken_output`, standard output is a pipe that nobody reads. `arguments` follow
+  // the program's name on its command line.
   CavmapProcess(const fs::path& dir, const std::vector<std::string>& extra_env = {},
-                bool ignore_interrupt = false, bool broken_output = false)
+                bool ignore_interrupt = false, bool broken_output = false,
+                const std::vector<std::string>& arguments = {})
       : dir_(dir) {
     int input[2];
     if (pipe(input) != 0) std::abort();
@@ -98,8 +100,13 @@ class CavmapProcess {
     for (std::string& text : env_text) env.push_back(text.data());
     env.push_back(nullptr);
     char binary[] = CAVMAP_BINARY;
-    char* argv[] = {binary, nullptr};
-    if (posix_spawn(&pid_, binary, &actions, &attributes, argv, env.data()) != 0) std::abort();
+    std::vector<std::string> argument_text = arguments;
+    std::vector<char*> argv = {binary};
+    for (std::string& text : argument_text) argv.push_back(text.data());
+    argv.push_back(nullptr);
+    if (posix_spawn(&pid_, binary, &actions, &attributes, argv.data(), env.data()) != 0) {
+      std::abort();
+    }
     if (ignore_interrupt) sigaction(SIGINT, &previous, nullptr);
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
@@ -153,6 +160,14 @@ class CavmapProcess {
 inline RunResult run_cavmap(const fs::path& dir, const std::string& input,
                             const std::vector<std::string>& extra_env = {}) {
   CavmapProcess process(dir, extra_env);
+  process.type(input);
+  return process.wait();
+}
+
+// Runs cavmap to its end with the given command-line arguments and standard input.
+inline RunResult run_cavmap_with(const fs::path& dir, const std::vector<std::string>& arguments,
+                                 const std::string& input = "") {
+  CavmapProcess process(dir, {}, false, false, arguments);
   process.type(input);
   return process.wait();
 }

@@ -91,17 +91,22 @@ TEST(OutputMesh, RefusesBeforeTheQuestionAMapItCannotBuild) {
   struct Case {
     const char* why;
     void (*spoil)(ParameterTable&, FieldGrid&);
-    const char* line;
+    std::string line;
   };
+  // The regions that exceed the grid are placed relative to its capacities, so that the
+  // cases hold for a build of any capacity.
+  const std::string rebuild = " Map exceeds the grid: rebuild with -DCAVMAP_NRMP=";
   const Case cases[] = {
       {"no on-axis field", [](ParameterTable&, FieldGrid& grid) { grid.EMAX = 0.0f; },
        " No on-axis longitudinal field was found: the map cannot be normalised.\n"},
-      {"radial region of 96 lines",
-       [](ParameterTable& table, FieldGrid&) { table.store(57, 10.0f); },
-       " Map exceeds the grid: rebuild with -DCAVMAP_NRMP=96 -DCAVMAP_NZMP=500\n"},
-      {"longitudinal region of 521 lines",
-       [](ParameterTable&, FieldGrid& grid) { grid.INDEX.KMIN = 421; },
-       " Map exceeds the grid: rebuild with -DCAVMAP_NRMP=80 -DCAVMAP_NZMP=521\n"},
+      // 20 radial lines from NRMP - 3 reach NRMP + 16.
+      {"radial region 16 lines beyond the grid",
+       [](ParameterTable&, FieldGrid& grid) { grid.INDEX.LMIN = NRMP - 3; },
+       rebuild + std::to_string(NRMP + 16) + " -DCAVMAP_NZMP=" + std::to_string(NZMP) + "\n"},
+      // 101 longitudinal lines from NZMP - 79 reach NZMP + 21.
+      {"longitudinal region 21 lines beyond the grid",
+       [](ParameterTable&, FieldGrid& grid) { grid.INDEX.KMIN = NZMP - 79; },
+       rebuild + std::to_string(NRMP) + " -DCAVMAP_NZMP=" + std::to_string(NZMP + 21) + "\n"},
       {"radial nodes numbered from 0",
        [](ParameterTable&, FieldGrid& grid) { grid.INDEX.LMIN = 0; },
        " The mesh numbers its first nodes below 1, which the grid cannot hold.\n"},

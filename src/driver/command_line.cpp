@@ -1,0 +1,161 @@
+#include "driver/command_line.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+#include "grid/field_grid.h"
+
+namespace cavmap {
+namespace {
+
+constexpr int help_status = 0;
+constexpr int usage_status = 64;  // EX_USAGE
+
+constexpr const char* usage_line = "usage: cavmap TABLE --side 1|-1 [--offset Y]";
+
+constexpr const char* help_text =
+    "usage: cavmap TABLE --side 1|-1 [--offset Y]\n"
+    "       cavmap            (asks the same questions on the console)\n"
+    "Converts a Superfish/SHY field table of one half of an RF cavity into the PARMELA\n"
+    "field maps TABLE.bfm (binary, for the CCELL card) and TABLE.asc (text), beside the\n"
+    "table; a TABLE with a blank in it names the maps after its part before the blank.\n"
+    "  TABLE         the field table\n"
+    "  --side 1|-1   the half of the cavity: 1 upstream, -1 downstream\n"
+    "  --offset Y    dipole offset of the field in Y, in cm (default 0)\n"
+    "  --help        show this text\n"
+    "  --version     show the version and the grid capacity of this build\n"
+    "Exit status: 0 converted, 2 stopped with a message, 1 failure report or interrupt,\n"
+    "64 bad command line.\n";
+
+struct UsageError {
+  std::string text;
+};
+
+// Reads `text` whole as an integer or a real, with an optional "+" before it.
+template <typename Number>
+bool read_number(std::string_view text, Number& value) {
+  if (text.size() > 1 && text.front() == '+' && text[1] != '-') text.remove_prefix(1);
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return error == std::errc{} && end == text.data() + text.size();
+}
+
+GivenReply<std::int32_t> side_of(std::string_view text) {
+  std::int32_t side = 0;
+  if (!read_number(text, side) || (side != 1 && side != -1)) {
+    throw UsageError{"the side must be 1 or -1, not '" + std::string(text) + "'"};
+  }
+  return {side, std::string(text)};
+}
+
+// The offset the dialog would read from the same text: the nearest double, then the nearest
+// single-precision value.
+GivenReply<float> offset_of(std::string_view text) {
+  double value = 0.0;
+  if (!read_number(text, value) || !std::isfinite(static_cast<float>(value))) {
+    throw UsageError{"the offset must be a number of cm, not '" + std::string(text) + "'"};
+  }
+  return {static_cast<float>(value), std::string(text)};
+}
+
+enum class Request { convert, help, version };
+
+struct Parsed {
+  Request request = Request::convert;
+  std::optional<std::string> table;
+  std::optional<GivenReply<std::int32_t>> side;
+  std::optional<GivenReply<float>> offset;
+};
+
+// The arguments in order, as getopt takes them: "--name value" or "--name=value"; "--"
+// makes every later argument a table name; --help and --version end the reading.
+Parsed parse(int argc, const char* const argv[]) {
+  Parsed parsed;
+  bool options_ended = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view argument = argv[i];
+    const bool is_option = !options_ended && argument.size() > 1 && argument.front() == '-';
+    if (!is_option) {
+      if (parsed.table) {
+        throw UsageError{"one field table at a time: '" + *parsed.table + "' and '" +
+                         std::string(argument) + "'"};
+      }
+      parsed.table = std::string(argument);
+      continue;
+    }
+    if (argument == "--") {
+      options_ended = true;
+      continue;
+    }
+    if (argument == "--help" || argument == "-h") return {Request::help, {}, {}, {}};
+    if (argument == "--version") return {Request::version, {}, {}, {}};
+
+    const std::size_t equals = argument.find('=');
+    const std::string_view name = argument.substr(0, equals);
+    if (name != "--side" && name != "--offset") {
+      throw UsageError{"unknown option '" + std::string(argument) + "'"};
+    }
+    std::string_view value;
+    if (equals != std::string_view::npos) {
+      value = argument.substr(equals + 1);
+    } else if (i + 1 < argc) {
+      value = argv[++i];
+    } else {
+      throw UsageError{"option '" + std::string(name) + "' needs a value"};
+    }
+    const bool repeated = name == "--side" ? parsed.side.has_value() : parsed.offset.has_value();
+    if (repeated) throw UsageError{"option '" + std::string(name) + "' given twice"};
+    if (name == "--side") {
+      parsed.side = side_of(value);
+    } else {
+      parsed.offset = offset_of(value);
+    }
+  }
+  return parsed;
+}
+
+Answers answers_of(const Parsed& parsed) {
+  if (!parsed.table) throw UsageError{"no field table named"};
+  if (!parsed.side) throw UsageError{"the side is missing: --side 1 or --side -1"};
+  Answers answers;
+  answers.table = *parsed.table;
+  answers.side = *parsed.side;
+  if (parsed.offset) answers.offset = *parsed.offset;
+  return answers;
+}
+
+// Text on standard output that a caller may rely on: a failed write is no success.
+int write_out(const std::string& text) {
+  std::fputs(text.c_str(), stdout);
+  return std::fflush(stdout) == 0 ? help_status : 1;
+}
+
+}  // namespace
+
+CommandLine read_command_line(int argc, const char* const argv[]) {
+  if (argc <= 1) return {};
+  try {
+    const Parsed parsed = parse(argc, argv);
+    switch (parsed.request) {
+      case Request::help:
+        return {std::nullopt, write_out(help_text)};
+      case Request::version:
+        return {std::nullopt, write_out(std::string("cavmap ") + CAVMAP_VERSION +
+                                        " (grid capacity " + std::to_string(NRMP) + " radial x " +
+                                        std::to_string(NZMP) + " longitudinal nodes)\n")};
+      case Request::convert:
+        break;
+    }
+    return {answers_of(parsed), std::nullopt};
+  } catch (const UsageError& error) {
+    std::fprintf(stderr, "cavmap: %s (%s; cavmap --help tells more)\n", error.text.c_str(),
+                 usage_line);
+    return {std::nullopt, usage_status};
+  }
+}
+
+}  // namespace cavmap
