@@ -1,0 +1,159 @@
+"""The cavmap-plot command: check a map or draw its picture."""
+
+import argparse
+import math
+import os
+import re
+import sys
+from pathlib import Path
+
+import numpy as np
+
+from .check import summarise
+from .field_table import read_table
+from .mapfile import MAP_COLUMNS, MAP_ROWS, MapFormatError, read_map
+from .mesh import MapAxes, mesh_coordinates, nearest_axis, plane_numbers, xaper_from_r_max
+from .table_text import TableFormatError
+
+PROGRAM = "cavmap-plot"
+EXIT_OK = 0
+EXIT_BAD_INPUT = 2
+EXIT_OUTPUT_LOST = 1
+EXIT_INTERRUPTED = 130
+DEFAULT_SIZE = (1200, 900)
+HALVES = {-1: "downstream", 1: "upstream"}
+
+
+class InputError(Exception):
+    """Bad input: the message is the one line the user sees."""
+
+
+class _Parser(argparse.ArgumentParser):
+    def error(self, message):
+        self.exit(EXIT_BAD_INPUT, f"{self.prog}: {message} (see {self.prog} --help)\n")
+
+
+def _size(text):
+    match = re.fullmatch(r"(\d+)x(\d+)", text)
+    if not match or not all(100 <= int(n) <= 10000 for n in match.groups()):
+        raise argparse.ArgumentTypeError(
+            f"size {text!r} is not WIDTHxHEIGHT in pixels, each 100 to 10000"
+        )
+    return int(match[1]), int(match[2])
+
+
+def _offset(text):
+    value = float(text)
+    if not math.isfinite(value):
+        raise ValueError(text)
+    return value
+
+
+def parse_arguments(argv):
+    parser = _Parser(
+        prog=PROGRAM,
+        description="Check a cavmap field map (.bfm) or draw one picture of it: the on-axis "
+        "field, EZ in the plane x = 0 and the transverse fields through the axis.",
+        epilog="Exit status: 0 done, 2 bad input (one line on stderr), "
+        "1 numpy or matplotlib missing.",
+    )
+    parser.add_argument("map", metavar="MAP.bfm", help="binary field map written by cavmap")
+    parser.add_argument("--check", action="store_true",
+                        help="print the record count, component ranges, non-finite values and "
+                        "on-axis EZ range instead of drawing")
+    parser.add_argument("--table", metavar="TABLE",
+                        help="the SHY, SF7 or T7 field table the map was made from: draws in cm "
+                        "and the table's on-axis nodes over the map's (mesh indices without it)")
+    parser.add_argument("--side", type=int, choices=(1, -1), default=-1,
+                        help="the half of the cavity given to cavmap: 1 upstream, -1 downstream "
+                        "(default -1); it fixes the order of the planes in the file")
+    parser.add_argument("--offset", type=_offset, default=0.0, metavar="Y",
+                        help="the dipole offset in y (cm) given to cavmap (default 0); "
+                        "needs --table")
+    parser.add_argument("-o", "--output", metavar="OUT.png",
+                        help="picture to write (default: the map's name with .png)")
+    parser.add_argument("--size", type=_size, default=DEFAULT_SIZE, metavar="WxH",
+                        help="picture size in pixels (default %dx%d)" % DEFAULT_SIZE)
+    args = parser.parse_args(argv)
+    if args.offset and not args.table:
+        parser.error("--offset needs --table: only the table's r maximum places the rows")
+    return args
+
+
+def _load(reader, path):
+    try:
+        return reader(path)
+    except (MapFormatError, TableFormatError) as fault:
+        raise InputError(f"{path}: {fault}") from None
+    except OSError as fault:
+        raise InputError(f"{path}: {fault.strerror or fault}") from None
+
+
+def _mesh(args, table):
+    """Positions of the map's mesh: in cm from the table, else mesh indices."""
+    if table is None:
+        index = np.arange(MAP_COLUMNS, dtype=np.float32)
+        planes = (plane_numbers(args.side) - 1).astype(np.float32)  # 0 at z minimum
+        middle = (MAP_ROWS // 2, MAP_COLUMNS // 2)
+        return MapAxes(index, np.arange(MAP_ROWS, dtype=np.float32), planes, middle)
+    z_length = table.z_max - table.z_min
+    x, y, z = mesh_coordinates(xaper_from_r_max(table.r_max), z_length, args.side,
+                               args.offset, z_min=table.z_min)
+    return MapAxes(x, y, z, nearest_axis(x, y), "cm")
+
+
+def _title(args, table):
+    parts = [Path(args.map).name]
+    if args.table:
+        parts.append(f"table {Path(args.table).name} ({table.kind})")
+    else:
+        parts.append("no table: mesh indices")
+    parts.append(f"side {args.side} ({HALVES[args.side]} half)")
+    if args.offset:
+        parts.append(f"offset {args.offset:g} cm")
+    return "   ·   ".join(parts)
+
+
+def _default_output(map_path):
+    """The map's name with .png in place of its extension, never the map itself."""
+    output = Path(map_path).with_suffix(".png")
+    return str(output if output != Path(map_path) else Path(map_path + ".png"))
+
+
+def run(args):
+    """Carry out one command; return the exit status."""
+    field = _load(read_map, args.map)
+    table = _load(read_table, args.table) if args.table else None
+    where = _mesh(args, table)
+    if args.check:
+        print(f"{args.map}: a well-formed map")
+        print("\n".join(summarise(field, where.axis)))
+        return EXIT_OK
+    from .picture import draw_map, save_picture  # matplotlib only when drawing
+
+    output = args.output or _default_output(args.map)
+    fig = draw_map(field, where, table, _title(args, table))
+    try:
+        save_picture(fig, output, *args.size)
+    except OSError as fault:
+        raise InputError(f"{output}: cannot write the picture: {fault.strerror or fault}") from None
+    print(f"{output}: {args.size[0]} x {args.size[1]} pixels")
+    return EXIT_OK
+
+
+def main(argv=None):
+    """Entry of the command; returns its exit status."""
+    args = parse_arguments(argv)
+    try:
+        status = run(args)
+        sys.stdout.flush()
+        return status
+    except InputError as fault:
+        print(f"{PROGRAM}: {fault}", file=sys.stderr)
+        return EXIT_BAD_INPUT
+    except BrokenPipeError:
+        # The reader of the output went away (| head): end quietly, as other tools do.
+        os.dup2(os.open(os.devnull, os.O_WRONLY), sys.stdout.fileno())
+        return EXIT_OUTPUT_LOST
+    except KeyboardInterrupt:
+        return EXIT_INTERRUPTED
