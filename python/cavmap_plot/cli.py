@@ -111,7 +111,7 @@ def _title(args, table):
     parts.append(f"side {args.side} ({HALVES[args.side]} half)")
     if args.offset:
         parts.append(f"offset {args.offset:g} cm")
-    return "   ·   ".join(parts)
+    return parts
 
 
 def _default_output(map_path):
@@ -132,9 +132,9 @@ def run(args):
     from .picture import draw_map, save_picture  # matplotlib only when drawing
 
     output = args.output or _default_output(args.map)
-    fig = draw_map(field, where, table, _title(args, table))
+    fig = draw_map(field, where, table, _title(args, table), args.size)
     try:
-        save_picture(fig, output, *args.size)
+        save_picture(fig, output)
     except OSError as fault:
         raise InputError(f"{output}: cannot write the picture: {fault.strerror or fault}") from None
     print(f"{output}: {args.size[0]} x {args.size[1]} pixels")

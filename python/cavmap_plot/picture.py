@@ -14,7 +14,12 @@ DPI = 100
 # Margins and gaps in inches, whatever the size of the picture: room for the tick labels,
 # the axis labels and the titles. A constrained layout would find them itself, but it draws
 # every text twice to measure it, which takes longer than the whole picture.
-MARGINS = {"left": 0.8, "right": 0.9, "bottom": 0.55, "top": 0.7, "across": 0.95, "down": 0.8}
+MARGINS = {"left": 0.8, "right": 0.9, "bottom": 0.55, "top": 0.45, "across": 0.95, "down": 0.8}
+TITLE_LINE = 0.25  # inches per line of the title, above the top margin
+TITLE_SEPARATOR = "   ·   "
+# Average width of a character of the title in inches (12 pt DejaVu Sans): enough to tell
+# when a title of long file names needs a second line, without drawing it to measure.
+TITLE_CHARACTER = 12 * 0.58 / 72
 
 
 def _peak_plane(field, first, second):
@@ -82,7 +87,7 @@ def _draw_transverse(ax, field, where, across, along, unit, title):
     ax.legend(loc="best", fontsize="small")
 
 
-def draw_map(field, where, table=None, title=""):
+def draw_map(field, where, table=None, title=(), size=(1200, 900)):
     """Draw the four panels of a map.
 
     Parameters
@@ -93,7 +98,10 @@ def draw_map(field, where, table=None, title=""):
         Positions of the columns, rows and planes.
     table : FieldTable, optional
         The field table the map was made from; its on-axis nodes are drawn over the map's.
-    title : str, optional
+    title : sequence of str, optional
+        Parts of the title (map, table, side); they go on two lines when one is too narrow.
+    size : tuple of int, optional
+        Width and height of the picture in pixels.
 
     Returns
     -------
@@ -103,34 +111,43 @@ def draw_map(field, where, table=None, title=""):
     order = np.argsort(where.z, kind="stable")  # planes by increasing z, whatever the side
     field = field[order]
     where = MapAxes(where.x, where.y, where.z[order], where.axis, where.unit)
-    fig = Figure(figsize=(12, 9), dpi=DPI)
+    fig = Figure(figsize=(size[0] / DPI, size[1] / DPI), dpi=DPI)
     FigureCanvasAgg(fig)
     axes = fig.subplots(2, 2)
     _draw_axis_field(axes[0, 0], field, where, table)
     _draw_ez_pattern(fig, axes[0, 1], field, where)
     _draw_transverse(axes[1, 0], field, where, EX, EY, E_UNIT, "Transverse E")
     _draw_transverse(axes[1, 1], field, where, BY, BX, B_UNIT, "Transverse B")
-    fig.suptitle(title)
-    _fit_margins(fig)
+    parts = [title] if isinstance(title, str) else list(title)
+    title_lines = _title_lines(parts, size[0] / DPI)
+    fig.suptitle("\n".join(title_lines))
+    _fit_margins(fig, len(title_lines))
     return fig
 
 
-def _fit_margins(fig):
+def _title_lines(parts, width):
+    """The title on one line, or the first part on a line of its own when that is too wide."""
+    one_line = TITLE_SEPARATOR.join(parts)
+    if len(parts) < 2 or len(one_line) * TITLE_CHARACTER <= width - 0.2:
+        return [one_line]
+    return [parts[0], TITLE_SEPARATOR.join(parts[1:])]
+
+
+def _fit_margins(fig, title_lines):
     width, height = fig.get_size_inches()
+    top = MARGINS["top"] + TITLE_LINE * title_lines
     panel_width = (width - MARGINS["left"] - MARGINS["right"] - MARGINS["across"]) / 2
-    panel_height = (height - MARGINS["bottom"] - MARGINS["top"] - MARGINS["down"]) / 2
+    panel_height = (height - MARGINS["bottom"] - top - MARGINS["down"]) / 2
     fig.subplots_adjust(
         left=MARGINS["left"] / width,
         right=1 - MARGINS["right"] / width,
         bottom=MARGINS["bottom"] / height,
-        top=1 - MARGINS["top"] / height,
+        top=1 - top / height,
         wspace=MARGINS["across"] / panel_width,
         hspace=MARGINS["down"] / panel_height,
     )
 
 
-def save_picture(fig, path, width, height):
-    """Write the figure as a PNG of exactly ``width`` x ``height`` pixels."""
-    fig.set_size_inches(width / DPI, height / DPI)
-    _fit_margins(fig)
+def save_picture(fig, path):
+    """Write the figure as a PNG of the size it was drawn for."""
     fig.savefig(path, dpi=DPI, format="png")
