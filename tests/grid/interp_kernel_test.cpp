@@ -6,12 +6,12 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "grid/cell.h"
 #include "grid/interp.h"
+#include "grid/random_mesh.h"
 
 namespace cavmap {
 namespace {
@@ -81,35 +81,19 @@ TEST(InterpKernel, HardwareKernelIsChosenWhereTheProcessorHasIt) {
 // Random meshes, nodes of every size and sign, and points in, around and far from the region
 // in use: fractions outside 0..1, cells clamped from both sides, the last lines.
 TEST(InterpKernel, EveryKernelMatchesInterpOnRandomCells) {
-  std::mt19937 random(8);
-  auto uniform = [&](float low, float high) {
-    return std::uniform_real_distribution<float>(low, high)(random);
-  };
-  auto integer = [&](int low, int high) {
-    return std::uniform_int_distribution<int>(low, high)(random);
-  };
+  test::RandomDraws draws(8);
   for (int mesh = 0; mesh < 150; ++mesh) {
     FieldGrid grid;
     Index& index = grid.INDEX;
-    index.LMIN = integer(1, 3);
-    index.LMAX = index.LMIN + integer(0, 8);
-    index.KMIN = integer(1, 3);
-    index.KMAX = index.KMIN + integer(0, 8);
-    index.RMIN = mesh % 2 == 0 ? 0.0f : uniform(-1.0f, 1.0f);
-    index.DR = uniform(0.01f, 1.0f);
-    index.ZMIN = uniform(-20.0f, 20.0f);
-    index.DZ = uniform(0.01f, 1.0f);
-    const float scale = std::ldexp(1.0f, integer(-20, 20));
-    for (Plane plane : {Plane::ER, Plane::EZ, Plane::HPHI})
-      for (std::int32_t K = index.KMIN; K <= index.KMAX; ++K)
-        for (std::int32_t L = index.LMIN; L <= index.LMAX; ++L)
-          grid.set_node(plane, L, K, scale * uniform(-1000.0f, 1000.0f));
+    test::draw_mesh_bounds(index, draws, mesh, 8);
+    const float scale = std::ldexp(1.0f, draws.integer(-20, 20));
+    test::draw_nodes(grid, draws, scale);
     const float r_span = static_cast<float>(index.LMAX - index.LMIN + 3) * index.DR;
     const float z_span = static_cast<float>(index.KMAX - index.KMIN + 3) * index.DZ;
     std::vector<float> radii(200);
-    for (float& R : radii) R = index.RMIN + uniform(-2.0f * index.DR, r_span);
+    for (float& R : radii) R = index.RMIN + draws.uniform(-2.0f * index.DR, r_span);
     for (int plane = 0; plane < 8; ++plane) {
-      const float Z = index.ZMIN + uniform(-2.0f * index.DZ, z_span);
+      const float Z = index.ZMIN + draws.uniform(-2.0f * index.DZ, z_span);
       expect_kernels_match_interp(grid, radii, Z, "mesh " + std::to_string(mesh));
       if (HasFailure()) return;
     }

@@ -6,10 +6,10 @@
 #include <bit>
 #include <cstdint>
 #include <limits>
-#include <random>
 #include <string>
 
 #include "grid/cell.h"
+#include "grid/random_mesh.h"
 
 namespace cavmap {
 namespace {
@@ -221,33 +221,17 @@ Expected reference_interp(const FieldGrid& grid, float R, float Z) {
 // Random meshes, node values and points in and around the region in use, with the cell
 // placed as the construction loop places it.
 TEST(Interp, MatchesTheReferenceToTheLastBit) {
-  std::mt19937 random(20240611);
-  auto uniform = [&](float low, float high) {
-    return std::uniform_real_distribution<float>(low, high)(random);
-  };
-  auto integer = [&](int low, int high) {
-    return std::uniform_int_distribution<int>(low, high)(random);
-  };
+  test::RandomDraws draws(20240611);
   for (int mesh = 0; mesh < 200; ++mesh) {
     FieldGrid grid;
     Index& index = grid.INDEX;
-    index.LMIN = integer(1, 3);
-    index.LMAX = index.LMIN + integer(0, 6);
-    index.KMIN = integer(1, 3);
-    index.KMAX = index.KMIN + integer(0, 6);
-    index.RMIN = mesh % 2 == 0 ? 0.0f : uniform(-1.0f, 1.0f);
-    index.DR = uniform(0.01f, 1.0f);
-    index.ZMIN = uniform(-20.0f, 20.0f);
-    index.DZ = uniform(0.01f, 1.0f);
-    for (Plane plane : {Plane::ER, Plane::EZ, Plane::HPHI})
-      for (std::int32_t K = index.KMIN; K <= index.KMAX; ++K)
-        for (std::int32_t L = index.LMIN; L <= index.LMAX; ++L)
-          grid.set_node(plane, L, K, uniform(-1000.0f, 1000.0f));
+    test::draw_mesh_bounds(index, draws, mesh, 6);
+    test::draw_nodes(grid, draws);
     const float r_span = static_cast<float>(index.LMAX - index.LMIN + 2) * index.DR;
     const float z_span = static_cast<float>(index.KMAX - index.KMIN + 2) * index.DZ;
     for (int point = 0; point < 500; ++point) {
-      const float R = index.RMIN + uniform(-2.0f * index.DR, r_span);
-      const float Z = index.ZMIN + uniform(-2.0f * index.DZ, z_span);
+      const float R = index.RMIN + draws.uniform(-2.0f * index.DR, r_span);
+      const float Z = index.ZMIN + draws.uniform(-2.0f * index.DZ, z_span);
       index.LCELL = radial_cell(index, R);
       index.KCELL = longitudinal_cell(index, Z);
       const Expected expected = reference_interp(grid, R, Z);
