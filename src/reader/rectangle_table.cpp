@@ -6,14 +6,11 @@
 #include <limits>
 #include <string>
 
+#include "reader/loading_report.h"
 #include "reader/mesh_report.h"
 
 namespace cavmap {
 namespace {
-
-constexpr const char* blank = " ";
-constexpr const char* announcement = "Loading fields...";
-constexpr const char* done_reading = "Done reading in Superfish/SHY file.";
 
 constexpr const char* too_few_increments = " R increments: each must be 1 or more.";
 constexpr const char* no_length = " gives no length in z: Zmin = Zmax =";
@@ -35,10 +32,6 @@ constexpr const char* off_grid_advice =
     "The rows must run z fastest, from Zmin and Rmin by the increments.";
 constexpr std::size_t shown_token_length = 24;
 
-// The node numbers of the diagnostic line, as for every table.
-constexpr std::int32_t diagnostic_L = 1;
-constexpr std::int32_t diagnostic_K = 109;
-
 // A row's Z and R may lie off its node's grid lines by up to a tenth of a spacing: the
 // solver prints them to six or seven digits.
 constexpr double grid_line_tolerance = 0.1;
@@ -46,11 +39,6 @@ constexpr double grid_line_tolerance = 0.1;
 constexpr int millimetre_shift = -1;  // a length in mm is a tenth of the number in cm
 
 // A count as a console integer, held within the 32-bit range.
-std::int32_t as_line_integer(std::int64_t value) {
-  return static_cast<std::int32_t>(std::clamp<std::int64_t>(
-      value, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
-}
-
 float in_centimetres(const DecimalNumber& length, bool millimetres) {
   return length.nearest_float(millimetres ? millimetre_shift : 0);
 }
@@ -170,10 +158,7 @@ bool load_rows(LineSource& lines, Console& console, const Rectangle& rectangle,
     const float EZ = values[static_cast<std::size_t>(layout.ez)].nearest_float();
     grid.set_node(Plane::ER, L, K, values[static_cast<std::size_t>(layout.er)].nearest_float());
     grid.set_node(Plane::EZ, L, K, EZ);
-    if (L == diagnostic_L && K == diagnostic_K) {
-      console.line({as_line_integer(i + 1), grid.node(Plane::EZ, diagnostic_L, diagnostic_K),
-                    grid.node(Plane::ER, diagnostic_L, diagnostic_K)});
-    }
+    report_diagnostic_node(console, grid, i + 1, L, K);
     grid.set_node(Plane::HPHI, L, K, values[static_cast<std::size_t>(layout.h)].nearest_float());
     if (L == grid.INDEX.LMIN && std::fabs(EZ) > std::fabs(grid.EMAX)) grid.EMAX = EZ;
   }
@@ -224,16 +209,12 @@ bool read_rectangle_table(LineSource& lines, Console& console, const Rectangle& 
   check_capacity(console, grid.INDEX);
   report_mesh(console, grid.INDEX, parameters);
 
-  console.line({blank});
-  console.line({announcement});
-  console.line({blank});
+  write_loading_announcement(console);
   Index& index = grid.INDEX;
   index.DZ = spacing(parameters.PARAM(54), parameters.PARAM(55), rectangle.z_increments);
   index.DR = spacing(parameters.PARAM(56), parameters.PARAM(57), rectangle.r_increments);
   if (!load_rows(lines, console, rectangle, layout, grid)) return false;
-  console.line({blank});
-  console.line({done_reading});
-  console.line({blank});
+  write_done_reading(console);
   return true;
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "grid/truncate.h"
+#include "reader/loading_report.h"
 #include "reader/node_count.h"
 #include "reader/node_coverage.h"
 #include "session/fatal_failure.h"
@@ -15,9 +16,6 @@
 namespace cavmap {
 namespace {
 
-constexpr const char* blank = " ";
-constexpr const char* announcement = "Loading fields...";
-constexpr const char* done_reading = "Done reading in Superfish/SHY file.";
 constexpr const char* bad_record_message = "Error reading in Superfish/SHY file.";
 constexpr const char* missing_nodes_before = "Warning:";
 constexpr const char* missing_nodes_after =
@@ -27,10 +25,6 @@ constexpr const char* no_spacing_message =
 
 constexpr int spacing_pass_records = 1000;
 constexpr std::size_t line_width = 80;  // LINE, into which the second line of a record goes
-
-// The node numbers of the diagnostic line: fixed, whatever the mesh's first node numbers.
-constexpr std::int32_t diagnostic_L = 1;
-constexpr std::int32_t diagnostic_K = 109;
 
 // A coordinate that lies below a grid line by less than a tenth of a spacing still lands
 // on that line.
@@ -152,11 +146,6 @@ std::int32_t grid_position(float coordinate, float origin, float spacing, std::i
   return static_cast<std::int32_t>(position);
 }
 
-std::int32_t as_line_integer(std::int64_t value) {
-  return value > std::numeric_limits<std::int32_t>::max() ? std::numeric_limits<std::int32_t>::max()
-                                                          : static_cast<std::int32_t>(value);
-}
-
 // Stores every record at its grid position and finds EMAX, the on-axis EZ of largest
 // magnitude with its sign; on equal magnitudes the earlier value stays.
 Step load_records(TableReader& reader, Console& console, const ParameterTable& parameters,
@@ -174,10 +163,7 @@ Step load_records(TableReader& reader, Console& console, const ParameterTable& p
     const std::int32_t L = grid_position(record.r, r_origin, index.DR, index.LMIN);
     grid.set_node(Plane::ER, L, K, record.ER);
     grid.set_node(Plane::EZ, L, K, record.EZ);
-    if (L == diagnostic_L && K == diagnostic_K) {
-      console.line({as_line_integer(number), grid.node(Plane::EZ, diagnostic_L, diagnostic_K),
-                    grid.node(Plane::ER, diagnostic_L, diagnostic_K)});
-    }
+    report_diagnostic_node(console, grid, number, L, K);
     grid.set_node(Plane::HPHI, L, K, record.HPHI);
     coverage.reach(L, K);
     const Step second_line = reader.read_second_line();
@@ -191,9 +177,7 @@ Step load_records(TableReader& reader, Console& console, const ParameterTable& p
 
 LoadOutcome load_field_table(Streams& streams, Console& console, const ParameterTable& parameters,
                              FieldGrid& grid) {
-  console.line({blank});
-  console.line({announcement});
-  console.line({blank});
+  write_loading_announcement(console);
 
   Stream& field = streams.field();
   const std::int64_t first_record = field.position();
@@ -219,9 +203,7 @@ LoadOutcome load_field_table(Streams& streams, Console& console, const Parameter
     console.line({bad_record_message});
     return LoadOutcome::bad_record;
   }
-  console.line({blank});
-  console.line({done_reading});
-  console.line({blank});
+  write_done_reading(console);
   // A table cut short, or one that leaves nodes out on purpose, still converts; but a
   // field of 0 where the cavity has one must not pass unnoticed.
   if (coverage.missing() > 0) {
