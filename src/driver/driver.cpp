@@ -60,15 +60,13 @@ std::string name_field(const std::string& name) {
   return concatenate({name}, std::max(name_width, name.size()));
 }
 
-// The map names are the part of the name field before its first blank (the whole field
-// when it has none) followed by the extension, padded to 20 characters when shorter. A path
-// keeps its folders, so the maps go beside the table.
+// The map names are the table's whole name, without the blanks that pad the name field,
+// followed by the extension, padded to 20 characters when shorter. Blanks inside the name
+// belong to it, as they do to the file opened, and a path keeps its folders, so the maps
+// always go beside the table under its name.
 std::string map_name(const std::string& FNAME, const char* extension) {
-  const int blank = position_of(FNAME, ' ');
-  const int base_length = blank > 0 ? blank - 1 : static_cast<int>(FNAME.size());
-  const std::size_t length = static_cast<std::size_t>(base_length) + 4;
-  return concatenate({{FNAME.data(), base_length}, {extension, 4}},
-                     std::max(map_name_width, length));
+  const std::string base = file_name_of(FNAME);
+  return concatenate({base, extension}, std::max(map_name_width, base.size() + 4));
 }
 
 // A line that names a file is one text, so that a long name stays on the line it belongs

@@ -121,14 +121,43 @@ TEST(Conversion, LongerOldMapsAreCutToTheNewMaps) {
   EXPECT_EQ(file_contents(again / "tm011.txt.bfm"), binary_map);
 }
 
-TEST(Conversion, NameWithABlankNamesTheMapsAfterItsFirstWord) {
+// Blanks inside a name belong to it: the maps take the whole name and go beside the table,
+// whether the name is given on the command line or typed, whole path or not.
+TEST(Conversion, NameWithBlanksNamesTheMapsBesideTheTable) {
+  ScratchDir elsewhere;
   ScratchDir dir;
+  fs::create_directory(dir / "my cells");
+  write_file(dir / "my cells" / "OUTSF7 b.TXT", small_table(records_of_small_table()));
+  const std::string table = (dir / "my cells" / "OUTSF7 b.TXT").string();
+
+  const RunResult given = run_cavmap_with(elsewhere.path(), {table, "--side", "-1"});
+  EXPECT_EQ(given.status, 0);
+  EXPECT_NE(given.out.find("\n Input file:  " + table + "\n"), std::string::npos);
+  EXPECT_NE(given.out.find("\n >>> Binary output file:  " + table + ".bfm\n"), std::string::npos);
+  EXPECT_NE(given.out.find("\n >>> ASCII output file :  " + table + ".asc\n"), std::string::npos);
+  const std::string binary_map = file_contents(table + ".bfm");
+  EXPECT_EQ(binary_map.size(), binary_map_size);
+  EXPECT_EQ(fs::file_size(table + ".asc"), text_map_size);
+  EXPECT_TRUE(fs::is_empty(elsewhere.path()));
+
+  // Typed in the dialog, a short name with a blank is padded as any short name is.
   write_file(dir / "my cav", small_table(records_of_small_table()));
-  const RunResult result = run_cavmap(dir.path(), "my cav\n-1\n0\n");
-  EXPECT_EQ(result.status, 0);
-  EXPECT_NE(result.out.find(" >>> Binary output file:  my.bfm              \n"), std::string::npos);
-  EXPECT_EQ(fs::file_size(dir / "my.bfm"), binary_map_size);
-  EXPECT_EQ(fs::file_size(dir / "my.asc"), text_map_size);
+  const RunResult typed = run_cavmap(dir.path(), "my cav\n-1\n0\n");
+  EXPECT_EQ(typed.status, 0);
+  EXPECT_NE(typed.out.find("\n Input file:  my cav          \n"), std::string::npos);
+  EXPECT_NE(typed.out.find("\n >>> Binary output file:  my cav.bfm          \n"),
+            std::string::npos);
+  EXPECT_NE(typed.out.find("\n >>> ASCII output file :  my cav.asc          \n"),
+            std::string::npos);
+  EXPECT_EQ(file_contents(dir / "my cav.bfm"), binary_map);
+  EXPECT_EQ(fs::file_size(dir / "my cav.asc"), text_map_size);
+  EXPECT_FALSE(fs::exists(dir / "my.bfm"));
+
+  const RunResult path_typed = run_cavmap(dir.path(), "my cells/OUTSF7 b.TXT\n-1\n0\n");
+  EXPECT_EQ(path_typed.status, 0);
+  EXPECT_NE(path_typed.out.find("\n >>> Binary output file:  my cells/OUTSF7 b.TXT.bfm\n"),
+            std::string::npos);
+  EXPECT_EQ(file_contents(table + ".bfm"), binary_map);
 }
 
 TEST(Conversion, LongNameIsOpenedWholeAndNamesTheMaps) {
