@@ -1,0 +1,413 @@
+// The platform layer on Windows: handles, positional ReadFile/WriteFile, a scratch file
+// deleted on close by the system itself, and console control events.
+//
+// Names are UTF-8; a name that is not valid UTF-8 (an argument in the ANSI code page) is
+// taken in the ANSI code page. Console lines end in LF as on Linux: the console shows an LF
+// as a line end, and a transcript or map is then the same bytes on both systems.
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+#include <csignal>
+#include <string>
+
+#include "session/platform.h"
+
+namespace cavmap::platform {
+namespace {
+
+HANDLE handle_of(File file) {
+  return reinterpret_cast<HANDLE>(file.id);
+}
+
+File file_of(HANDLE handle) {
+  return handle == nullptr ? File{} : File{reinterpret_cast<std::intptr_t>(handle)};
+}
+
+// No dialog box for a drive without a disk or a failed open: every failure is reported on
+// the console.
+[[maybe_unused]] const UINT previous_error_mode =
+    SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
+
+// The wide form of a name, written into `wide` of `capacity` characters with its closing
+// zero; false when it does not fit. Allocates nothing, so the ending reaction may use it.
+bool widen_into(const char* name, int length, wchar_t* wide, int capacity) noexcept {
+  for (const UINT code_page : {static_cast<UINT>(CP_UTF8), static_cast<UINT>(CP_ACP)}) {
+    const DWORD flags = code_page == CP_UTF8 ? MB_ERR_INVALID_CHARS : 0;
+    const int made =
+        length == 0 ? 0 : MultiByteToWideChar(code_page, flags, name, length, wide, capacity - 1);
+    if (made > 0 || length == 0) {
+      wide[made] = L'\0';
+      return true;
+    }
+  }
+  return false;
+}
+
+std::wstring widen(std::string_view name) {
+  std::wstring wide(name.size() + 1, L'\0');
+  if (!widen_into(name.data(), static_cast<int>(name.size()), wide.data(),
+                  static_cast<int>(wide.size()))) {
+    return {};
+  }
+  wide.resize(wcslen(wide.c_str()));
+  return wide;
+}
+
+std::string narrow(const wchar_t* wide, int length) {
+  const int size = WideCharToMultiByte(CP_UTF8, 0, wide, length, nullptr, 0, nullptr, nullptr);
+  std::string text(static_cast<std::size_t>(size > 0 ? size : 0), '\0');
+  if (size > 0) WideCharToMultiByte(CP_UTF8, 0, wide, length, text.data(), size, nullptr, nullptr);
+  return text;
+}
+
+std::string error_text(DWORD error) {
+  wchar_t* message = nullptr;
+  const DWORD length = FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, error, 0, reinterpret_cast<wchar_t*>(&message), 0, nullptr);
+  std::string text = length > 0 ? narrow(message, static_cast<int>(length))
+                                : "system error " + std::to_string(error);
+  LocalFree(message);
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ')) {
+    text.pop_back();
+  }
+  return text;
+}
+
+// Every handle may be shared for reading, writing and deleting, as a file opened on Linux
+// is: another program may look at a map while it is written, and a file may be renamed
+// over while open.
+constexpr DWORD share_all = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+// ReadFile and WriteFile take 32-bit counts.
+constexpr std::size_t largest_transfer = std::size_t{1} << 30;
+
+DWORD transfer_size(std::size_t size) {
+  return static_cast<DWORD>(size < largest_transfer ? size : largest_transfer);
+}
+
+OVERLAPPED at_offset(std::int64_t offset) {
+  OVERLAPPED where{};
+  where.Offset = static_cast<DWORD>(static_cast<std::uint64_t>(offset) & 0xffffffffu);
+  where.OffsetHigh = static_cast<DWORD>(static_cast<std::uint64_t>(offset) >> 32);
+  return where;
+}
+
+// The unique part of a new name: letters and digits drawn from the time, the process and a
+// counter, so that two runs in one folder rarely even try the same name.
+constexpr char name_letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+constexpr std::size_t unique_length = 6;
+
+void fill_unique(char* begin, char* end) {
+  static unsigned long long state = 0;
+  if (state == 0) {
+    LARGE_INTEGER now{};
+    QueryPerformanceCounter(&now);
+    state = static_cast<unsigned long long>(now.QuadPart) ^
+            (static_cast<unsigned long long>(GetCurrentProcessId()) << 40) ^ 1;
+  }
+  for (char* p = begin; p != end; ++p) {
+    state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+    *p = name_letters[(state >> 33) % (sizeof name_letters - 1)];
+  }
+}
+
+// Creates `name` exclusively, its last characters drawn anew until the name is free.
+HANDLE create_new(std::string& name, DWORD attributes) {
+  for (int attempt = 0; attempt < 1000; ++attempt) {
+    fill_unique(name.data() + name.size() - unique_length, name.data() + name.size());
+    const HANDLE handle = CreateFileW(widen(name).c_str(), GENERIC_READ | GENERIC_WRITE, share_all,
+                                      nullptr, CREATE_NEW, attributes, nullptr);
+    if (handle != INVALID_HANDLE_VALUE) return handle;
+    const DWORD error = GetLastError();
+    if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) return handle;
+  }
+  SetLastError(ERROR_FILE_EXISTS);
+  return INVALID_HANDLE_VALUE;
+}
+
+bool is_separator(char c) {
+  return c == '/' || c == '\\';
+}
+
+std::string joined(std::string_view folder, std::string_view leaf) {
+  std::string name(folder);
+  if (!name.empty() && !is_separator(name.back()) && name.back() != ':') name += '\\';
+  return name.append(leaf);
+}
+
+// --- Ending events ---
+
+EndingReaction active_reaction = nullptr;
+// The thread of the run, stood still while a console control event is reacted to.
+HANDLE main_thread = nullptr;
+DWORD main_thread_id = 0;
+volatile LONG reacting = 0;
+volatile LONG held = 0;
+
+// One reaction at a time; a second event, or one after the run has begun to end in order,
+// waits for the end that is already under way.
+void react(EndingEvent event) {
+  if (held != 0 || InterlockedExchange(&reacting, 1) != 0) {
+    if (GetCurrentThreadId() != main_thread_id) Sleep(INFINITE);
+    return;
+  }
+  if (GetCurrentThreadId() != main_thread_id && main_thread != nullptr) {
+    // A console control event arrives on a thread of its own; the run's thread is stopped
+    // first, as a signal would stop it, so the files are not written from two sides.
+    SuspendThread(main_thread);
+    CONTEXT context{};
+    context.ContextFlags = CONTEXT_CONTROL;
+    GetThreadContext(main_thread, &context);  // returns once the thread stands still
+  }
+  active_reaction(event);
+}
+
+BOOL WINAPI on_console_event(DWORD type) {
+  switch (type) {
+    case CTRL_C_EVENT:
+    case CTRL_BREAK_EVENT:
+      react(EndingEvent::interrupt);
+      return TRUE;
+    case CTRL_CLOSE_EVENT:
+    case CTRL_LOGOFF_EVENT:
+    case CTRL_SHUTDOWN_EVENT:
+      react(EndingEvent::termination);
+      return TRUE;
+    default:
+      return FALSE;
+  }
+}
+
+void on_signal(int number) {
+  switch (number) {
+    case SIGFPE:
+      react(EndingEvent::floating_point);
+      break;
+    case SIGABRT:
+      react(EndingEvent::abort);
+      break;
+    case SIGTERM:
+      react(EndingEvent::termination);
+      break;
+    default:
+      break;
+  }
+  end_now(1);
+}
+
+}  // namespace
+
+File standard_input() {
+  return file_of(GetStdHandle(STD_INPUT_HANDLE));
+}
+File standard_output() {
+  return file_of(GetStdHandle(STD_OUTPUT_HANDLE));
+}
+File standard_error() {
+  return file_of(GetStdHandle(STD_ERROR_HANDLE));
+}
+
+bool is_terminal(File file) {
+  DWORD mode = 0;
+  return file.is_open() && GetFileType(handle_of(file)) == FILE_TYPE_CHAR &&
+         GetConsoleMode(handle_of(file), &mode) != 0;
+}
+
+Opened open_existing(const std::string& name) {
+  if (name.empty()) return {};
+  const std::wstring wide = widen(name);
+  if (wide.empty()) return {};
+  // A folder does not open without FILE_FLAG_BACKUP_SEMANTICS.
+  const HANDLE handle = CreateFileW(wide.c_str(), GENERIC_READ, share_all, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return {};
+  const DWORD type = GetFileType(handle);
+  // A device name (CON, NUL, COM1, ...) names no table: a table is a file or a pipe.
+  if (type == FILE_TYPE_CHAR) {
+    CloseHandle(handle);
+    SetLastError(ERROR_FILE_NOT_FOUND);
+    return {};
+  }
+  return {file_of(handle), type == FILE_TYPE_DISK};
+}
+
+OutputOpening open_output(const std::string& name) {
+  const std::wstring wide = widen(name);
+  const HANDLE handle = wide.empty() ? INVALID_HANDLE_VALUE
+                                     : CreateFileW(wide.c_str(), GENERIC_WRITE, share_all, nullptr,
+                                                   OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    const DWORD error = wide.empty() ? ERROR_INVALID_NAME : GetLastError();
+    const DWORD attributes =
+        wide.empty() ? INVALID_FILE_ATTRIBUTES : GetFileAttributesW(wide.c_str());
+    if (error == ERROR_ACCESS_DENIED && attributes != INVALID_FILE_ATTRIBUTES &&
+        (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+      return {{}, true, {}};
+    }
+    return {{}, false, error_text(error)};
+  }
+  // A device name (CON, NUL, ...) would take the map and keep nothing of it.
+  if (GetFileType(handle) == FILE_TYPE_CHAR) {
+    CloseHandle(handle);
+    return {{}, false, "the name is a device's, not a file's"};
+  }
+  return {{file_of(handle), GetFileType(handle) == FILE_TYPE_DISK}, false, {}};
+}
+
+std::string scratch_folder() {
+  wchar_t folder[MAX_PATH + 2];
+  DWORD length = GetEnvironmentVariableW(L"TMPDIR", folder, MAX_PATH + 1);
+  if (length > 0 && length <= MAX_PATH) return narrow(folder, static_cast<int>(length));
+  length = GetTempPathW(MAX_PATH + 1, folder);  // TMP, TEMP, the user's profile, or Windows
+  if (length > 0 && length <= MAX_PATH) return narrow(folder, static_cast<int>(length));
+  return ".";
+}
+
+std::string scratch_name_template(std::string_view folder) {
+  return joined(folder, "cavmap" + std::string(unique_length, 'X'));
+}
+
+File create_scratch(std::string& name) {
+  // The system deletes the file when its last handle closes, however the process ends.
+  const HANDLE handle = create_new(
+      name, FILE_ATTRIBUTE_TEMPORARY | FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE);
+  return handle == INVALID_HANDLE_VALUE ? File{} : file_of(handle);
+}
+
+std::int64_t read(File file, char* data, std::size_t size) {
+  DWORD got = 0;
+  if (ReadFile(handle_of(file), data, transfer_size(size), &got, nullptr)) return got;
+  const DWORD error = GetLastError();
+  // The writer of a pipe has gone: the end of the input.
+  if (error == ERROR_BROKEN_PIPE || error == ERROR_HANDLE_EOF) return 0;
+  return -1;
+}
+
+std::int64_t read_at(File file, char* data, std::size_t size, std::int64_t offset) {
+  OVERLAPPED where = at_offset(offset);
+  DWORD got = 0;
+  if (ReadFile(handle_of(file), data, transfer_size(size), &got, &where)) return got;
+  return GetLastError() == ERROR_HANDLE_EOF ? 0 : -1;
+}
+
+std::int64_t write(File file, const char* data, std::size_t size) noexcept {
+  DWORD done = 0;
+  if (!WriteFile(handle_of(file), data, transfer_size(size), &done, nullptr)) return -1;
+  return done;
+}
+
+std::int64_t write_at(File file, const char* data, std::size_t size, std::int64_t offset) noexcept {
+  OVERLAPPED where = at_offset(offset);
+  DWORD done = 0;
+  if (!WriteFile(handle_of(file), data, transfer_size(size), &done, &where)) return -1;
+  return done;
+}
+
+bool truncate(File file, std::int64_t length) noexcept {
+  FILE_END_OF_FILE_INFO end{};
+  end.EndOfFile.QuadPart = length;
+  return SetFileInformationByHandle(handle_of(file), FileEndOfFileInfo, &end, sizeof end) != 0;
+}
+
+void close(File file) noexcept {
+  if (file.is_open()) CloseHandle(handle_of(file));
+}
+
+void write_error_text(std::string_view text) noexcept {
+  const File error = standard_error();
+  if (!error.is_open()) return;
+  while (!text.empty()) {
+    const std::int64_t done = write(error, text.data(), text.size());
+    if (done <= 0) return;
+    text.remove_prefix(static_cast<std::size_t>(done));
+  }
+}
+
+std::string last_error_text() {
+  return error_text(GetLastError());
+}
+
+std::string folder_of(std::string_view path) {
+  const std::size_t separator = path.find_last_of("/\\");
+  if (separator != std::string_view::npos) return std::string(path.substr(0, separator + 1));
+  // "C:cav.txt" lies in the current folder of drive C.
+  if (path.size() >= 2 && path[1] == ':') return std::string(path.substr(0, 2));
+  return {};
+}
+
+bool can_create_in(const std::string& folder) {
+  std::string probe =
+      joined(folder.empty() ? "." : folder, ".cavmap" + std::string(unique_length, 'X'));
+  const HANDLE handle = create_new(probe, FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE);
+  if (handle == INVALID_HANDLE_VALUE) return false;
+  CloseHandle(handle);
+  return true;
+}
+
+Opened create_unique(const std::string& folder, std::string_view prefix, std::string& name) {
+  name = folder.empty() ? std::string(prefix) : joined(folder, prefix);
+  name.append(unique_length, 'X');
+  const HANDLE handle = create_new(name, FILE_ATTRIBUTE_NORMAL);
+  if (handle == INVALID_HANDLE_VALUE) return {};
+  return {file_of(handle), true};
+}
+
+bool copy_permissions(File file, const std::string& model) {
+  const DWORD attributes = GetFileAttributesW(widen(model).c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES || !file.is_open()) return false;
+  FILE_BASIC_INFO basic{};
+  if (!GetFileInformationByHandleEx(handle_of(file), FileBasicInfo, &basic, sizeof basic)) {
+    return false;
+  }
+  basic.FileAttributes =
+      (basic.FileAttributes & ~FILE_ATTRIBUTE_READONLY) | (attributes & FILE_ATTRIBUTE_READONLY);
+  if (basic.FileAttributes == 0) basic.FileAttributes = FILE_ATTRIBUTE_NORMAL;
+  return SetFileInformationByHandle(handle_of(file), FileBasicInfo, &basic, sizeof basic) != 0;
+}
+
+bool replace(const std::string& from, const std::string& to) {
+  return MoveFileExW(widen(from).c_str(), widen(to).c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
+}
+
+bool remove(const char* name) noexcept {
+  // On the stack: the ending reaction may call this.
+  wchar_t wide[MAX_PATH * 4];
+  if (!widen_into(name, static_cast<int>(strlen(name)), wide, MAX_PATH * 4)) return false;
+  return DeleteFileW(wide) != 0;
+}
+
+void catch_ending_events(EndingReaction reaction) {
+  active_reaction = reaction;
+  main_thread_id = GetCurrentThreadId();
+  DuplicateHandle(GetCurrentProcess(), GetCurrentThread(), GetCurrentProcess(), &main_thread,
+                  THREAD_SUSPEND_RESUME | THREAD_GET_CONTEXT, FALSE, 0);
+  // A process started with Ctrl-C ignored is not called for it: it stays ignored.
+  SetConsoleCtrlHandler(on_console_event, TRUE);
+  std::signal(SIGFPE, on_signal);
+  std::signal(SIGABRT, on_signal);
+  std::signal(SIGTERM, on_signal);
+}
+
+void hold_ending_events() {
+  InterlockedExchange(&held, 1);
+}
+
+void end_now(int status) noexcept {
+  // At once: the run's thread may stand still holding a lock of the C library, which an
+  // orderly exit would wait for. The system closes every handle, and so removes the
+  // scratch file.
+  TerminateProcess(GetCurrentProcess(), static_cast<UINT>(status));
+  ExitProcess(static_cast<UINT>(status));
+}
+
+void end_by_abort() noexcept {
+  end_now(3);
+}
+
+}  // namespace cavmap::platform
