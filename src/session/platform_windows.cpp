@@ -10,9 +10,12 @@
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
+#include <fcntl.h>
+#include <io.h>
 #include <windows.h>
 
 #include <csignal>
+#include <cstdio>
 #include <string>
 
 #include "session/platform.h"
@@ -28,10 +31,17 @@ File file_of(HANDLE handle) {
   return handle == nullptr ? File{} : File{reinterpret_cast<std::intptr_t>(handle)};
 }
 
-// No dialog box for a drive without a disk or a failed open: every failure is reported on
-// the console.
-[[maybe_unused]] const UINT previous_error_mode =
+// Set before the program starts. No dialog box for a drive without a disk or a failed open:
+// every failure is reported on the console. The C library's standard output and error (the
+// usage, the version) end their lines in LF, as every line the program writes does.
+struct ProcessSettings {
+  ProcessSettings() {
     SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
+    _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
+  }
+};
+const ProcessSettings process_settings;
 
 // The wide form of a name, written into `wide` of `capacity` characters with its closing
 // zero; false when it does not fit. Allocates nothing, so the ending reaction may use it.

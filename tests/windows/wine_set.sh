@@ -1,0 +1,385 @@
+#!/usr/bin/env bash
+# The Windows program under Wine, case by case against the Linux program of the same
+# sources: for the same table and answers, the same transcript, the same report on standard
+# error, the same exit status and the same maps, byte for byte.
+#
+#   wine_set.sh setup|cleanup|CASE
+#
+# Environment (set by tests/windows/CMakeLists.txt): CAVMAP_EXE (cavmap.exe), KERNEL_CHECK
+# (kernel_check.exe), WINE64,
+# WINESERVER, SOURCE_DIR, STATE_DIR (where the set keeps the name of its Wine prefix and
+# the cases' folders). setup makes a Wine prefix in a temporary folder, starts its server
+# and builds the Linux program and table generator in SOURCE_DIR/build (the default preset)
+# when they are missing; cleanup stops the server and removes the prefix.
+set -uo pipefail
+
+: "${CAVMAP_EXE:?}" "${WINE64:?}" "${WINESERVER:?}" "${SOURCE_DIR:?}" "${STATE_DIR:?}"
+linux_build=$SOURCE_DIR/build
+linux_cavmap=$linux_build/cavmap
+fieldgen=$linux_build/samples/cavmap_fieldgen
+sample=$SOURCE_DIR/samples/tm011.txt
+export WINEDEBUG=-all
+
+fail() {
+  echo "FAIL: $*" >&2
+  failures=$((failures + 1))
+}
+failures=0
+
+prefix_of_set() {
+  cat "$STATE_DIR/prefix" 2>/dev/null
+}
+
+# The Windows name of a Linux path: Wine's drive Z: is the Linux root.
+windows_path() {
+  local path=$1
+  printf 'Z:%s' "${path//\//\\}"
+}
+
+# run_linux DIR INPUT ARGS... and run_windows DIR INPUT ARGS...: the program in DIR with
+# standard input from the file INPUT ("" for none), leaving DIR/.out, DIR/.err and
+# DIR/.status.
+run_linux() {
+  local dir=$1 input=$2
+  shift 2
+  (cd "$dir" && "$linux_cavmap" "$@" <"${input:-/dev/null}" >.out 2>.err)
+  echo $? >"$dir/.status"
+}
+
+run_windows() {
+  local dir=$1 input=$2
+  shift 2
+  (cd "$dir" && "$WINE64" "$CAVMAP_EXE" "$@" <"${input:-/dev/null}" >.out 2>.err)
+  echo $? >"$dir/.status"
+}
+
+# Every map and every record of the two runs, compared byte for byte.
+same_maps() {
+  local linux=$1 windows=$2
+  local linux_maps windows_maps
+  linux_maps=$(cd "$linux" && find . -name '*.bfm' -o -name '*.asc' | sort)
+  windows_maps=$(cd "$windows" && find . -name '*.bfm' -o -name '*.asc' | sort)
+  [[ "$linux_maps" == "$windows_maps" ]] ||
+    fail "different maps: Linux [$linux_maps] Windows [$windows_maps]"
+  local map
+  while IFS= read -r map; do
+    [[ -z "$map" ]] || cmp -s "$linux/$map" "$windows/$map" || fail "map $map differs"
+  done <<<"$linux_maps"
+}
+
+# The whole run compared: transcript, standard error, status, maps.
+same_run() {
+  local linux=$1 windows=$2
+  cmp -s "$linux/.out" "$windows/.out" || {
+    fail "transcripts differ"
+    diff "$linux/.out" "$windows/.out" | head -20 >&2
+  }
+  cmp -s "$linux/.err" "$windows/.err" || {
+    fail "standard error differs"
+    diff "$linux/.err" "$windows/.err" | head -20 >&2
+  }
+  same_status "$linux" "$windows"
+  same_maps "$linux" "$windows"
+}
+
+same_status() {
+  local linux_status windows_status
+  linux_status=$(cat "$1/.status")
+  windows_status=$(cat "$2/.status")
+  [[ "$linux_status" == "$windows_status" ]] ||
+    fail "exit status: Linux $linux_status, Windows $windows_status"
+}
+
+expect_status() {
+  local dir=$1 status=$2
+  [[ "$(cat "$dir/.status")" == "$status" ]] || fail "exit status $(cat "$dir/.status"), not $status"
+}
+
+# A folder for each system, each holding a copy of the case's files.
+new_case() {
+  case_dir=$STATE_DIR/cases/$1
+  rm -rf "$case_dir"
+  mkdir -p "$case_dir/linux" "$case_dir/windows"
+  linux=$case_dir/linux
+  windows=$case_dir/windows
+}
+
+put_in_both() {  # put_in_both SOURCE NAME
+  cp "$1" "$linux/$2"
+  cp "$1" "$windows/$2"
+}
+
+# --- Cases ---
+
+case_sample_by_dialog() {
+  new_case sample_by_dialog
+  put_in_both "$sample" tm011.txt
+  printf 'tm011.txt\n-1\n0\n' >"$case_dir/answers"
+  run_linux "$linux" "$case_dir/answers"
+  run_windows "$windows" "$case_dir/answers"
+  expect_status "$windows" 0
+  same_run "$linux" "$windows"
+}
+
+case_sample_by_command_line() {
+  new_case sample_by_command_line
+  put_in_both "$sample" tm011.txt
+  run_linux "$linux" "" tm011.txt --side 1 --offset 0.25
+  run_windows "$windows" "" tm011.txt --side 1 --offset 0.25
+  expect_status "$windows" 0
+  same_run "$linux" "$windows"
+}
+
+case_sf7_in_mm_with_crlf() {
+  new_case sf7_in_mm_with_crlf
+  "$fieldgen" --format sf7 --units mm --crlf --nr 31 --nz 121 --output "$case_dir/OUTSF7.TXT" ||
+    fail "fieldgen"
+  grep -q $'\r$' "$case_dir/OUTSF7.TXT" || fail "the table has no CR LF line ends"
+  put_in_both "$case_dir/OUTSF7.TXT" OUTSF7.TXT
+  printf 'OUTSF7.TXT\r\n-1\r\n0\r\n' >"$case_dir/answers"
+  run_linux "$linux" "$case_dir/answers"
+  run_windows "$windows" "$case_dir/answers"
+  expect_status "$windows" 0
+  same_run "$linux" "$windows"
+}
+
+case_t7_file() {
+  new_case t7_file
+  "$fieldgen" --format t7 --output "$case_dir/CAV.T7" || fail "fieldgen"
+  put_in_both "$case_dir/CAV.T7" CAV.T7
+  run_linux "$linux" "" CAV.T7 --side -1
+  run_windows "$windows" "" CAV.T7 --side -1
+  expect_status "$windows" 0
+  same_run "$linux" "$windows"
+}
+
+# Beyond the default grid of 80 x 500 nodes: the grid grows with the table where the build
+# allows it. Skipped (77) while the table generator refuses the size.
+case_table_beyond_the_default_grid() {
+  new_case table_beyond_the_default_grid
+  if ! "$fieldgen" --format sf7 --nr 90 --nz 640 --output "$case_dir/big.sf7" 2>"$case_dir/why"; then
+    echo "SKIP: the generator makes no table of 90 x 640 nodes: $(cat "$case_dir/why")"
+    return 77
+  fi
+  put_in_both "$case_dir/big.sf7" big.sf7
+  run_linux "$linux" "" big.sf7 --side -1
+  run_windows "$windows" "" big.sf7 --side -1
+  expect_status "$linux" 0
+  same_run "$linux" "$windows"
+}
+
+# Blanks, backslashes, a drive letter and "..": the maps go beside the table under its
+# whole name, the same maps as Linux makes for the same table.
+case_name_with_blanks_and_backslashes() {
+  new_case name_with_blanks_and_backslashes
+  mkdir -p "$linux/my cells/buncher 2" "$windows/my cells/buncher 2" "$windows/other"
+  cp "$sample" "$linux/my cells/buncher 2/OUT SF7.TXT"
+  cp "$sample" "$windows/my cells/buncher 2/OUT SF7.TXT"
+  run_linux "$linux" "" "my cells/buncher 2/OUT SF7.TXT" --side -1
+  expect_status "$linux" 0
+
+  # Relative, with backslashes and "..", typed in the dialog.
+  printf 'other\\..\\my cells\\buncher 2\\OUT SF7.TXT\n-1\n0\n' >"$case_dir/answers"
+  run_windows "$windows" "$case_dir/answers"
+  expect_status "$windows" 0
+  grep -qF ' >>> Binary output file:  other\..\my cells\buncher 2\OUT SF7.TXT.bfm' \
+    "$windows/.out" || fail "the transcript does not name the binary map by the whole name"
+  same_maps "$linux" "$windows"
+  [[ -z "$(ls -A "$windows/other")" ]] || fail "something was written in other/"
+
+  # Whole, with its drive letter, given on the command line from another folder.
+  rm -f "$windows/my cells/buncher 2/"*.bfm "$windows/my cells/buncher 2/"*.asc
+  local table
+  table=$(windows_path "$windows/my cells/buncher 2/OUT SF7.TXT")
+  run_windows "$windows/other" "" "$table" --side -1
+  expect_status "$windows/other" 0
+  grep -qF " >>> ASCII output file :  $table.asc" "$windows/other/.out" ||
+    fail "the transcript does not name the text map by the whole name"
+  same_maps "$linux" "$windows"
+}
+
+# Every kind of stop, with its status: the same words, the same maps (none) as on Linux.
+case_stops() {
+  local name input args
+  while IFS='|' read -r name input args; do
+    new_case "stops/$name"
+    put_in_both "$sample" tm011.txt
+    printf 'no table here\n' >"$case_dir/notes.txt"
+    put_in_both "$case_dir/notes.txt" notes.txt
+    printf '%b' "$input" >"$case_dir/answers"
+    # shellcheck disable=SC2086 # the arguments are split on purpose
+    run_linux "$linux" "$case_dir/answers" $args
+    # shellcheck disable=SC2086
+    run_windows "$windows" "$case_dir/answers" $args
+    same_run "$linux" "$windows"
+    [[ "$(cat "$windows/.status")" != 0 ]] || fail "$name ended with status 0"
+  done <<'EOF'
+missing_table|missing.txt\n-1\n|
+missing_folder||no_such_folder/tm011.txt --side -1
+side_refused|tm011.txt\n2\n|
+not_a_field_table|notes.txt\n-1\n|
+side_not_a_number|tm011.txt\nabc\n|
+end_of_answers|tm011.txt\n|
+bad_command_line||tm011.txt --side 3
+EOF
+}
+
+# Names that Windows refuses: a table named by one is missing, with the stop of a missing
+# table; a map name that is a device's is the failure report, not a map that vanished.
+case_names_windows_refuses() {
+  new_case names_windows_refuses
+  local name
+  for name in 'a:b' CON 'NUL'; do
+    run_windows "$windows" "" "$name" --side -1
+    expect_status "$windows" 2
+    grep -qF " File $name" "$windows/.out" || fail "$name: no missing-table message"
+  done
+  cp "$sample" "$windows/tm011.txt"
+  ln -s /dev/null "$windows/tm011.txt.asc"  # a device to Windows
+  run_windows "$windows" "" tm011.txt --side -1
+  expect_status "$windows" 1
+  grep -q '^open: ' "$windows/.err" || fail "no failure report for a device as a map"
+  grep -qF 'apparent state: unit 45 named tm011.txt.asc' "$windows/.err" ||
+    fail "the report does not name the text map"
+}
+
+# A write that fails (the file size limit stands for a full disk): the failure report, with
+# the maps cut where the write failed, as on Linux. Only the system's reason differs.
+case_failed_write() {
+  new_case failed_write
+  put_in_both "$sample" tm011.txt
+  (trap '' XFSZ; ulimit -f 2048; run_linux "$linux" "" tm011.txt --side -1)
+  (trap '' XFSZ; ulimit -f 2048; run_windows "$windows" "" tm011.txt --side -1)
+  expect_status "$windows" 1
+  same_status "$linux" "$windows"
+  cmp -s "$linux/.out" "$windows/.out" || fail "transcripts differ"
+  grep -q '^write: ' "$windows/.err" || fail "no failure report"
+  cmp -s <(tail -n +2 "$linux/.err") <(tail -n +2 "$windows/.err") || fail "reports differ"
+  same_maps "$linux" "$windows"
+}
+
+# The scratch file lies in the folder of TMP (TMPDIR unset), and is gone after the run.
+# Wine gives a program its own TMP and TEMP, so they are set inside Windows, by cmd (whose
+# set takes the value up to the "&&", so the path has no blank).
+case_scratch_in_tmp() {
+  new_case scratch_in_tmp
+  cp "$sample" "$windows/tm011.txt"
+  mkdir -p "$case_dir/scratch"
+  local scratch exe
+  scratch=$(windows_path "$case_dir/scratch")
+  exe=$(windows_path "$CAVMAP_EXE")
+  (cd "$windows" && "$WINE64" cmd /c "set TMPDIR=&& set TMP=$scratch&& set TEMP=$scratch&& $exe tm011.txt --side -1" \
+    </dev/null >.out 2>.err)
+  echo $? >"$windows/.status"
+  expect_status "$windows" 0
+  cp "$sample" "$linux/tm011.txt"
+  run_linux "$linux" "" tm011.txt --side -1
+  same_run "$linux" "$windows"
+  [[ -z "$(ls -A "$case_dir/scratch")" ]] || fail "left in the scratch folder: $(ls -A "$case_dir/scratch")"
+
+  # A scratch folder that does not exist is the failure report that names the file.
+  (cd "$windows" && "$WINE64" cmd /c "set TMPDIR=&& set TMP=$scratch\\missing&& set TEMP=$scratch\\missing&& $exe tm011.txt --side -1" \
+    </dev/null >.out 2>.err)
+  echo $? >"$windows/.status"
+  expect_status "$windows" 1
+  grep -q '^open: ' "$windows/.err" || fail "no failure report for a missing scratch folder"
+  grep -qF "apparent state: unit 60 named $scratch\\missing\\cavmap" "$windows/.err" ||
+    fail "the report does not name the scratch file in TMP: $(cat "$windows/.err")"
+}
+
+# Ctrl-C (Wine hands the interrupt signal to the program as Ctrl-C) while the run waits for
+# the offset: "Interrupt", status 1, the scratch file gone, as on Linux. TMPDIR passes
+# through Wine; Wine keeps a folder of its own there, which is not the program's.
+case_interrupt() {
+  new_case interrupt
+  put_in_both "$sample" tm011.txt
+  local system dir program pid feeder
+  for system in linux windows; do
+    dir=$case_dir/$system
+    mkdir -p "$dir/scratch"
+    mkfifo "$dir/answers"
+    (printf 'tm011.txt\n-1\n'; sleep 30) >"$dir/answers" &
+    feeder=$!
+    if [[ $system == linux ]]; then
+      (cd "$dir" && TMPDIR=$dir/scratch exec "$linux_cavmap" <answers >.out 2>.err) &
+    else
+      (cd "$dir" && TMPDIR=$dir/scratch exec "$WINE64" "$CAVMAP_EXE" <answers >.out 2>.err) &
+    fi
+    pid=$!
+    # Waits for the offset question, when the maps and the scratch file are open.
+    for _ in $(seq 1 300); do
+      grep -q 'Enter dipole offset' "$dir/.out" 2>/dev/null && break
+      sleep 0.1
+    done
+    sleep 0.5
+    # On Linux the scratch file has no name from the start; on Windows it has one until
+    # the system deletes it.
+    if [[ $system == windows ]]; then
+      ls "$dir/scratch" | grep -q '^cavmap' || fail "no scratch file in TMPDIR while running"
+    fi
+    kill -INT "$pid"
+    wait "$pid"
+    echo $? >"$dir/.status"
+    kill "$feeder" 2>/dev/null
+    wait "$feeder" 2>/dev/null
+    ! ls "$dir/scratch" | grep -q '^cavmap' || fail "$system: the scratch file was left behind"
+    rm -rf "$dir/scratch" "$dir/answers"
+  done
+  expect_status "$windows" 1
+  same_run "$linux" "$windows"
+}
+
+# The library's fused multiply-add and both interpolation kernels, checked bit for bit.
+case_fused_multiply_add() {
+  "$WINE64" "${KERNEL_CHECK:?}" </dev/null
+}
+
+# --- Set-up and clean-up ---
+
+setup() {
+  mkdir -p "$STATE_DIR"
+  if [[ ! -x "$linux_cavmap" || ! -x "$fieldgen" ]]; then
+    echo "Building the Linux program for the comparisons in $linux_build"
+    (cd "$SOURCE_DIR" && { [[ -f build/CMakeCache.txt ]] || cmake --preset default >/dev/null; } &&
+      cmake --build build -j2 --target cavmap cavmap_fieldgen >/dev/null) || return 1
+  fi
+  local prefix
+  prefix=$(mktemp -d "${TMPDIR:-/tmp}/cavmap-wine.XXXXXX")
+  echo "$prefix" >"$STATE_DIR/prefix"
+  export WINEPREFIX=$prefix
+  # Kept running until the clean-up, so that each case's program starts at once.
+  # Its output goes nowhere: a test whose output pipe it held would never end.
+  "$WINESERVER" -p </dev/null >/dev/null 2>&1 || return 1
+  "$WINE64" cmd /c exit >/dev/null 2>&1 </dev/null
+  # A program of the prefix runs, with the set's own variables.
+  [[ "$("$WINE64" cmd /c 'echo %TMP%' </dev/null 2>/dev/null)" == *[Tt]emp* ]]
+}
+
+cleanup() {
+  local prefix
+  prefix=$(prefix_of_set)
+  if [[ -n "$prefix" ]]; then
+    WINEPREFIX=$prefix "$WINESERVER" -k 2>/dev/null
+    rm -rf "$prefix"
+  fi
+  rm -rf "$STATE_DIR"
+}
+
+action=${1:?setup, cleanup or a case}
+case $action in
+  setup) setup ;;
+  cleanup) cleanup ;;
+  *)
+    WINEPREFIX=$(prefix_of_set)
+    [[ -n "$WINEPREFIX" && -d "$WINEPREFIX" ]] || {
+      echo "no Wine prefix: run the set-up first" >&2
+      exit 1
+    }
+    export WINEPREFIX
+    "case_$action"
+    status=$?
+    ((status == 77)) && exit 77
+    ((failures == 0 && status == 0)) || exit 1
+    echo "passed: $action"
+    ;;
+esac
