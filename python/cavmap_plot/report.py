@@ -3,7 +3,7 @@
 import math
 
 from .verify import (PLAUSIBLE_FREQUENCY_MHZ, THRESHOLDS, energy_gain, expected_map,
-                     faithfulness, judge, map_physics, resolution, table_physics)
+                     faithfulness, interpolated_points, judge, map_physics, resolution, table_physics)
 
 SECTIONS = ("faithfulness", "resolution", "energy_gain", "table_physics", "map_physics")
 TITLES = {
@@ -49,7 +49,8 @@ def build_report(field, grid, side=-1, offset=0.0, frequency_mhz=None):
         "resolution": resolution(grid, mesh),
         "energy_gain": energy_gain(field, grid, mesh, stated),
         "table_physics": table_physics(grid, stated),
-        "map_physics": map_physics(field, mesh, (grid.ZMAX - grid.ZMIN) / 98),
+        "map_physics": map_physics(field, mesh, (grid.ZMAX - grid.ZMIN) / 98,
+                                   interpolated_points(grid, mesh)),
     }
     findings = judge(report)
     report["findings"] = findings
@@ -85,7 +86,7 @@ def _resolution_lines(figures, limit):
         f"for H), {figures['component']} at r = {figures['r_cm']:.4g} cm, "
         f"z = {figures['z_cm']:.5g} cm",
         f"root mean square: {figures['rms']:.3g}",
-        f"threshold: {limit:g} (largest)",
+        f"threshold: {limit:g} (root mean square)",
     ]
 
 
@@ -138,7 +139,7 @@ def _map_physics_lines(figures, limit, table_mhz):
     divergence = figures["divergence"]
     return [
         f"Ampere's law (curl B = eps0 w E) over {figures['points']} interior points "
-        f"({figures['left_out']} left out: beyond XAPER or on the border): "
+        f"({figures['left_out']} left out: not interpolated or on the border): "
         f"{figures['ampere_mhz']:.6g} MHz",
         f"against the table's {table_mhz:.6g} MHz: difference {ratio:+.3g}",
         f"threshold: {limit:g} (relative)",

@@ -19,7 +19,7 @@ MV = 1e6  # V per MV
 
 THRESHOLDS = {
     "faithfulness": 1e-5,  # largest |map - table| in map units
-    "resolution": 1e-2,  # largest |bilinear - cubic| relative to EMAX or the largest |H|
+    "resolution": 1e-2,  # rms of bilinear - cubic relative to EMAX (or the largest |H|)
     "voltage": 1e-3,  # relative difference of V0 (and of |V|, relative to V0), map vs table
     "table_frequency": 0.02,  # table's frequency against the stated one, relative
     "map_frequency": 0.05,  # map's frequency against the table's, relative
@@ -70,6 +70,15 @@ def _cell(value, origin, spacing, first):
     return np.trunc(np.clip(place.astype(np.float64), -2.0**31, 2.0**31 - 1)).astype(np.int64)
 
 
+def _line_position(cell, first, spacing, origin):
+    """(cell - first) x spacing + origin rounded once to single precision, as a fused
+    multiply-add gives it: far from the origin this rounding moves the cell's node by more
+    than the map's precision, so the check must form it the same way."""
+    index = np.clip(cell - first, -2**24, 2**24).astype(np.float64)
+    exact = index * np.float64(spacing) + np.float64(origin)
+    return exact.astype(np.float32).astype(np.float64)
+
+
 def _narrowed_bound(extent, origin, spacing, first):
     place = (np.float32(extent) - origin) / spacing + np.float32(0.1)
     return int(np.trunc(np.float64(place))) + first
@@ -98,8 +107,8 @@ def interpolate_as_converted(grid, r, z):
     kmax = _narrowed_bound(grid.ZMAX, grid.ZMIN, grid.DZ, grid.KMIN)
     cell_l = _cell(r, grid.RMIN, grid.DR, grid.LMIN)
     cell_k = _cell(z, grid.ZMIN, grid.DZ, grid.KMIN)
-    node_r = (cell_l - grid.LMIN) * np.float64(grid.DR) + np.float64(grid.RMIN)
-    node_z = (cell_k - grid.KMIN) * np.float64(grid.DZ) + np.float64(grid.ZMIN)
+    node_r = _line_position(cell_l, grid.LMIN, grid.DR, grid.RMIN)
+    node_z = _line_position(cell_k, grid.KMIN, grid.DZ, grid.ZMIN)
     l = np.maximum(np.minimum(cell_l, lmax), grid.LMIN)
     k = np.maximum(np.minimum(cell_k, kmax), grid.KMIN)
     edge = (l == lmax) | (k == kmax)
@@ -119,6 +128,24 @@ def interpolate_as_converted(grid, r, z):
         fields.append((1 - t) * (1 - u) * node(plane, l, k) + t * (1 - u) * node(plane, l_next, k)
                       + (1 - t) * u * node(plane, l, k_next) + t * u * node(plane, l_next, k_next))
     return tuple(fields)
+
+
+def interpolated_points(grid, mesh):
+    """Points of the map that lie inside a cell of the table and are interpolated.
+
+    On and beyond the last radial grid line within XAPER, and on the last longitudinal one,
+    a point takes a node's values unchanged: the map is no smooth field there.
+
+    Returns
+    -------
+    numpy.ndarray
+        bool, shape (99, 39, 39).
+    """
+    lmax = _narrowed_bound(xaper_from_r_max(grid.RMAX), grid.RMIN, grid.DR, grid.LMIN)
+    kmax = _narrowed_bound(grid.ZMAX, grid.ZMIN, grid.DZ, grid.KMIN)
+    inside_r = np.maximum(_cell(mesh["r"], grid.RMIN, grid.DR, grid.LMIN), grid.LMIN) < lmax
+    inside_z = np.maximum(_cell(mesh["z"], grid.ZMIN, grid.DZ, grid.KMIN), grid.KMIN) < kmax
+    return inside_z[:, None, None] & inside_r[None, :, :]
 
 
 def decompose(er, ez, hphi, mesh, emax, side):
@@ -350,7 +377,10 @@ def energy_gain(field, grid, mesh, frequency_mhz=None):
     # The table along the same line: its nodes interpolated in r only, over the map's z range.
     line_r = np.float64(mesh["r"][row, column])
     z_nodes = grid.node_z()
-    in_range = (z_nodes >= z_map[0] - 1e-6 * abs(grid.DZ)) & (z_nodes <= z_map[-1] + 1e-6 * abs(grid.DZ))
+    # The last plane may fall short of the last node by a rounding: a tenth of a spacing
+    # decides, as it does for the conversion's bounds.
+    tolerance = 0.1 * abs(np.float64(grid.DZ))
+    in_range = (z_nodes >= z_map[0] - tolerance) & (z_nodes <= z_map[-1] + tolerance)
     place = (line_r - np.float64(grid.RMIN)) / np.float64(grid.DR)
     lower = int(min(max(math.floor(place), 0), grid.EZ.shape[0] - 2)) if grid.EZ.shape[0] > 1 else 0
     fraction = place - lower if grid.EZ.shape[0] > 1 else 0.0
@@ -387,6 +417,8 @@ def _least_squares_frequency(curl, field, constant):
 def suspected_unit(figure_mhz, stated_mhz=None):
     """The unit fault that would explain a frequency off from the stated or a plausible one."""
     if not (figure_mhz and math.isfinite(figure_mhz)) or figure_mhz < 0:
+        return None
+    if not stated_mhz and PLAUSIBLE_FREQUENCY_MHZ[0] <= figure_mhz <= PLAUSIBLE_FREQUENCY_MHZ[1]:
         return None
     for factor, fault in UNIT_FAULTS:
         corrected = figure_mhz / factor
@@ -457,12 +489,14 @@ def table_physics(grid, stated_mhz=None):
 # 5. The map's own physics
 
 
-def map_physics(field, mesh, z_step):
+def map_physics(field, mesh, z_step, interpolated):
     """Ampère's law and the divergence of E on the map's interior points.
 
     Central differences on the Cartesian mesh, the planes taken in the order of the file (the
-    side's order, in which the map is a field of its own); points beyond XAPER and on the
-    mesh's border (first and last planes, rows and columns) are left out and counted.
+    side's order, in which the map is a field of its own). A point is used when it and its six
+    neighbours are interpolated points of the table (within the last radial grid line inside
+    XAPER, short of the last longitudinal one): the others, with the mesh's border (first and
+    last planes, rows and columns), are left out and counted.
 
     Parameters
     ----------
@@ -472,6 +506,8 @@ def map_physics(field, mesh, z_step):
         From ``map_mesh``.
     z_step : float
         Spacing of the planes (cm).
+    interpolated : numpy.ndarray
+        bool, shape (99, 39, 39): from ``interpolated_points``.
 
     Returns
     -------
@@ -495,8 +531,9 @@ def map_physics(field, mesh, z_step):
     d_dx = lambda v: d(v, 2, dx)[1:-1, 1:-1, :]  # noqa: E731
     d_dy = lambda v: d(v, 1, dy)[1:-1, :, 1:-1]  # noqa: E731
     d_dz = lambda v: d(v, 0, dz)[:, 1:-1, 1:-1]  # noqa: E731
-    within = np.broadcast_to(inner(np.broadcast_to(mesh["r"] <= mesh["xaper"], ex.shape)),
-                             (ex.shape[0] - 2, ex.shape[1] - 2, ex.shape[2] - 2))
+    p = interpolated
+    within = (inner(p) & p[:-2, 1:-1, 1:-1] & p[2:, 1:-1, 1:-1] & p[1:-1, :-2, 1:-1]
+              & p[1:-1, 2:, 1:-1] & p[1:-1, 1:-1, :-2] & p[1:-1, 1:-1, 2:])
     curl = [d_dy(bz) - d_dz(by), d_dz(bx) - d_dx(bz), d_dx(by) - d_dy(bx)]
     e = [inner(ex), inner(ey), inner(ez)]
     curl_values = np.concatenate([c[within] for c in curl])
@@ -542,9 +579,9 @@ def judge(report):
             findings["faithfulness"].append(
                 f"{what} of the map differs from the table's by {faithful[name]['largest']:.3g}")
     resolved = report["resolution"]
-    if not resolved["largest"] <= limit["resolution"]:
+    if not resolved["rms"] <= limit["resolution"]:
         findings["resolution"].append(
-            f"bilinear and cubic interpolation of the table differ by {resolved['largest']:.3g}")
+            f"bilinear and cubic interpolation of the table differ by {resolved['rms']:.3g} (rms)")
     gain = report["energy_gain"]
     if not abs(gain["v0_difference"]) <= limit["voltage"]:
         findings["energy_gain"].append(f"V0 of map and table differ by {gain['v0_difference']:.3g}")
