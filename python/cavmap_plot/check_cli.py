@@ -21,13 +21,15 @@ EXIT_OUTPUT_LOST = 1
 EXIT_INTERRUPTED = 130
 
 EPILOG = f"""\
-thresholds: faithfulness {THRESHOLDS['faithfulness']:g} (E of EMAX, B of the largest |B|);
-resolution {THRESHOLDS['resolution']:g} of EMAX; V0 and the v = c voltage of map and table
-{THRESHOLDS['voltage']:g} apart (relative); the table's frequency {THRESHOLDS['table_frequency']:.0%}
-from the stated one (or, with none stated, outside {PLAUSIBLE_FREQUENCY_MHZ[0]:g} MHz to
-{PLAUSIBLE_FREQUENCY_MHZ[1]:g} MHz); the map's {THRESHOLDS['map_frequency']:.0%} from the table's.
-exit status: 0 consistent, 3 a finding, 2 bad input (one line on stderr), 1 numpy or scipy
-missing."""
+thresholds (a figure beyond one is a finding):
+  1. faithfulness: {THRESHOLDS['faithfulness']:g} (E of EMAX, B of the largest |B|)
+  2. resolution: {THRESHOLDS['resolution']:g} of EMAX (root mean square)
+  3. V0 and the v = c voltage, map against table: {THRESHOLDS['voltage']:g} (relative)
+  4. the table's frequency against the stated one: {THRESHOLDS['table_frequency']:.0%}; with none
+     stated, outside {PLAUSIBLE_FREQUENCY_MHZ[0]:g} MHz to {PLAUSIBLE_FREQUENCY_MHZ[1] / 1e3:g} GHz
+  5. the map's frequency against the table's: {THRESHOLDS['map_frequency']:.0%}
+exit status: 0 consistent, 3 a finding, 2 bad input (one line on stderr),
+1 numpy or scipy missing."""
 
 
 def _frequency(text):

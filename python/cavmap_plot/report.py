@@ -122,7 +122,7 @@ def _table_physics_lines(figures, limit):
     else:
         low, high = PLAUSIBLE_FREQUENCY_MHZ
         lines.append(f"no stated frequency (give --frequency): judged only against "
-                     f"{low:g} MHz to {high:g} MHz")
+                     f"{low:g} MHz to {high / 1e3:g} GHz")
     if figures["suspected_unit"]:
         lines.append(f"suspected unit fault: {figures['suspected_unit']}")
     lines.append(f"not judged: Faraday's law (curl E = mu0 w H): {figures['faraday_mhz']:.6g} MHz")

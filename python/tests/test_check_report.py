@@ -223,3 +223,9 @@ def test_launcher_runs_from_another_folder(sample_map, tmp_path):
     run = subprocess.run([launcher, "m.bfm", "--table", "t.txt", "--json"], cwd=tmp_path,
                          capture_output=True, text=True)
     assert run.returncode == 0 and json.loads(run.stdout)["verdict"] == "consistent"
+
+
+def test_upstream_map_with_an_offset_is_consistent_when_told_so(sample_map):
+    made = sample_map(side=1, offset=0.5)
+    report = report_of(made.bfm, made.table, side=1, offset=0.5, frequency_mhz=FREQUENCY_MHZ)
+    assert report["verdict"] == "consistent", report["findings"]
