@@ -134,6 +134,12 @@ def _table_physics_lines(figures, limit):
     return lines
 
 
+def _map_reference(table):
+    """The table's own frequency, or the stated one when the table has too few nodes."""
+    own = table["ampere_mhz"]
+    return own if math.isfinite(own) else table["stated_mhz"]
+
+
 def _map_physics_lines(figures, limit, table_mhz):
     ratio = figures["ampere_mhz"] / table_mhz - 1 if table_mhz else math.nan
     divergence = figures["divergence"]
@@ -141,7 +147,8 @@ def _map_physics_lines(figures, limit, table_mhz):
         f"Ampere's law (curl B = eps0 w E) over {figures['points']} interior points "
         f"({figures['left_out']} left out: not interpolated or on the border): "
         f"{figures['ampere_mhz']:.6g} MHz",
-        f"against the table's {table_mhz:.6g} MHz: difference {ratio:+.3g}",
+        (f"against the table's {table_mhz:.6g} MHz: difference {ratio:+.3g}" if table_mhz
+         else "no frequency of the table to judge it against"),
         f"threshold: {limit:g} (relative)",
         f"not judged: |div E| x spacing / largest |E|: largest {divergence['largest']:.3g} at "
         f"{_at(divergence)}; rms {divergence['rms']:.3g}",
@@ -175,7 +182,7 @@ def format_report(report, map_name, table_name):
         "energy_gain": _energy_gain_lines(report["energy_gain"], limits["voltage"]),
         "table_physics": _table_physics_lines(report["table_physics"], limits["table_frequency"]),
         "map_physics": _map_physics_lines(report["map_physics"], limits["map_frequency"],
-                                          report["table_physics"]["ampere_mhz"]),
+                                          _map_reference(report["table_physics"])),
     }
     for section in SECTIONS:
         lines += ["", TITLES[section]]

@@ -117,16 +117,14 @@ def interpolate_as_converted(grid, r, z):
     l_next = np.where(edge, l, l + 1)
     k_next = np.where(edge, k, k + 1)
 
-    def node(plane, ls, ks):
-        # A place beyond the table's own rows holds 0, as in the conversion's store.
-        padded = np.zeros((max(lmax, grid.LMAX) + 2, max(kmax, grid.KMAX) + 2))
-        padded[grid.LMIN:grid.LMAX + 1, grid.KMIN:grid.KMAX + 1] = plane
-        return padded[ls, ks]
-
+    # A place beyond the table's own rows holds 0, as in the conversion's store.
+    shape = (max(lmax, grid.LMAX) + 2, max(kmax, grid.KMAX) + 2)
     fields = []
     for plane in (grid.ER, grid.EZ, grid.HPHI):
-        fields.append((1 - t) * (1 - u) * node(plane, l, k) + t * (1 - u) * node(plane, l_next, k)
-                      + (1 - t) * u * node(plane, l, k_next) + t * u * node(plane, l_next, k_next))
+        padded = np.zeros(shape)
+        padded[grid.LMIN:grid.LMAX + 1, grid.KMIN:grid.KMAX + 1] = plane
+        fields.append((1 - t) * (1 - u) * padded[l, k] + t * (1 - u) * padded[l_next, k]
+                      + (1 - t) * u * padded[l, k_next] + t * u * padded[l_next, k_next])
     return tuple(fields)
 
 
@@ -591,7 +589,10 @@ def judge(report):
     table = report["table_physics"]
     frequency, stated = table["ampere_mhz"], table["stated_mhz"]
     unit = f" (suspect: {table['suspected_unit']})" if table["suspected_unit"] else ""
-    if stated:
+    if not math.isfinite(frequency):
+        findings["table_physics"].append(
+            "the table has too few interior nodes off the axis to check Ampere's law by")
+    elif stated:
         if not abs(table["difference"]) <= limit["table_frequency"]:
             findings["table_physics"].append(
                 f"the table's fields imply {frequency:.6g} MHz, not the stated {stated:.6g} MHz{unit}")
@@ -599,8 +600,13 @@ def judge(report):
         findings["table_physics"].append(
             f"the table's fields imply {frequency:.6g} MHz, outside 1 MHz to 100 GHz{unit}")
     mapped = report["map_physics"]
-    ratio = mapped["ampere_mhz"] / frequency if frequency else math.nan
-    if not abs(ratio - 1) <= limit["map_frequency"]:
-        findings["map_physics"].append(
-            f"the map's fields imply {mapped['ampere_mhz']:.6g} MHz, the table's {frequency:.6g} MHz")
+    # Without a figure of the table's own, the map is judged against the stated frequency.
+    reference = frequency if math.isfinite(frequency) else stated
+    whose = "the table's" if math.isfinite(frequency) else "the stated"
+    if reference:
+        ratio = mapped["ampere_mhz"] / reference
+        if not abs(ratio - 1) <= limit["map_frequency"]:
+            findings["map_physics"].append(
+                f"the map's fields imply {mapped['ampere_mhz']:.6g} MHz, {whose} "
+                f"{reference:.6g} MHz")
     return findings
