@@ -10,8 +10,9 @@ from .check import summarise
 from .cli import InputError, _load, _offset, _Parser
 from .field_grid import read_field_grid
 from .mapfile import MAP_COLUMNS, MAP_ROWS, read_map
+from .maxwell import PLAUSIBLE_FREQUENCY_MHZ
 from .report import build_report, format_report
-from .verify import PLAUSIBLE_FREQUENCY_MHZ, THRESHOLDS
+from .verdict import THRESHOLDS
 
 PROGRAM = "cavmap-check"
 EXIT_CONSISTENT = 0

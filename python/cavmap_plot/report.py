@@ -2,8 +2,11 @@
 
 import math
 
-from .verify import (PLAUSIBLE_FREQUENCY_MHZ, THRESHOLDS, energy_gain, expected_map,
-                     faithfulness, interpolated_points, judge, map_physics, resolution, table_physics)
+from .axis_voltage import energy_gain
+from .conversion_rules import expected_map, interpolated_points
+from .faithfulness import faithfulness, resolution
+from .maxwell import PLAUSIBLE_FREQUENCY_MHZ, map_physics, table_physics
+from .verdict import THRESHOLDS, judge
 
 SECTIONS = ("faithfulness", "resolution", "energy_gain", "table_physics", "map_physics")
 TITLES = {
