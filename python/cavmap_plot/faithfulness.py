@@ -62,8 +62,26 @@ def _bilinear(grid, r, z):
     t, u = r_place - l, z_place - k
     l1 = np.minimum(l + 1, grid.EZ.shape[0] - 1)
     k1 = np.minimum(k + 1, grid.EZ.shape[1] - 1)
-    return tuple((1 - t) * (1 - u) * p[l, k] + t * (1 - u) * p[l1, k] + (1 - t) * u * p[l, k1]
-                 + t * u * p[l1, k1] for p in (grid.ER, grid.EZ, grid.HPHI))
+    fields = tuple((1 - t) * (1 - u) * p[l, k] + t * (1 - u) * p[l1, k] + (1 - t) * u * p[l, k1]
+                   + t * u * p[l1, k1] for p in (grid.ER, grid.EZ, grid.HPHI))
+    return fields, (l, k, l1, k1)
+
+
+def _near_field_free(grid, corners):
+    """Points whose cell has a corner next to a node without field (metal, or outside).
+
+    The field has a kink at a metal wall, where a cubic spline rings: comparing there says
+    nothing about the table's spacing.
+    """
+    free = (grid.ER == 0) & (grid.EZ == 0) & (grid.HPHI == 0)
+    near = free.copy()
+    near[1:] |= free[:-1]
+    near[:-1] |= free[1:]
+    grown = near.copy()
+    grown[:, 1:] |= near[:, :-1]
+    grown[:, :-1] |= near[:, 1:]
+    l, k, l1, k1 = corners
+    return grown[l, k] | grown[l1, k] | grown[l, k1] | grown[l1, k1]
 
 
 def resolution(grid, mesh):
@@ -71,12 +89,14 @@ def resolution(grid, mesh):
 
     Compared at the map's points within XAPER, on the cylindrical components: E relative to
     |EMAX|, H relative to the largest |H| of the table. This is the error of interpolating the
-    table linearly at all: large where the table's spacing is coarse for its field.
+    table linearly at all: large where the table's spacing is coarse for its field. Points in
+    a cell next to a node without any field (a metal wall) are left out and counted.
 
     Returns
     -------
     dict
-        ``largest`` and ``rms`` (dimensionless), the component and the (r, z) of the largest.
+        ``largest`` and ``rms`` (dimensionless), the component and the (r, z) of the largest,
+        ``points`` compared and ``near_metal`` left out.
     """
     from scipy.interpolate import RectBivariateSpline  # only this section needs scipy
 
@@ -84,7 +104,8 @@ def resolution(grid, mesh):
     within = mesh["r"] <= mesh["xaper"]
     r = np.broadcast_to(mesh["r"][within].astype(np.float64), (mesh["z"].size, int(within.sum())))
     z = np.broadcast_to(mesh["z"].astype(np.float64)[:, None], r.shape)
-    bilinear = _bilinear(grid, r, z)
+    bilinear, corners = _bilinear(grid, r, z)
+    compared = ~_near_field_free(grid, corners)
     h_scale = float(np.max(np.abs(grid.HPHI))) or 1.0
     scales = (abs(float(grid.EMAX)), abs(float(grid.EMAX)), h_scale)
     order = min(3, r_nodes.size - 1), min(3, z_nodes.size - 1)
@@ -93,12 +114,14 @@ def resolution(grid, mesh):
                                           bilinear, scales):
         spline = RectBivariateSpline(r_nodes, z_nodes, plane.astype(np.float64),
                                      kx=order[0], ky=order[1], s=0)
-        difference = (linear - spline.ev(r, z)) / scale
+        difference = np.where(compared, (linear - spline.ev(r, z)) / scale, 0.0)
         squares += float(np.sum(difference**2))
-        count += difference.size
+        count += int(np.count_nonzero(compared))
         at = np.unravel_index(int(np.argmax(np.abs(difference))), difference.shape)
         if worst is None or abs(difference[at]) > worst["largest"]:
             worst = {"largest": float(abs(difference[at])), "component": name,
                      "r_cm": float(r[at]), "z_cm": float(z[at])}
-    worst["rms"] = math.sqrt(squares / count)
+    worst["rms"] = math.sqrt(squares / count) if count else 0.0
+    worst["points"] = int(np.count_nonzero(compared))
+    worst["near_metal"] = int(compared.size - worst["points"])
     return worst

@@ -85,6 +85,8 @@ def _faithfulness_lines(figures, limit):
 
 def _resolution_lines(figures, limit):
     return [
+        f"points compared: {figures['points']} ({figures['near_metal']} left out: in a cell "
+        "next to a node without field)",
         f"largest difference: {figures['largest']:.3g} (of |EMAX| for E, of the largest |H| "
         f"for H), {figures['component']} at r = {figures['r_cm']:.4g} cm, "
         f"z = {figures['z_cm']:.5g} cm",
