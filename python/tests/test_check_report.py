@@ -115,13 +115,16 @@ def mm_labelled_cm(text):
 
 
 def e_in_volts_per_metre(text):
-    """A T7 file's Ez, Er and |E| written in V/m instead of MV/m."""
+    """A T7 or SF7 table's Ez, Er and |E| written in V/m instead of MV/m."""
     lines = text.split("\n")
+    e_columns = {4: (0, 1, 2), 6: (2, 3, 4)}  # values in a row: columns that hold E
     for index in range(3, len(lines)):
         values = lines[index].split()
-        if len(values) == 4:
-            ez, er, e, h = (float(value) for value in values)
-            lines[index] = f"{ez * 1e6:.6E} {er * 1e6:.6E} {e * 1e6:.6E} {h:.6E}"
+        if len(values) not in e_columns or not re.fullmatch(r"-?[\d.]+E[+-]\d+", values[-1]):
+            continue
+        for column in e_columns[len(values)]:
+            values[column] = f"{float(values[column]) * 1e6:.6E}"
+        lines[index] = " ".join(values)
     return "\n".join(lines)
 
 
@@ -142,6 +145,10 @@ FAULTS = {
         convert(t := generate(tmp / "vm", "vm.t7", "--format", "t7",
                               transform=e_in_volts_per_metre)), t),
         {}, "table_physics", "E in V/m"),
+    "E in V/m, no frequency stated": (lambda made, tmp: (
+        convert(t := generate(tmp / "vm", "vm.sf7", "--format", "sf7",
+                              transform=e_in_volts_per_metre)), t),
+        {}, "table_physics", "outside 1 MHz to 100 GHz (suspect: E in V/m"),
 }
 
 
