@@ -66,12 +66,12 @@ def table_physics(grid, stated_mhz=None):
         (largest |div E| x spacing / largest |E|, and where) for information, and the unit
         suspected when the frequency is off.
     """
-    r = grid.node_r()[1:-1, None]
-    dr, dz = np.float64(grid.DR) / PER_CM, np.float64(grid.DZ) / PER_CM  # m
+    # SI units throughout: m, V/m, A/m.
+    r_m = grid.node_r()[1:-1, None] / PER_CM
+    dr, dz = np.float64(grid.DR) / PER_CM, np.float64(grid.DZ) / PER_CM
     er, ez, h = (plane.astype(np.float64) * scale for plane, scale in
                  ((grid.ER, MV), (grid.EZ, MV), (grid.HPHI, 1.0)))
     interior = (slice(1, -1), slice(1, -1))
-    r_m = r / PER_CM
     keep = r_m[:, 0] > 0  # the axis, where H / r has no value, is left out
     figures = {"nodes": int(np.count_nonzero(keep)) * max(er.shape[1] - 2, 0)}
 
