@@ -145,6 +145,10 @@ FAULTS = {
         convert(t := generate(tmp / "vm", "vm.t7", "--format", "t7",
                               transform=e_in_volts_per_metre)), t),
         {}, "table_physics", "E in V/m"),
+    "table too coarse": (lambda made, tmp: (
+        convert(t := generate(tmp / "coarse", "coarse.t7", "--format", "t7", "--nr", "5",
+                              "--nz", "9")), t),
+        {}, "resolution", "bilinear and cubic interpolation of the table differ"),
     "E in V/m, no frequency stated": (lambda made, tmp: (
         convert(t := generate(tmp / "vm", "vm.sf7", "--format", "sf7",
                               transform=e_in_volts_per_metre)), t),
