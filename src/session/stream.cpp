@@ -1,29 +1,12 @@
 #include "session/stream.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <atomic>
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
 #include "session/fatal_failure.h"
 
 namespace cavmap {
-namespace {
-
-std::string system_reason(int error) {
-  return std::strerror(error);
-}
-
-bool is_regular(int fd) {
-  struct stat info {};
-  return fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
-}
-
-}  // namespace
 
 std::string file_name_of(std::string_view name_field) {
   const auto last = name_field.find_last_not_of(' ');
@@ -38,59 +21,51 @@ Stream::Stream(int unit, std::size_t buffer_size)
       capacity_(buffer_size) {}
 
 Stream::~Stream() {
-  if (fd_ > 2) ::close(fd_);
+  if (owned_) platform::close(file_);
 }
 
-void Stream::attach_console(int fd) {
-  fd_ = fd;
-  terminal_ = isatty(fd) == 1;
-  byte_at_a_time_ = fd == STDIN_FILENO;
-  crlf_line_ends_ = byte_at_a_time_;
+void Stream::attach_console(platform::File file, bool input) {
+  file_ = file;
+  owned_ = file != platform::standard_input() && file != platform::standard_output() &&
+           file != platform::standard_error();
+  terminal_ = platform::is_terminal(file);
+  byte_at_a_time_ = input;
+  crlf_line_ends_ = input;
 }
 
 bool Stream::open_existing(std::string_view file_name) {
   name_ = file_name;
-  if (name_.empty()) return false;
-  const int fd = ::open(name_.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  struct stat info {};
-  if (fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
-    ::close(fd);
-    return false;
-  }
-  fd_ = fd;
-  repositionable_ = S_ISREG(info.st_mode);
+  const platform::Opened opened = platform::open_existing(name_);
+  if (!opened.file.is_open()) return false;
+  file_ = opened.file;
+  owned_ = true;
+  repositionable_ = opened.regular;
   return true;
 }
 
 void Stream::open_output(std::string_view file_name) {
   name_ = file_name;
-  // No O_TRUNC: a map that existed is only changed by a run that writes records to it.
-  const int fd = ::open(name_.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
-  if (fd < 0) {
-    const int error = errno;
-    if ((error == EACCES || error == EROFS || error == EPERM) &&
-        ::access(name_.c_str(), F_OK) == 0) {
-      read_only_ = true;  // opens; the first write is the failure
-      return;
-    }
-    fail("open", system_reason(error));
+  // Not emptied: a map that existed is only changed by a run that writes records to it.
+  platform::OutputOpening opening = platform::open_output(name_);
+  if (opening.read_only) {
+    read_only_ = true;  // opens; the first write is the failure
+    return;
   }
-  fd_ = fd;
-  repositionable_ = is_regular(fd);
+  if (!opening.opened.file.is_open()) fail("open", opening.reason);
+  file_ = opening.opened.file;
+  owned_ = true;
+  repositionable_ = opening.opened.regular;
 }
 
 void Stream::open_scratch(std::string_view directory) {
-  std::string path(directory);
-  if (path.empty() || path.back() != '/') path += '/';
-  path += "cavmapXXXXXX";
+  std::string path = platform::scratch_name_template(directory);
   name_ = path;
   if (path.size() > 255) fail("open", "Temporary file name (TMPDIR?) too long");
-  const int fd = mkstemp(path.data());
-  if (fd < 0) fail("open", system_reason(errno));
+  const platform::File file = platform::create_scratch(path);
+  if (!file.is_open()) fail("open", platform::last_error_text());
   name_ = path;
-  ::unlink(path.c_str());
-  fd_ = fd;
+  file_ = file;
+  owned_ = true;
   repositionable_ = true;
 }
 
@@ -99,18 +74,19 @@ void Stream::close() {
   if (mode_ == Mode::writing) flush();
   const bool cut = last_write_ && repositionable_;
   const std::int64_t end = position();
-  const int fd = fd_;
-  fd_ = -1;
+  const platform::File file = file_;
+  file_ = {};
   read_only_ = false;
   mode_ = Mode::idle;
   rpos_ = rend_ = wlen_ = wcap_ = 0;
   buf_offset_ = 0;
   end_flag_ = false;
   last_write_ = false;
-  if (fd < 0) return;
+  if (!file.is_open()) return;
   // A map written over a longer file of the same name must end where this run's map ends.
-  const bool cut_failed = cut && ftruncate(fd, end) != 0;
-  ::close(fd);
+  const bool cut_failed = cut && !platform::truncate(file, end);
+  if (owned_) platform::close(file);
+  owned_ = false;
   if (cut_failed) fail("endfile", "truncation failed in endfile");
 }
 
@@ -123,40 +99,31 @@ int Stream::refill_get() {
 }
 
 bool Stream::refill() {
-  if (fd_ < 0) return false;
+  if (!file_.is_open()) return false;
   if (flush_before_reading_ != nullptr) flush_before_reading_->flush();
   to_reading();
   buf_offset_ += static_cast<std::int64_t>(rend_);
   rpos_ = rend_ = 0;
   const std::size_t want = byte_at_a_time_ ? 1 : capacity_;
-  for (;;) {
-    const ssize_t got =
-        repositionable_ ? pread(fd_, buf_.get(), want, buf_offset_) : ::read(fd_, buf_.get(), want);
-    if (got >= 0) {
-      rend_ = static_cast<std::size_t>(got);
-      if (crlf_line_ends_ && got == 1 && buf_[0] == '\r') join_line_end();
-      return got > 0;
-    }
-    if (errno != EINTR) fail("read", system_reason(errno));
-  }
+  const std::int64_t got = repositionable_ ? platform::read_at(file_, buf_.get(), want, buf_offset_)
+                                           : platform::read(file_, buf_.get(), want);
+  if (got < 0) fail("read", platform::last_error_text());
+  rend_ = static_cast<std::size_t>(got);
+  if (crlf_line_ends_ && got == 1 && buf_[0] == '\r') join_line_end();
+  return got > 0;
 }
 
 // A CR has just been read on its own: the byte after it decides whether it ends the line.
 // That byte is still on the same line (or is its line end), so reading it never takes a
 // byte of the next line.
 void Stream::join_line_end() {
-  for (;;) {
-    const ssize_t got = ::read(fd_, buf_.get() + 1, 1);
-    if (got == 1 && buf_[1] == '\n') {
-      buf_[0] = '\n';
-      return;
-    }
-    if (got >= 0) {
-      rend_ = 1 + static_cast<std::size_t>(got);  // a lone CR is an ordinary character
-      return;
-    }
-    if (errno != EINTR) fail("read", system_reason(errno));
+  const std::int64_t got = platform::read(file_, buf_.get() + 1, 1);
+  if (got < 0) fail("read", platform::last_error_text());
+  if (got == 1 && buf_[1] == '\n') {
+    buf_[0] = '\n';
+    return;
   }
+  rend_ = 1 + static_cast<std::size_t>(got);  // a lone CR is an ordinary character
 }
 
 void Stream::write(std::string_view bytes) {
@@ -170,7 +137,7 @@ void Stream::write(std::string_view bytes) {
 
 char* Stream::reserve_slow(std::size_t size) {
   if (read_only_) fail("write start", "can't write file");
-  if (fd_ < 0) fail("write", "stream is not open");
+  if (!file_.is_open()) fail("write", "stream is not open");
   to_writing();
   if (wlen_ + size > wcap_) flush();
   if (size > wcap_) std::abort();  // a single item never exceeds the buffer
@@ -188,13 +155,12 @@ void Stream::flush() {
 
 void Stream::write_out(const char* data, std::size_t size, std::int64_t offset) {
   while (size > 0) {
-    const ssize_t done =
-        repositionable_ ? pwrite(fd_, data, size, offset) : ::write(fd_, data, size);
+    const std::int64_t done = repositionable_ ? platform::write_at(file_, data, size, offset)
+                                              : platform::write(file_, data, size);
     if (done < 0) {
-      if (errno == EINTR) continue;
-      const int error = errno;
+      std::string reason = platform::last_error_text();
       wlen_ = 0;  // what could not be stored is dropped, so the closing does not retry it
-      fail("write", system_reason(error));
+      fail("write", reason);
     }
     data += done;
     size -= static_cast<std::size_t>(done);
@@ -245,9 +211,8 @@ void Stream::seek(std::int64_t target) {
 
 void Stream::read_back(char* data, std::size_t size, std::int64_t offset) {
   while (size > 0) {
-    const ssize_t got = pread(fd_, data, size, offset);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) fail("backspace", got < 0 ? system_reason(errno) : "end of file");
+    const std::int64_t got = platform::read_at(file_, data, size, offset);
+    if (got <= 0) fail("backspace", got < 0 ? platform::last_error_text() : "end of file");
     data += got;
     size -= static_cast<std::size_t>(got);
     offset += got;
@@ -263,7 +228,7 @@ void Stream::backspace() {
   std::int64_t here = position();
   if (mode_ == Mode::writing) {
     flush();
-    if (ftruncate(fd_, here) != 0) fail("endfile", "truncation failed in endfile");
+    if (!platform::truncate(file_, here)) fail("endfile", "truncation failed in endfile");
     last_write_ = false;
   }
   to_reading();
@@ -299,22 +264,23 @@ void Stream::backspace() {
 }
 
 void Stream::emergency_close() noexcept {
-  const int fd = fd_;
-  if (fd < 0) return;
+  const platform::File file = file_;
+  if (!file.is_open()) return;
   if (mode_ == Mode::writing && wlen_ > 0) {
     const std::size_t pending = wlen_;
     if (repositionable_) {
-      [[maybe_unused]] const ssize_t ignored = pwrite(fd, buf_.get(), pending, buf_offset_);
+      platform::write_at(file, buf_.get(), pending, buf_offset_);
     } else {
-      [[maybe_unused]] const ssize_t ignored = ::write(fd, buf_.get(), pending);
+      platform::write(file, buf_.get(), pending);
     }
   }
   if (last_write_ && repositionable_) {
-    [[maybe_unused]] const int ignored =
-        ftruncate(fd, buf_offset_ + static_cast<std::int64_t>(mode_ == Mode::writing ? wlen_ : 0));
+    platform::truncate(file,
+                       buf_offset_ + static_cast<std::int64_t>(mode_ == Mode::writing ? wlen_ : 0));
   }
-  if (fd > 2) ::close(fd);
-  fd_ = -1;
+  if (owned_) platform::close(file);
+  file_ = {};
+  owned_ = false;
   wlen_ = 0;
 }
 

@@ -1,7 +1,7 @@
-// A numbered stream on a POSIX file descriptor with a buffer of its own.
+// A numbered stream on a file of the platform layer, with a buffer of its own.
 //
-// Reads and writes of a regular file go through pread/pwrite at an offset the stream keeps,
-// so the descriptor's own offset never matters and the bytes still pending in the buffer
+// Reads and writes of a regular file go to an explicit offset the stream keeps, so the
+// file's own position never matters and the bytes still pending in the buffer
 // can be handed to the file from a signal handler without racing the main flow.
 #pragma once
 
@@ -11,6 +11,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+
+#include "session/platform.h"
 
 namespace cavmap {
 
@@ -34,19 +36,20 @@ class Stream {
   Stream(int unit, std::size_t buffer_size);
   Stream(const Stream&) = delete;
   Stream& operator=(const Stream&) = delete;
-  ~Stream();  // releases the descriptor; the orderly end is close()
+  ~Stream();  // releases the file; the orderly end is close()
 
   int unit() const { return unit_; }
   const std::string& name() const { return name_; }
-  bool is_open() const { return fd_ >= 0 || read_only_; }
+  bool is_open() const { return file_.is_open() || read_only_; }
   bool repositionable() const { return repositionable_; }
   bool is_terminal() const { return terminal_; }
 
-  // Standard input or output, open for the whole process. Standard input is read one byte
-  // per system call, so that a run never takes bytes meant for the next command reading
-  // the same file or pipe. On standard input a CR right before a line feed belongs to the
-  // line end, so that answers written with CR LF line ends read as typed ones.
-  void attach_console(int fd);
+  // Standard input or output, open for the whole process (any other file attached here is
+  // the stream's own, closed with it). Console input is read one byte per system call, so
+  // that a run never takes bytes meant for the next command reading the same file or pipe.
+  // On console input a CR right before a line feed belongs to the line end, so that answers
+  // written with CR LF line ends read as typed ones.
+  void attach_console(platform::File file, bool input = false);
   // Console input shows every console line written so far before it waits for a reply,
   // so a program driving the dialog through pipes sees each question before answering.
   void flush_before_reading(Stream* output) { flush_before_reading_ = output; }
@@ -57,8 +60,8 @@ class Stream {
   // byte, and the close cuts it at the last byte written. A file that may only be read
   // opens, and the first write to it is the fatal failure.
   void open_output(std::string_view file_name);
-  // Creates an empty temporary file in `directory`. The file is unlinked at once: it lives
-  // only as long as the descriptor, so no end of the process can leave it behind.
+  // Creates an empty temporary file in `directory`. The file lives only as long as it is
+  // open, so no end of the process can leave it behind.
   void open_scratch(std::string_view directory);
   // Flushes, cuts the file at the current position if the last operation wrote, closes.
   // Closing a stream that is not open does nothing.
@@ -116,7 +119,8 @@ class Stream {
 
   int unit_;
   std::string name_;
-  int fd_ = -1;
+  platform::File file_;
+  bool owned_ = false;           // closed with the stream: not a standard stream
   bool read_only_ = false;       // an existing map file that may only be read
   bool repositionable_ = false;  // a regular file, read and written at explicit offsets
   bool terminal_ = false;

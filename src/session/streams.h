@@ -29,7 +29,8 @@ class Streams {
   bool open_field(std::string_view name_field);
   void open_binary_map(std::string_view name_field);
   void open_text_map(std::string_view name_field);
-  void open_scratch();  // in $TMPDIR, or /tmp when it is unset or empty
+  // In TMPDIR, or the system's folder for temporary files when it is unset or empty.
+  void open_scratch();
 
   // Closes the field file, the binary map, the text map and the scratch stream, in that
   // order, and flushes the console output.
