@@ -131,8 +131,8 @@ Answers answers_of(const Parsed& parsed) {
 // The version, and how the field grid is sized: from the build's least capacity up to the
 // mesh of each table, as far as the limit.
 std::string version_text() {
-  return std::string("cavmap ") + CAVMAP_VERSION + " (field grid of " + std::to_string(NRMP) +
-         " radial x " + std::to_string(NZMP) +
+  return std::string("cavmap ") + CAVMAP_VERSION + " (field grid of at least " +
+         std::to_string(NRMP) + " radial x " + std::to_string(NZMP) +
          " longitudinal nodes, grown to the mesh of each table up to " +
          std::to_string(grid_node_limit) + " nodes)\n";
 }

@@ -130,9 +130,9 @@ void NodeLines::load(const FieldGrid& grid, std::int32_t K) {
     const std::int32_t L = place;
     const auto at = static_cast<std::size_t>(place);
     line_K_[at] = {grid.node(Plane::ER, L, K), grid.node(Plane::EZ, L, K),
-                      grid.node(Plane::HPHI, L, K)};
+                   grid.node(Plane::HPHI, L, K)};
     line_K1_[at] = {grid.node(Plane::ER, L, K1), grid.node(Plane::EZ, L, K1),
-                       grid.node(Plane::HPHI, L, K1)};
+                    grid.node(Plane::HPHI, L, K1)};
   }
 }
 

@@ -71,8 +71,7 @@ TEST(GridGrowth, ATableBeyondTheBuiltCapacityConvertsWithoutCapacityMessages) {
 // map covers the table's own region and comes out as from the true header.
 TEST(GridGrowth, AHeaderClaimingTheLimitOverAShortTableConvertsWithTheWarning) {
   ScratchDir dir;
-  ASSERT_EQ(run_fieldgen({"--nr", "21", "--nz", "51", "--output", (dir / "true.txt").string()}),
-            0);
+  ASSERT_EQ(run_fieldgen({"--nr", "21", "--nz", "51", "--output", (dir / "true.txt").string()}), 0);
   const std::string table = file_contents(dir / "true.txt");
   write_file(dir / "slip.txt", with_parameter(with_parameter(table, 43, 4096), 45, 4096));
 
@@ -93,8 +92,7 @@ TEST(GridGrowth, AHeaderClaimingTheLimitOverAShortTableConvertsWithTheWarning) {
 // messages; the table's own nodes lie within it, so it converts to the same maps.
 TEST(GridGrowth, AHeaderBeyondTheLimitKeepsTheBuiltCapacityWithItsMessages) {
   ScratchDir dir;
-  ASSERT_EQ(run_fieldgen({"--nr", "21", "--nz", "51", "--output", (dir / "true.txt").string()}),
-            0);
+  ASSERT_EQ(run_fieldgen({"--nr", "21", "--nz", "51", "--output", (dir / "true.txt").string()}), 0);
   const std::string table = file_contents(dir / "true.txt");
   write_file(dir / "slip.txt", with_parameter(with_parameter(table, 43, 4096), 45, 4097));
 
