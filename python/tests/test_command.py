@@ -2,6 +2,7 @@
 
 import subprocess
 import sys
+from pathlib import Path
 
 import pytest
 
@@ -69,3 +70,10 @@ def test_launcher_names_what_to_install_when_numpy_is_missing(sample_map):
                          capture_output=True, text=True)
     assert run.returncode == 1
     assert run.stderr.count("\n") == 1 and "python3-numpy python3-matplotlib" in run.stderr
+
+
+def test_module_runs_without_the_launcher(sample_map):
+    package_folder = Path(__file__).resolve().parents[1]
+    run = subprocess.run([sys.executable, "-m", "cavmap_plot", "--check", str(sample_map().bfm)],
+                         capture_output=True, text=True, cwd=package_folder)
+    assert run.returncode == 0 and "records: 150579" in run.stdout
