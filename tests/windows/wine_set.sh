@@ -334,6 +334,37 @@ case_fused_multiply_add() {
   "$WINE64" "${KERNEL_CHECK:?}" </dev/null
 }
 
+# The release archives: the Windows one holds a program that converts the sample it comes
+# with, the Linux one the program and cavmap-plot.
+case_release_archives() {
+  new_case release_archives
+  local windows_build version
+  windows_build=$(dirname "$CAVMAP_EXE")
+  version=$("$linux_cavmap" --version | awk '{print $2; exit}')
+  (cd "$windows_build" && cpack -B "$case_dir/packages" >/dev/null) || fail "cpack of the Windows build"
+  (cd "$linux_build" && cpack -B "$case_dir/packages" >/dev/null) || fail "cpack of the Linux build"
+  local zip=$case_dir/packages/cavmap-$version-win64.zip
+  local tarball=$case_dir/packages/cavmap-$version-Linux.tar.gz
+  [[ -f "$zip" && -f "$tarball" ]] || {
+    fail "no archives: $(ls "$case_dir/packages")"
+    return 1
+  }
+  (cd "$windows" && unzip -q "$zip") || fail "unzip"
+  local folder=$windows/cavmap-$version-win64
+  local file
+  for file in cavmap.exe README.md tm011.txt cavmap_plot/__main__.py; do
+    [[ -f "$folder/$file" ]] || fail "$file is not in the zip"
+  done
+  run_windows "$folder" "" tm011.txt --side -1
+  expect_status "$folder" 0
+  tar -xzf "$tarball" -C "$linux" || fail "tar"
+  for file in bin/cavmap bin/cavmap-plot bin/cavmap-check; do
+    [[ -x "$linux/cavmap-$version-Linux/$file" ]] || fail "$file is not in the tarball"
+  done
+  "$linux/cavmap-$version-Linux/bin/cavmap-plot" --check "$folder/tm011.txt.bfm" >/dev/null ||
+    fail "the unpacked cavmap-plot does not check the map"
+}
+
 # --- Set-up and clean-up ---
 
 setup() {
