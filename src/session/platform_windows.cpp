@@ -291,12 +291,19 @@ File create_scratch(std::string& name) {
 }
 
 std::int64_t read(File file, char* data, std::size_t size) {
-  DWORD got = 0;
-  if (ReadFile(handle_of(file), data, transfer_size(size), &got, nullptr)) return got;
-  const DWORD error = GetLastError();
-  // The writer of a pipe has gone: the end of the input.
-  if (error == ERROR_BROKEN_PIPE || error == ERROR_HANDLE_EOF) return 0;
-  return -1;
+  for (;;) {
+    DWORD got = 0;
+    SetLastError(ERROR_SUCCESS);
+    const bool done = ReadFile(handle_of(file), data, transfer_size(size), &got, nullptr) != 0;
+    const DWORD error = GetLastError();
+    // Ctrl-C cuts a console read short before its handler runs: as an interrupted call on
+    // POSIX, the read is made again (and the handler ends the run, unless Ctrl-C is ignored).
+    if (error == ERROR_OPERATION_ABORTED && got == 0) continue;
+    if (done) return got;
+    // The writer of a pipe has gone: the end of the input.
+    if (error == ERROR_BROKEN_PIPE || error == ERROR_HANDLE_EOF) return 0;
+    return -1;
+  }
 }
 
 std::int64_t read_at(File file, char* data, std::size_t size, std::int64_t offset) {
