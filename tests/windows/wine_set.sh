@@ -6,7 +6,7 @@
 #   wine_set.sh setup|cleanup|CASE
 #
 # Environment (set by tests/windows/CMakeLists.txt): CAVMAP_EXE (cavmap.exe), KERNEL_CHECK
-# (kernel_check.exe), WINE64,
+# (kernel_check.exe), PLATFORM_CHECK (platform_check.exe), WINE64,
 # WINESERVER, SOURCE_DIR, STATE_DIR (where the set keeps the name of its Wine prefix and
 # the cases' folders). setup makes a Wine prefix in a temporary folder, starts its server
 # and builds the Linux program and table generator in SOURCE_DIR/build (the default preset)
@@ -332,6 +332,13 @@ case_interrupt() {
 # The library's fused multiply-add and both interpolation kernels, checked bit for bit.
 case_fused_multiply_add() {
   "$WINE64" "${KERNEL_CHECK:?}" </dev/null
+}
+
+# The file operations of the Windows platform layer, in a folder whose name holds a blank.
+case_platform_files() {
+  new_case platform_files
+  mkdir -p "$windows/my cells"
+  "$WINE64" "${PLATFORM_CHECK:?}" "$(windows_path "$windows/my cells")" </dev/null
 }
 
 # The release archives: the Windows one holds a program that converts the sample it comes

@@ -1,0 +1,87 @@
+// The Windows platform layer's file operations, run under Wine in a folder it is given:
+// folder names, unique files, replacing a file whole, removing one, the scratch file.
+// Exit status 0 when every check holds; each failed check is one line.
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "session/platform.h"
+
+namespace {
+
+int failures = 0;
+
+void check(bool holds, const std::string& what) {
+  if (!holds) {
+    ++failures;
+    std::printf("FAILED: %s\n", what.c_str());
+  }
+}
+
+std::string contents(const std::string& name) {
+  std::ifstream in(name, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+bool exists(const std::string& name) {
+  return std::ifstream(name).good();
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  namespace platform = cavmap::platform;
+  if (argc != 2) {
+    std::printf("usage: platform_check FOLDER\n");
+    return 64;
+  }
+  const std::string folder = argv[1];  // a folder whose name holds a blank
+
+  check(platform::folder_of("cav.txt").empty(), "folder_of a bare name");
+  check(platform::folder_of("C:cav.txt") == "C:", "folder_of a name on a drive");
+  check(platform::folder_of("C:\\my cells\\..\\b/cav.txt") == "C:\\my cells\\..\\b/",
+        "folder_of a path with both separators");
+  check(platform::can_create_in(folder), "can_create_in the folder");
+  check(!platform::can_create_in(folder + "\\missing"), "can_create_in a missing folder");
+
+  // A map replaced whole: a new file beside it, then renamed over it.
+  const std::string map = folder + "\\OUT SF7.TXT.bfm";
+  std::ofstream(map, std::ios::binary) << "old map, longer than the new one";
+  std::string first;
+  std::string second;
+  const platform::Opened made = platform::create_unique(folder, ".OUT SF7.TXT.bfm.", first);
+  const platform::Opened other = platform::create_unique(folder, ".OUT SF7.TXT.bfm.", second);
+  check(made.file.is_open() && other.file.is_open(),
+        "create_unique: " + platform::last_error_text());
+  check(first != second, "create_unique gives two names");
+  check(platform::folder_of(first) == folder + "\\", "create_unique's folder: " + first);
+  check(platform::write_at(made.file, "new map", 7, 0) == 7, "write_at the new file");
+  check(platform::copy_permissions(made.file, map), "copy_permissions");
+  // Renamed while still open, as a run may do before it closes its maps.
+  check(platform::replace(first, map), "replace: " + platform::last_error_text());
+  platform::close(made.file);
+  check(contents(map) == "new map", "the map holds the new contents: " + contents(map));
+  check(!exists(first), "the new file's own name is gone");
+  check(platform::remove(second.c_str()), "remove an open file");
+  platform::close(other.file);
+  check(!exists(second), "the removed file is gone after its close");
+  check(!platform::remove(second.c_str()), "remove a missing file fails");
+  check(!platform::replace(folder + "\\no such", map), "replace from a missing file fails");
+  check(contents(map) == "new map", "a failed replace leaves the map");
+
+  // The scratch file: a name in the folder while open, gone when closed.
+  std::string scratch = platform::scratch_name_template(folder);
+  const platform::File file = platform::create_scratch(scratch);
+  check(file.is_open(), "create_scratch: " + platform::last_error_text());
+  check(scratch.find("XXXXXX") == std::string::npos, "the scratch name is made: " + scratch);
+  check(platform::write(file, "line\n", 5) == 5, "write the scratch file");
+  check(platform::truncate(file, 2), "truncate the scratch file");
+  char back[8] = {};
+  check(platform::read_at(file, back, sizeof back, 0) == 2, "read the cut scratch file");
+  platform::close(file);
+  check(!exists(scratch), "the scratch file is gone after its close");
+
+  std::printf("%d checks failed\n", failures);
+  return failures == 0 ? 0 : 1;
+}
