@@ -9,20 +9,30 @@ namespace cavmap {
 
 class FatalFailure : public std::runtime_error {
  public:
-  FatalFailure(std::string word, std::string reason, int unit)
+  // `error` is the system's error number when the system reported the failure, else 0.
+  FatalFailure(std::string word, std::string reason, int unit, int error = 0)
       : std::runtime_error(word + ": " + reason),
         word_(std::move(word)),
         reason_(std::move(reason)),
-        unit_(unit) {}
+        unit_(unit),
+        error_(error) {}
 
   const std::string& word() const { return word_; }      // the operation, e.g. "list in"
   const std::string& reason() const { return reason_; }  // e.g. "end of file"
   int unit() const { return unit_; }                     // the stream it arose on
+  int error() const { return error_; }                   // e.g. ENOSPC; 0 when not the system's
+
+  // What the failure means and what to do, in plain words, when the place it arose knows
+  // better than the report can tell (which question a bad reply answered). Empty when not.
+  const std::string& advice() const { return advice_; }
+  void set_advice(std::string advice) { advice_ = std::move(advice); }
 
  private:
   std::string word_;
   std::string reason_;
   int unit_;
+  int error_;
+  std::string advice_;
 };
 
 }  // namespace cavmap

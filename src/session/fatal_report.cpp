@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include "session/plain_words.h"
 #include "session/signals.h"
 
 namespace cavmap {
@@ -44,7 +45,7 @@ int end_with_fatal_failure(const FatalFailure& failure, Streams& streams) {
   } catch (const FatalFailure&) {
     // The console cannot take the transcript; the report still goes to standard error.
   }
-  write_error_stream(fatal_report_text(failure, streams));
+  write_error_stream(fatal_report_text(failure, streams) + plain_words(failure, streams));
   try {
     streams.close_all();
   } catch (const FatalFailure& second) {

@@ -48,19 +48,31 @@ void Stream::attach_console(int fd) {
   crlf_line_ends_ = byte_at_a_time_;
 }
 
-bool Stream::open_existing(std::string_view file_name) {
+ExistingOpen Stream::open_existing(std::string_view file_name) {
+  using Outcome = ExistingOpen::Outcome;
   name_ = file_name;
-  if (name_.empty()) return false;
+  if (name_.empty()) return {Outcome::missing};
   const int fd = ::open(name_.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
+  if (fd < 0) {
+    const int error = errno;
+    // A path through a file names nothing, as a missing one does.
+    if (error == ENOENT || error == ENOTDIR) return {Outcome::missing};
+    if (error == EISDIR) return {Outcome::folder};
+    return {Outcome::unreadable, error};
+  }
   struct stat info {};
-  if (fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+  if (fstat(fd, &info) != 0) {
+    const int error = errno;
     ::close(fd);
-    return false;
+    return {Outcome::unreadable, error};
+  }
+  if (S_ISDIR(info.st_mode)) {
+    ::close(fd);
+    return {Outcome::folder};
   }
   fd_ = fd;
   repositionable_ = S_ISREG(info.st_mode);
-  return true;
+  return {Outcome::opened};
 }
 
 void Stream::open_output(std::string_view file_name) {
@@ -74,7 +86,7 @@ void Stream::open_output(std::string_view file_name) {
       read_only_ = true;  // opens; the first write is the failure
       return;
     }
-    fail("open", system_reason(error));
+    fail_system("open", error);
   }
   fd_ = fd;
   repositionable_ = is_regular(fd);
@@ -87,7 +99,7 @@ void Stream::open_scratch(std::string_view directory) {
   name_ = path;
   if (path.size() > 255) fail("open", "Temporary file name (TMPDIR?) too long");
   const int fd = mkstemp(path.data());
-  if (fd < 0) fail("open", system_reason(errno));
+  if (fd < 0) fail_system("open", errno);
   name_ = path;
   ::unlink(path.c_str());
   fd_ = fd;
@@ -137,7 +149,7 @@ bool Stream::refill() {
       if (crlf_line_ends_ && got == 1 && buf_[0] == '\r') join_line_end();
       return got > 0;
     }
-    if (errno != EINTR) fail("read", system_reason(errno));
+    if (errno != EINTR) fail_system("read", errno);
   }
 }
 
@@ -155,7 +167,7 @@ void Stream::join_line_end() {
       rend_ = 1 + static_cast<std::size_t>(got);  // a lone CR is an ordinary character
       return;
     }
-    if (errno != EINTR) fail("read", system_reason(errno));
+    if (errno != EINTR) fail_system("read", errno);
   }
 }
 
@@ -194,7 +206,7 @@ void Stream::write_out(const char* data, std::size_t size, std::int64_t offset) 
       if (errno == EINTR) continue;
       const int error = errno;
       wlen_ = 0;  // what could not be stored is dropped, so the closing does not retry it
-      fail("write", system_reason(error));
+      fail_system("write", error);
     }
     data += done;
     size -= static_cast<std::size_t>(done);
@@ -320,6 +332,10 @@ void Stream::emergency_close() noexcept {
 
 void Stream::fail(const char* word, const std::string& reason) const {
   throw FatalFailure(word, reason, unit_);
+}
+
+void Stream::fail_system(const char* word, int error) const {
+  throw FatalFailure(word, system_reason(error), unit_, error);
 }
 
 }  // namespace cavmap

@@ -27,6 +27,20 @@ inline constexpr int scratch = 60;
 // non-blank character. Leading and embedded blanks belong to the name.
 std::string file_name_of(std::string_view name_field);
 
+// How an open of an existing file for reading went.
+struct ExistingOpen {
+  enum class Outcome {
+    opened,
+    missing,     // no such file: an empty name, a missing file or folder on the path
+    folder,      // the name is a folder
+    unreadable,  // the file is there but may not be read, or its folder may not be searched
+  };
+  Outcome outcome = Outcome::missing;
+  int error = 0;  // the system's error number for an unreadable file
+
+  explicit operator bool() const { return outcome == Outcome::opened; }
+};
+
 class Stream {
  public:
   static constexpr int end_of_stream = -1;
@@ -50,9 +64,9 @@ class Stream {
   // Console input shows every console line written so far before it waits for a reply,
   // so a program driving the dialog through pipes sees each question before answering.
   void flush_before_reading(Stream* output) { flush_before_reading_ = output; }
-  // Opens an existing file for reading. False, with nothing created or changed, when the
-  // name is empty, the file is missing, a directory, or not readable.
-  bool open_existing(std::string_view file_name);
+  // Opens an existing file for reading. Nothing is created or changed when it fails, and
+  // the outcome says why: the file is missing (or the name empty), a folder, or unreadable.
+  ExistingOpen open_existing(std::string_view file_name);
   // Opens or creates a file for writing without emptying it: writing starts at its first
   // byte, and the close cuts it at the last byte written. A file that may only be read
   // opens, and the first write to it is the fatal failure.
@@ -113,6 +127,7 @@ class Stream {
   void write_out(const char* data, std::size_t size, std::int64_t offset);
   void read_back(char* data, std::size_t size, std::int64_t offset);
   [[noreturn]] void fail(const char* word, const std::string& reason) const;
+  [[noreturn]] void fail_system(const char* word, int error) const;
 
   int unit_;
   std::string name_;

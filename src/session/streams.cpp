@@ -35,7 +35,7 @@ Stream* Streams::find(int number) {
   return nullptr;
 }
 
-bool Streams::open_field(std::string_view name_field) {
+ExistingOpen Streams::open_field(std::string_view name_field) {
   transfer.unit = unit::field;
   return field_.open_existing(file_name_of(name_field));
 }

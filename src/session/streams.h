@@ -26,7 +26,7 @@ class Streams {
   Stream* find(int unit);
 
   // The opens of the driver. Only the field file's open may fail without ending the run.
-  bool open_field(std::string_view name_field);
+  ExistingOpen open_field(std::string_view name_field);
   void open_binary_map(std::string_view name_field);
   void open_text_map(std::string_view name_field);
   void open_scratch();  // in $TMPDIR, or /tmp when it is unset or empty

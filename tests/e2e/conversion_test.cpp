@@ -225,7 +225,9 @@ TEST(Conversion, MissingScratchDirectoryIsAFatalFailure) {
             "open: No such file or directory\n"
             "apparent state: unit 60 named /nonexistent/cavmap-scratch/cavmapXXXXXX\n"
             "last format: list io\n"
-            "lately writing sequential formatted external IO\n");
+            "lately writing sequential formatted external IO\n"
+            "cavmap: no scratch file can be made in the folder named by TMPDIR (or /tmp): set "
+            "TMPDIR to a folder you may write in.\n");
   // The maps were opened before the scratch stream, and nothing was written to them.
   EXPECT_EQ(fs::file_size(dir / "cav.txt.bfm"), 0u);
 }
@@ -255,7 +257,9 @@ TEST(Conversion, FailedMapWriteIsReportedNeverASuccess) {
             "write: No space left on device\n"
             "apparent state: unit 45 named tm011.txt.asc\n"
             "last format: (6(1X,F13.7))\n"
-            "lately writing sequential formatted external IO\n");
+            "lately writing sequential formatted external IO\n"
+            "cavmap: the disk is full: the new maps were not written and old maps of the same "
+            "names are unchanged. Free some space and run again.\n");
   EXPECT_EQ(result.out.find("conversion complete"), std::string::npos);
 }
 

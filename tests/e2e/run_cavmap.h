@@ -2,6 +2,7 @@
 #pragma once
 
 #include <fcntl.h>
+#include <grp.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -11,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -170,6 +172,47 @@ inline RunResult run_cavmap_with(const fs::path& dir, const std::vector<std::str
   CavmapProcess process(dir, {}, false, false, arguments);
   process.type(input);
   return process.wait();
+}
+
+// Runs cavmap to its end with the rights of an ordinary user, since root may read and write
+// every file: as root, in a child that gives its rights up before it starts cavmap. The
+// folder must let that user in. Empty when the rights cannot be given up.
+inline std::optional<RunResult> run_cavmap_as_ordinary_user(
+    const fs::path& dir, const std::vector<std::string>& arguments, const std::string& input = "") {
+  write_file(dir / ".stdin", input);
+  std::vector<std::string> argument_text = arguments;
+  char binary[] = CAVMAP_BINARY;
+  std::vector<char*> argv = {binary};
+  for (std::string& text : argument_text) argv.push_back(text.data());
+  argv.push_back(nullptr);
+  constexpr int cannot_give_up_rights = 77;
+  const pid_t child = fork();
+  if (child == 0) {
+    const int in = open((dir / ".stdin").c_str(), O_RDONLY);
+    const int out = open((dir / ".stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int err = open((dir / ".stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (in < 0 || out < 0 || err < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0 ||
+        chdir(dir.c_str()) != 0) {
+      _exit(cannot_give_up_rights);
+    }
+    if (geteuid() == 0) {
+      constexpr id_t nobody = 65534;
+      if (setgroups(0, nullptr) != 0 || setgid(nobody) != 0 || setuid(nobody) != 0) {
+        _exit(cannot_give_up_rights);
+      }
+    }
+    execve(binary, argv.data(), environ);
+    _exit(cannot_give_up_rights);
+  }
+  int raw = 0;
+  waitpid(child, &raw, 0);
+  RunResult result;
+  result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+  result.out = file_contents(dir / ".stdout");
+  result.err = file_contents(dir / ".stderr");
+  for (const char* name : {".stdin", ".stdout", ".stderr"}) fs::remove(dir / name);
+  if (result.status == cannot_give_up_rights) return std::nullopt;
+  return result;
 }
 
 // Runs the built cavmap_fieldgen with the given arguments; returns its exit status.
