@@ -96,7 +96,8 @@ const FieldFile& field_file() {
 // The streams of one run over the field file, with the console going nowhere.
 struct Run {
   Run() {
-    streams.console_output().attach_console(::open("/dev/null", O_WRONLY | O_CLOEXEC));
+    streams.console_output().attach_console(
+        cavmap::platform::File{::open("/dev/null", O_WRONLY | O_CLOEXEC)});
     if (!streams.open_field(field_file().path())) std::abort();
     streams.open_scratch();
   }

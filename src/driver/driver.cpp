@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
@@ -153,7 +152,7 @@ Ending convert(Streams& streams, Console& console, Run& run,
         break;
       case ExistingOpen::Outcome::unreadable:
         name_line(console, file_before, file_name_of(run.FNAME),
-                  std::string(unreadable_after) + std::strerror(field.error));
+                  std::string(unreadable_after) + field.reason);
         break;
       case ExistingOpen::Outcome::missing:
       case ExistingOpen::Outcome::opened:
@@ -176,10 +175,9 @@ Ending convert(Streams& streams, Console& console, Run& run,
       set_up_output_mesh(streams, console, run.parameters, run.grid, run.ISIDE, offset);
   if (!mesh) return Ending::stopped;
   build_map(streams, console, run.grid, *mesh, run.ISIDE);
-  // Every record is handed to the file system before the run says it is complete, so a
-  // write that fails is reported instead of the success.
-  streams.text_map().flush();
-  streams.binary_map().flush();
+  // Every record is on the disk and both maps have their names before the run says it is
+  // complete, so a write that fails is reported instead of the success.
+  streams.complete_maps();
 
   write_final_report(console, run);
   return Ending::completed;

@@ -5,22 +5,25 @@
 #include <stdexcept>
 #include <string>
 
+#include "session/platform.h"
+
 namespace cavmap {
 
 class FatalFailure : public std::runtime_error {
  public:
-  // `error` is the system's error number when the system reported the failure, else 0.
-  FatalFailure(std::string word, std::string reason, int unit, int error = 0)
+  // `cause` is the kind of a failure the system reported.
+  FatalFailure(std::string word, std::string reason, int unit,
+               platform::Failure cause = platform::Failure::other)
       : std::runtime_error(word + ": " + reason),
         word_(std::move(word)),
         reason_(std::move(reason)),
         unit_(unit),
-        error_(error) {}
+        cause_(cause) {}
 
   const std::string& word() const { return word_; }      // the operation, e.g. "list in"
   const std::string& reason() const { return reason_; }  // e.g. "end of file"
   int unit() const { return unit_; }                     // the stream it arose on
-  int error() const { return error_; }                   // e.g. ENOSPC; 0 when not the system's
+  platform::Failure cause() const { return cause_; }     // e.g. a full disk
 
   // What the failure means and what to do, in plain words, when the place it arose knows
   // better than the report can tell (which question a bad reply answered). Empty when not.
@@ -31,7 +34,7 @@ class FatalFailure : public std::runtime_error {
   std::string word_;
   std::string reason_;
   int unit_;
-  int error_;
+  platform::Failure cause_;
   std::string advice_;
 };
 

@@ -1,20 +1,14 @@
 #include "session/fatal_report.h"
 
-#include <unistd.h>
-
 #include "session/plain_words.h"
+#include "session/platform.h"
 #include "session/signals.h"
 
 namespace cavmap {
 namespace {
 
 void write_error_stream(const std::string& text) {
-  std::size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t n = ::write(STDERR_FILENO, text.data() + done, text.size() - done);
-    if (n <= 0) return;
-    done += static_cast<std::size_t>(n);
-  }
+  platform::write_error_text(text);
 }
 
 }  // namespace

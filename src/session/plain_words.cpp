@@ -1,6 +1,5 @@
 #include "session/plain_words.h"
 
-#include <cerrno>
 #include <string_view>
 
 namespace cavmap {
@@ -71,21 +70,16 @@ std::string field_file_words(const FatalFailure& failure, Streams& streams) {
 std::string map_words(const FatalFailure& failure, Streams& streams) {
   const Stream* map = streams.find(failure.unit());
   const std::string name = map != nullptr ? map->name() : std::string();
-  switch (failure.error()) {
-    case ENOSPC:
-#ifdef EDQUOT
-    case EDQUOT:
-#endif
+  switch (failure.cause()) {
+    case platform::Failure::no_space:
       return "the disk is full: the new maps were not written and old maps of the same names "
              "are unchanged. Free some space and run again.";
-    case EFBIG:
+    case platform::Failure::file_too_large:
       return "the maps reach the file-size limit (ulimit -f): the new maps were not written "
              "and old maps of the same names are unchanged. Raise the limit and run again.";
-    case EISDIR:
+    case platform::Failure::folder:
       return name + " is a folder, so no map can take its place: rename or remove it.";
-    case EACCES:
-    case EPERM:
-    case EROFS:
+    case platform::Failure::not_permitted:
       if (failure.word() == "open") {
         return "no map can be written in " + folder_of(name) +
                ", which may not be written: copy the table to a folder of your own and "

@@ -1,29 +1,12 @@
 #include "session/stream.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <atomic>
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
 #include "session/fatal_failure.h"
 
 namespace cavmap {
-namespace {
-
-std::string system_reason(int error) {
-  return std::strerror(error);
-}
-
-bool is_regular(int fd) {
-  struct stat info {};
-  return fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
-}
-
-}  // namespace
 
 std::string file_name_of(std::string_view name_field) {
   const auto last = name_field.find_last_not_of(' ');
@@ -38,91 +21,187 @@ Stream::Stream(int unit, std::size_t buffer_size)
       capacity_(buffer_size) {}
 
 Stream::~Stream() {
-  if (fd_ > 2) ::close(fd_);
+  if (owned_) platform::close(file_);
 }
 
-void Stream::attach_console(int fd) {
-  fd_ = fd;
-  terminal_ = isatty(fd) == 1;
-  byte_at_a_time_ = fd == STDIN_FILENO;
-  crlf_line_ends_ = byte_at_a_time_;
+void Stream::attach_console(platform::File file, bool input) {
+  file_ = file;
+  owned_ = file != platform::standard_input() && file != platform::standard_output() &&
+           file != platform::standard_error();
+  terminal_ = platform::is_terminal(file);
+  byte_at_a_time_ = input;
+  crlf_line_ends_ = input;
 }
 
 ExistingOpen Stream::open_existing(std::string_view file_name) {
   using Outcome = ExistingOpen::Outcome;
   name_ = file_name;
-  if (name_.empty()) return {Outcome::missing};
-  const int fd = ::open(name_.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    const int error = errno;
-    // A path through a file names nothing, as a missing one does.
-    if (error == ENOENT || error == ENOTDIR) return {Outcome::missing};
-    if (error == EISDIR) return {Outcome::folder};
-    return {Outcome::unreadable, error};
+  const platform::Opened opened = platform::open_existing(name_);
+  if (!opened.file.is_open()) {
+    switch (platform::last_failure()) {
+      case platform::Failure::missing:
+        return {Outcome::missing};
+      case platform::Failure::folder:
+        return {Outcome::folder};
+      default:
+        return {Outcome::unreadable, platform::last_error_text()};
+    }
   }
-  struct stat info {};
-  if (fstat(fd, &info) != 0) {
-    const int error = errno;
-    ::close(fd);
-    return {Outcome::unreadable, error};
-  }
-  if (S_ISDIR(info.st_mode)) {
-    ::close(fd);
-    return {Outcome::folder};
-  }
-  fd_ = fd;
-  repositionable_ = S_ISREG(info.st_mode);
+  file_ = opened.file;
+  owned_ = true;
+  repositionable_ = opened.regular;
   return {Outcome::opened};
 }
 
+namespace {
+
+// The start of the new file's name: hidden, and never ending like a map, so that no listing
+// or pattern of maps takes it for one. Long names are shortened to leave room for the rest.
+std::string new_file_prefix(const std::string& map_name, const std::string& folder) {
+  constexpr std::size_t longest_part = 200;
+  std::string prefix(1, '.');
+  prefix.append(map_name, folder.size(), longest_part);
+  prefix.append(".cavmap-");
+  return prefix;
+}
+
+}  // namespace
+
 void Stream::open_output(std::string_view file_name) {
   name_ = file_name;
-  // No O_TRUNC: a map that existed is only changed by a run that writes records to it.
-  const int fd = ::open(name_.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
-  if (fd < 0) {
-    const int error = errno;
-    if ((error == EACCES || error == EROFS || error == EPERM) &&
-        ::access(name_.c_str(), F_OK) == 0) {
-      read_only_ = true;  // opens; the first write is the failure
-      return;
+  const platform::Entry old = platform::entry_at(name_);
+  switch (old) {
+    case platform::Entry::none:
+      break;
+    case platform::Entry::regular: {
+      // An old map: it fails as it would be written in place, and is not touched here.
+      const platform::OutputOpening probe = platform::open_output(name_);
+      if (probe.read_only) {
+        read_only_ = true;  // opens; the first write is the failure, and it is never replaced
+        return;
+      }
+      if (!probe.opened.file.is_open()) {
+        throw FatalFailure("open", probe.reason, unit_, platform::last_failure());
+      }
+      platform::close(probe.opened.file);
+      break;
     }
-    fail_system("open", error);
+    case platform::Entry::folder:
+    case platform::Entry::other:
+      open_in_place();
+      return;
   }
-  fd_ = fd;
-  repositionable_ = is_regular(fd);
+  const std::string folder = platform::folder_of(name_);
+  // The new file and the record of its name come into being together, so that an interrupt
+  // never leaves a file that it does not know to remove.
+  platform::hold_ending_events();
+  std::string made;
+  const platform::Opened created =
+      platform::create_unique(folder, new_file_prefix(name_, folder), made);
+  if (!created.file.is_open()) {
+    const std::string reason = platform::last_error_text();
+    const platform::Failure cause = platform::last_failure();
+    platform::release_ending_events();
+    throw FatalFailure("open", reason, unit_, cause);
+  }
+  new_file_ = std::move(made);
+  new_file_exists_ = true;
+  file_ = created.file;
+  owned_ = true;
+  repositionable_ = created.regular;
+  platform::release_ending_events();
+  if (old == platform::Entry::regular && !platform::copy_permissions(file_, name_)) {
+    fail_system("open");
+  }
+}
+
+// Written where the name points, as a device or pipe must be; a folder fails here.
+void Stream::open_in_place() {
+  platform::OutputOpening opening = platform::open_output(name_);
+  if (opening.read_only) {
+    read_only_ = true;
+    return;
+  }
+  if (!opening.opened.file.is_open()) {
+    throw FatalFailure("open", opening.reason, unit_, platform::last_failure());
+  }
+  file_ = opening.opened.file;
+  owned_ = true;
+  repositionable_ = opening.opened.regular;
+}
+
+void Stream::complete() {
+  if (!new_file_exists_) {
+    close();
+    return;
+  }
+  flush();
+  // On the disk before it takes the map's name, so that not even a power loss can leave a
+  // map of that name that is cut short.
+  if (!platform::flush_to_disk(file_)) fail_system("write");
+  platform::close(file_);
+  file_ = {};
+  owned_ = false;
+  mode_ = Mode::idle;
+  rpos_ = rend_ = wlen_ = wcap_ = 0;
+  buf_offset_ = 0;
+  last_write_ = false;
+}
+
+void Stream::put_in_place() {
+  if (!new_file_exists_) return;
+  if (!platform::replace(new_file_, name_)) fail_system("rename");
+  new_file_exists_ = false;
+}
+
+void Stream::drop_new_file() noexcept {
+  if (!new_file_exists_) return;
+  platform::remove(new_file_.c_str());
+  new_file_exists_ = false;
 }
 
 void Stream::open_scratch(std::string_view directory) {
-  std::string path(directory);
-  if (path.empty() || path.back() != '/') path += '/';
-  path += "cavmapXXXXXX";
+  std::string path = platform::scratch_name_template(directory);
   name_ = path;
   if (path.size() > 255) fail("open", "Temporary file name (TMPDIR?) too long");
-  const int fd = mkstemp(path.data());
-  if (fd < 0) fail_system("open", errno);
+  const platform::File file = platform::create_scratch(path);
+  if (!file.is_open()) fail_system("open");
   name_ = path;
-  ::unlink(path.c_str());
-  fd_ = fd;
+  file_ = file;
+  owned_ = true;
   repositionable_ = true;
 }
 
 void Stream::close() {
+  if (new_file_exists_) {
+    // Nothing of it is kept, so its pending bytes are not handed over.
+    if (file_.is_open()) platform::close(file_);
+    file_ = {};
+    owned_ = false;
+    mode_ = Mode::idle;
+    rpos_ = rend_ = wlen_ = wcap_ = 0;
+    buf_offset_ = 0;
+    last_write_ = false;
+    drop_new_file();
+    return;
+  }
   if (!is_open()) return;
   if (mode_ == Mode::writing) flush();
   const bool cut = last_write_ && repositionable_;
   const std::int64_t end = position();
-  const int fd = fd_;
-  fd_ = -1;
+  const platform::File file = file_;
+  file_ = {};
   read_only_ = false;
   mode_ = Mode::idle;
   rpos_ = rend_ = wlen_ = wcap_ = 0;
   buf_offset_ = 0;
   end_flag_ = false;
   last_write_ = false;
-  if (fd < 0) return;
+  if (!file.is_open()) return;
   // A map written over a longer file of the same name must end where this run's map ends.
-  const bool cut_failed = cut && ftruncate(fd, end) != 0;
-  ::close(fd);
+  const bool cut_failed = cut && !platform::truncate(file, end);
+  if (owned_) platform::close(file);
+  owned_ = false;
   if (cut_failed) fail("endfile", "truncation failed in endfile");
 }
 
@@ -135,40 +214,31 @@ int Stream::refill_get() {
 }
 
 bool Stream::refill() {
-  if (fd_ < 0) return false;
+  if (!file_.is_open()) return false;
   if (flush_before_reading_ != nullptr) flush_before_reading_->flush();
   to_reading();
   buf_offset_ += static_cast<std::int64_t>(rend_);
   rpos_ = rend_ = 0;
   const std::size_t want = byte_at_a_time_ ? 1 : capacity_;
-  for (;;) {
-    const ssize_t got =
-        repositionable_ ? pread(fd_, buf_.get(), want, buf_offset_) : ::read(fd_, buf_.get(), want);
-    if (got >= 0) {
-      rend_ = static_cast<std::size_t>(got);
-      if (crlf_line_ends_ && got == 1 && buf_[0] == '\r') join_line_end();
-      return got > 0;
-    }
-    if (errno != EINTR) fail_system("read", errno);
-  }
+  const std::int64_t got = repositionable_ ? platform::read_at(file_, buf_.get(), want, buf_offset_)
+                                           : platform::read(file_, buf_.get(), want);
+  if (got < 0) fail_system("read");
+  rend_ = static_cast<std::size_t>(got);
+  if (crlf_line_ends_ && got == 1 && buf_[0] == '\r') join_line_end();
+  return got > 0;
 }
 
 // A CR has just been read on its own: the byte after it decides whether it ends the line.
 // That byte is still on the same line (or is its line end), so reading it never takes a
 // byte of the next line.
 void Stream::join_line_end() {
-  for (;;) {
-    const ssize_t got = ::read(fd_, buf_.get() + 1, 1);
-    if (got == 1 && buf_[1] == '\n') {
-      buf_[0] = '\n';
-      return;
-    }
-    if (got >= 0) {
-      rend_ = 1 + static_cast<std::size_t>(got);  // a lone CR is an ordinary character
-      return;
-    }
-    if (errno != EINTR) fail_system("read", errno);
+  const std::int64_t got = platform::read(file_, buf_.get() + 1, 1);
+  if (got < 0) fail_system("read");
+  if (got == 1 && buf_[1] == '\n') {
+    buf_[0] = '\n';
+    return;
   }
+  rend_ = 1 + static_cast<std::size_t>(got);  // a lone CR is an ordinary character
 }
 
 void Stream::write(std::string_view bytes) {
@@ -182,7 +252,7 @@ void Stream::write(std::string_view bytes) {
 
 char* Stream::reserve_slow(std::size_t size) {
   if (read_only_) fail("write start", "can't write file");
-  if (fd_ < 0) fail("write", "stream is not open");
+  if (!file_.is_open()) fail("write", "stream is not open");
   to_writing();
   if (wlen_ + size > wcap_) flush();
   if (size > wcap_) std::abort();  // a single item never exceeds the buffer
@@ -200,13 +270,13 @@ void Stream::flush() {
 
 void Stream::write_out(const char* data, std::size_t size, std::int64_t offset) {
   while (size > 0) {
-    const ssize_t done =
-        repositionable_ ? pwrite(fd_, data, size, offset) : ::write(fd_, data, size);
+    const std::int64_t done = repositionable_ ? platform::write_at(file_, data, size, offset)
+                                              : platform::write(file_, data, size);
     if (done < 0) {
-      if (errno == EINTR) continue;
-      const int error = errno;
+      std::string reason = platform::last_error_text();
+      const platform::Failure cause = platform::last_failure();
       wlen_ = 0;  // what could not be stored is dropped, so the closing does not retry it
-      fail_system("write", error);
+      throw FatalFailure("write", std::move(reason), unit_, cause);
     }
     data += done;
     size -= static_cast<std::size_t>(done);
@@ -257,9 +327,8 @@ void Stream::seek(std::int64_t target) {
 
 void Stream::read_back(char* data, std::size_t size, std::int64_t offset) {
   while (size > 0) {
-    const ssize_t got = pread(fd_, data, size, offset);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) fail("backspace", got < 0 ? system_reason(errno) : "end of file");
+    const std::int64_t got = platform::read_at(file_, data, size, offset);
+    if (got <= 0) fail("backspace", got < 0 ? platform::last_error_text() : "end of file");
     data += got;
     size -= static_cast<std::size_t>(got);
     offset += got;
@@ -275,7 +344,7 @@ void Stream::backspace() {
   std::int64_t here = position();
   if (mode_ == Mode::writing) {
     flush();
-    if (ftruncate(fd_, here) != 0) fail("endfile", "truncation failed in endfile");
+    if (!platform::truncate(file_, here)) fail("endfile", "truncation failed in endfile");
     last_write_ = false;
   }
   to_reading();
@@ -311,22 +380,30 @@ void Stream::backspace() {
 }
 
 void Stream::emergency_close() noexcept {
-  const int fd = fd_;
-  if (fd < 0) return;
+  const platform::File file = file_;
+  if (new_file_exists_) {
+    if (file.is_open()) platform::close(file);
+    file_ = {};
+    wlen_ = 0;
+    drop_new_file();
+    return;
+  }
+  if (!file.is_open()) return;
   if (mode_ == Mode::writing && wlen_ > 0) {
     const std::size_t pending = wlen_;
     if (repositionable_) {
-      [[maybe_unused]] const ssize_t ignored = pwrite(fd, buf_.get(), pending, buf_offset_);
+      platform::write_at(file, buf_.get(), pending, buf_offset_);
     } else {
-      [[maybe_unused]] const ssize_t ignored = ::write(fd, buf_.get(), pending);
+      platform::write(file, buf_.get(), pending);
     }
   }
   if (last_write_ && repositionable_) {
-    [[maybe_unused]] const int ignored =
-        ftruncate(fd, buf_offset_ + static_cast<std::int64_t>(mode_ == Mode::writing ? wlen_ : 0));
+    platform::truncate(file,
+                       buf_offset_ + static_cast<std::int64_t>(mode_ == Mode::writing ? wlen_ : 0));
   }
-  if (fd > 2) ::close(fd);
-  fd_ = -1;
+  if (owned_) platform::close(file);
+  file_ = {};
+  owned_ = false;
   wlen_ = 0;
 }
 
@@ -334,8 +411,9 @@ void Stream::fail(const char* word, const std::string& reason) const {
   throw FatalFailure(word, reason, unit_);
 }
 
-void Stream::fail_system(const char* word, int error) const {
-  throw FatalFailure(word, system_reason(error), unit_, error);
+void Stream::fail_system(const char* word) const {
+  std::string reason = platform::last_error_text();
+  throw FatalFailure(word, std::move(reason), unit_, platform::last_failure());
 }
 
 }  // namespace cavmap

@@ -1,7 +1,7 @@
-// A numbered stream on a POSIX file descriptor with a buffer of its own.
+// A numbered stream on a file of the platform layer, with a buffer of its own.
 //
-// Reads and writes of a regular file go through pread/pwrite at an offset the stream keeps,
-// so the descriptor's own offset never matters and the bytes still pending in the buffer
+// Reads and writes of a regular file go to an explicit offset the stream keeps, so the
+// file's own position never matters and the bytes still pending in the buffer
 // can be handed to the file from a signal handler without racing the main flow.
 #pragma once
 
@@ -11,6 +11,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+
+#include "session/platform.h"
 
 namespace cavmap {
 
@@ -36,7 +38,7 @@ struct ExistingOpen {
     unreadable,  // the file is there but may not be read, or its folder may not be searched
   };
   Outcome outcome = Outcome::missing;
-  int error = 0;  // the system's error number for an unreadable file
+  std::string reason = {};  // the system's reason for an unreadable file
 
   explicit operator bool() const { return outcome == Outcome::opened; }
 };
@@ -48,34 +50,46 @@ class Stream {
   Stream(int unit, std::size_t buffer_size);
   Stream(const Stream&) = delete;
   Stream& operator=(const Stream&) = delete;
-  ~Stream();  // releases the descriptor; the orderly end is close()
+  ~Stream();  // releases the file; the orderly end is close()
 
   int unit() const { return unit_; }
   const std::string& name() const { return name_; }
-  bool is_open() const { return fd_ >= 0 || read_only_; }
+  bool is_open() const { return file_.is_open() || read_only_; }
   bool repositionable() const { return repositionable_; }
   bool is_terminal() const { return terminal_; }
 
-  // Standard input or output, open for the whole process. Standard input is read one byte
-  // per system call, so that a run never takes bytes meant for the next command reading
-  // the same file or pipe. On standard input a CR right before a line feed belongs to the
-  // line end, so that answers written with CR LF line ends read as typed ones.
-  void attach_console(int fd);
+  // Standard input or output, open for the whole process (any other file attached here is
+  // the stream's own, closed with it). Console input is read one byte per system call, so
+  // that a run never takes bytes meant for the next command reading the same file or pipe.
+  // On console input a CR right before a line feed belongs to the line end, so that answers
+  // written with CR LF line ends read as typed ones.
+  void attach_console(platform::File file, bool input = false);
   // Console input shows every console line written so far before it waits for a reply,
   // so a program driving the dialog through pipes sees each question before answering.
   void flush_before_reading(Stream* output) { flush_before_reading_ = output; }
   // Opens an existing file for reading. Nothing is created or changed when it fails, and
   // the outcome says why: the file is missing (or the name empty), a folder, or unreadable.
   ExistingOpen open_existing(std::string_view file_name);
-  // Opens or creates a file for writing without emptying it: writing starts at its first
-  // byte, and the close cuts it at the last byte written. A file that may only be read
-  // opens, and the first write to it is the fatal failure.
+  // Opens a map for writing. A map is written to a new file of its own in the same folder,
+  // which takes the map's name only when complete() and put_in_place() say so: until then
+  // an old map of that name stays as it was, and any other end of the run removes the new
+  // file. An old map keeps its permissions; a new one gets those of a new file. The open
+  // fails as an open in place would (a folder in the map's place, a missing folder, a name
+  // the system refuses), and also when no new file can be made in the folder. A map that
+  // may only be read opens, and the first write to it is the fatal failure. A device or
+  // pipe in the map's place is written in place, cut at the close as any other file.
   void open_output(std::string_view file_name);
-  // Creates an empty temporary file in `directory`. The file is unlinked at once: it lives
-  // only as long as the descriptor, so no end of the process can leave it behind.
+  // The map's last records go to the disk and its file is closed; a stream written in
+  // place is closed as close() does.
+  void complete();
+  // The completed map takes its name, replacing an old map of that name in one step.
+  void put_in_place();
+  // Creates an empty temporary file in `directory`. The file lives only as long as it is
+  // open, so no end of the process can leave it behind.
   void open_scratch(std::string_view directory);
   // Flushes, cuts the file at the current position if the last operation wrote, closes.
-  // Closing a stream that is not open does nothing.
+  // Closing a stream that is not open does nothing. A map that was not put in place is
+  // dropped: its new file is removed and an old map of its name stays as it was.
   void close();
 
   // Reading: a byte 0..255, or end_of_stream.
@@ -126,13 +140,19 @@ class Stream {
   void to_writing();
   void write_out(const char* data, std::size_t size, std::int64_t offset);
   void read_back(char* data, std::size_t size, std::int64_t offset);
+  void open_in_place();
+  void drop_new_file() noexcept;
   [[noreturn]] void fail(const char* word, const std::string& reason) const;
-  [[noreturn]] void fail_system(const char* word, int error) const;
+  // A failure the system just reported: its reason and kind are taken at once.
+  [[noreturn]] void fail_system(const char* word) const;
 
   int unit_;
   std::string name_;
-  int fd_ = -1;
+  platform::File file_;
+  bool owned_ = false;           // closed with the stream: not a standard stream
   bool read_only_ = false;       // an existing map file that may only be read
+  std::string new_file_;         // the new file a map is written to before it takes its name
+  bool new_file_exists_ = false;  // new_file_ names a file still to be put in place or removed
   bool repositionable_ = false;  // a regular file, read and written at explicit offsets
   bool terminal_ = false;
   bool byte_at_a_time_ = false;  // standard input

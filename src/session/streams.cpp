@@ -1,8 +1,7 @@
 #include "session/streams.h"
 
-#include <unistd.h>
-
-#include <cstdlib>
+#include "session/fatal_failure.h"
+#include "session/platform.h"
 
 namespace cavmap {
 namespace {
@@ -22,8 +21,8 @@ Streams::Streams()
       binary_map_(unit::binary_map, map_buffer_size),
       text_map_(unit::text_map, map_buffer_size),
       scratch_(unit::scratch, 4096) {
-  console_input_.attach_console(STDIN_FILENO);
-  console_output_.attach_console(STDOUT_FILENO);
+  console_input_.attach_console(platform::standard_input(), true);
+  console_output_.attach_console(platform::standard_output());
   console_input_.flush_before_reading(&console_output_);
 }
 
@@ -52,8 +51,22 @@ void Streams::open_text_map(std::string_view name_field) {
 
 void Streams::open_scratch() {
   transfer.unit = unit::scratch;
-  const char* directory = std::getenv("TMPDIR");
-  scratch_.open_scratch(directory != nullptr && *directory != '\0' ? directory : "/tmp");
+  scratch_.open_scratch(platform::scratch_folder());
+}
+
+void Streams::complete_maps() {
+  binary_map_.complete();
+  text_map_.complete();
+  // Both names change or, if an interrupt comes, neither: it is reacted to afterwards.
+  platform::hold_ending_events();
+  try {
+    binary_map_.put_in_place();
+    text_map_.put_in_place();
+  } catch (const FatalFailure&) {
+    platform::release_ending_events();
+    throw;
+  }
+  platform::release_ending_events();
 }
 
 void Streams::close_all() {

@@ -29,10 +29,16 @@ class Streams {
   ExistingOpen open_field(std::string_view name_field);
   void open_binary_map(std::string_view name_field);
   void open_text_map(std::string_view name_field);
-  void open_scratch();  // in $TMPDIR, or /tmp when it is unset or empty
+  // In TMPDIR, or the system's folder for temporary files when it is unset or empty.
+  void open_scratch();
+
+  // Once every record is written: both maps go to the disk and are closed, then each takes
+  // its name, the binary map first. Until then old maps of those names are as they were.
+  void complete_maps();
 
   // Closes the field file, the binary map, the text map and the scratch stream, in that
-  // order, and flushes the console output.
+  // order, and flushes the console output. A map that was not completed is dropped, and an
+  // old map of its name stays as it was.
   void close_all();
   // The same from a signal handler, with system calls only.
   void emergency_close_all() noexcept;

@@ -54,10 +54,13 @@ class ScratchDir {
 class CavmapProcess {
  public:
   // With `broken_output`, standard output is a pipe that nobody reads. `arguments` follow
-  // the program's name on its command line.
+  // the program's name on its command line. With `output_room` (less than a page), standard
+  // output is a pipe that nobody reads with room for that many bytes: the run stands still
+  // at the first write that goes beyond them, until it is ended.
   CavmapProcess(const fs::path& dir, const std::vector<std::string>& extra_env = {},
                 bool ignore_interrupt = false, bool broken_output = false,
-                const std::vector<std::string>& arguments = {})
+                const std::vector<std::string>& arguments = {},
+                std::optional<std::size_t> output_room = std::nullopt)
       : dir_(dir) {
     int input[2];
     if (pipe(input) != 0) std::abort();
@@ -71,6 +74,21 @@ class CavmapProcess {
       if (pipe(output) != 0) std::abort();
       close(output[0]);
       posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
+    } else if (output_room) {
+      // Filled in one write up to the room asked for: the last page of the pipe then takes
+      // small writes only while they fit.
+      if (pipe(output) != 0) std::abort();
+      const long capacity = fcntl(output[1], F_GETPIPE_SZ);
+      if (capacity <= 0 || *output_room >= static_cast<std::size_t>(sysconf(_SC_PAGESIZE))) {
+        std::abort();
+      }
+      const std::string filler(static_cast<std::size_t>(capacity) - *output_room, '.');
+      if (::write(output[1], filler.data(), filler.size()) != static_cast<ssize_t>(filler.size())) {
+        std::abort();
+      }
+      held_output_ = output[0];
+      posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
+      posix_spawn_file_actions_addclose(&actions, output[0]);
     } else {
       posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, (dir / ".stdout").c_str(),
                                        O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -113,7 +131,7 @@ class CavmapProcess {
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
     close(input[0]);
-    if (broken_output) close(output[1]);
+    if (broken_output || output_room) close(output[1]);
   }
   ~CavmapProcess() {
     close_input();
@@ -140,6 +158,13 @@ class CavmapProcess {
   }
   RunResult wait() {
     close_input();
+    // A held output is read from now on, as a reader that was slow comes back, so that the
+    // run can hand over what it still holds on its way out.
+    char drained[4096];
+    while (held_output_ >= 0 && ::read(held_output_, drained, sizeof drained) > 0) {
+    }
+    if (held_output_ >= 0) close(held_output_);
+    held_output_ = -1;
     int raw = 0;
     waitpid(pid_, &raw, 0);
     pid_ = -1;
@@ -155,6 +180,7 @@ class CavmapProcess {
  private:
   fs::path dir_;
   int input_ = -1;
+  int held_output_ = -1;  // the unread end of a standard output with little room
   pid_t pid_ = -1;
 };
 

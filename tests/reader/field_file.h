@@ -106,7 +106,7 @@ class FieldFileTest : public ::testing::Test {
     // The console stream owns the descriptor from here on and closes it when it goes.
     const int fd = ::open(console_file_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0) std::abort();
-    streams.console_output().attach_console(fd);
+    streams.console_output().attach_console(platform::File{fd});
   }
   ~FieldFileTest() override {
     streams.close_all();

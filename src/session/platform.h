@@ -1,0 +1,148 @@
+// The few things Linux and Windows do differently: files and the console, the scratch file,
+// the events that end a run, and the file operations that replace a file whole. One source
+// file per system implements them (platform_posix.cpp, platform_windows.cpp); nothing else
+// in the program asks which system it runs on.
+//
+// File names are UTF-8 byte strings on every system. Every operation that fails leaves the
+// system's reason for last_error_text(), which must be asked at once, before any other call.
+// The operations marked "safe in an ending reaction" may be called from the reaction to an
+// interrupt (see catch_ending_events): they take no lock and allocate nothing.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace cavmap::platform {
+
+// An open file or console channel: a descriptor on POSIX, a handle on Windows. Both fit an
+// intptr_t, and -1 means none on both.
+struct File {
+  std::intptr_t id = -1;
+  bool is_open() const { return id != -1; }
+  friend bool operator==(File, File) = default;
+};
+
+File standard_input();
+File standard_output();
+File standard_error();
+// A terminal or console window, where each line should be shown as it ends.
+bool is_terminal(File file);
+
+// A file that was opened, and whether it is a regular file: one that can be read and
+// written at explicit offsets. A pipe, terminal or device is read and written in sequence.
+struct Opened {
+  File file;
+  bool regular = false;
+};
+
+// Opens an existing file for reading. Not open, with nothing created or changed, when the
+// file is missing (or the name empty), is a folder, or cannot be read; last_failure()
+// and last_error_text() then say which.
+Opened open_existing(const std::string& name);
+
+// Opens a file for writing without emptying it, creating it when missing with the
+// permissions a new file gets in its folder.
+struct OutputOpening {
+  Opened opened;           // open when the file can be written
+  bool read_only = false;  // not open: the file exists but may only be read
+  std::string reason;      // not open and not read_only: the system's reason
+};
+OutputOpening open_output(const std::string& name);
+
+// The folder of the scratch file: TMPDIR when it is set and not empty, else the system's
+// folder for temporary files (/tmp; on Windows the folder of TMP or TEMP).
+std::string scratch_folder();
+// The name a scratch file in `folder` gets, with each character of its unique part an 'X'.
+// It is as long as the name create_scratch makes from it.
+std::string scratch_name_template(std::string_view folder);
+// Creates a new, empty file readable and writable only by the user, from the template
+// (replacing its X's; the name made is left in `name`). The file has no name any more by
+// the time the call returns, or loses it when its last handle closes however the process
+// ends: no end of the run can leave it behind. Not open on failure.
+File create_scratch(std::string& name);
+
+// Reading and writing. The counts are bytes done; -1 is a failure. A read of 0 bytes is the
+// end of the file. Interrupted calls are retried. The _at forms work at an explicit offset
+// of a regular file and leave any file position alone.
+std::int64_t read(File file, char* data, std::size_t size);
+std::int64_t read_at(File file, char* data, std::size_t size, std::int64_t offset);
+std::int64_t write(File file, const char* data,
+                   std::size_t size) noexcept;  // safe in an ending reaction
+std::int64_t write_at(File file, const char* data, std::size_t size,
+                      std::int64_t offset) noexcept;  // safe in an ending reaction
+// Cuts a regular file at `length` bytes. Safe in an ending reaction.
+bool truncate(File file, std::int64_t length) noexcept;
+// Safe in an ending reaction.
+void close(File file) noexcept;
+// All of the text on standard error, as far as it will go. Safe in an ending reaction.
+void write_error_text(std::string_view text) noexcept;
+
+// The system's own words for the last failure of this thread.
+std::string last_error_text();
+
+// The kinds of failure the run tells the user about in plain words, or acts on.
+enum class Failure {
+  other,
+  missing,         // no such file or folder, or a path through a file
+  folder,          // a folder where a file was meant
+  not_permitted,   // no right to read, write or create it; a read-only file system
+  no_space,        // the disk or the user's quota is full
+  file_too_large,  // beyond the file size limit
+};
+// The kind of the last failure of this thread; ask at once, as last_error_text().
+Failure last_failure();
+
+// Replacing a file whole: the new contents go to a new file in the same folder, which then
+// takes the old file's name in one step, so that a reader never sees half a file.
+//
+// The folder part of a path, with its last separator ("" for a bare name, "/" for the root;
+// on Windows also "C:" and "\\").
+std::string folder_of(std::string_view path);
+// True when a new file can be created in `folder` ("" is the current folder).
+bool can_create_in(const std::string& folder);
+// Creates a new, empty file for writing under a unique name in `folder` ("" is the current
+// folder), the name beginning with `prefix`; the file gets the permissions a new file gets
+// there. The name made is left in `name`. Not open on failure.
+Opened create_unique(const std::string& folder, std::string_view prefix, std::string& name);
+// Gives `file` the permission bits of the existing file `model` (on Windows its read-only
+// attribute). False on failure.
+bool copy_permissions(File file, const std::string& model);
+// What lies at a name: nothing, a regular file, a folder, or something else (a device, a
+// pipe). Links are followed. `other` too when the name cannot be looked at; the reason is
+// then last_error_text().
+enum class Entry { none, regular, folder, other };
+Entry entry_at(const std::string& name);
+// Hands everything written to `file` to the disk itself, so that it survives a power loss.
+// False on failure.
+bool flush_to_disk(File file);
+// Gives the file `from` the name `to`, in one step, replacing a file of that name. Both
+// must lie in the same folder (or at least on the same volume). False on failure.
+bool replace(const std::string& from, const std::string& to);
+// Removes the file of that name. False on failure. Safe in an ending reaction, given a
+// name that stays in place (a string that is no longer changed).
+bool remove(const char* name) noexcept;
+
+// The events that end a run from outside its flow: the terminal's interrupt key (Ctrl-C,
+// and Ctrl-Break on Windows), a request to end (a termination signal; closing the console
+// window), and the faults that end it by the abort signal.
+enum class EndingEvent { interrupt, termination, quit, floating_point, abort, trace_trap };
+using EndingReaction = void (*)(EndingEvent) noexcept;
+// From now on each event calls `reaction`, which must only use the operations marked safe
+// above and must end the process. While it runs the main flow stands still and no other
+// reaction starts. An interrupt or quit that was ignored when the process started stays
+// ignored. A write to a console or pipe whose reader went away, or beyond the file size
+// limit, fails as a write instead of ending the process.
+void catch_ending_events(EndingReaction reaction);
+// Held back from here on: the run ends in order and closes its files itself.
+void hold_ending_events();
+// Lets held events through again, for a hold over a few steps that must not be cut apart
+// (a file and the record of its name). An event that came meanwhile is reacted to now.
+void release_ending_events();
+// Ends the process at once with `status`, without closing anything further.
+[[noreturn]] void end_now(int status) noexcept;
+// Ends the process by the abort signal (on Windows: status 3, as abort() gives).
+[[noreturn]] void end_by_abort() noexcept;
+
+}  // namespace cavmap::platform

@@ -1,0 +1,316 @@
+// The platform layer on Linux and other POSIX systems: descriptors, pread/pwrite, a scratch
+// file unlinked as soon as it exists, and signals.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+#include "session/platform.h"
+
+namespace cavmap::platform {
+namespace {
+
+int descriptor(File file) {
+  return static_cast<int>(file.id);
+}
+
+File file_of(int fd) {
+  return File{fd < 0 ? -1 : fd};
+}
+
+// A new file gets 0666 less the umask, as any program's new file does.
+constexpr mode_t new_file_mode = 0666;
+
+// The unique part of a new name: letters and digits drawn from the time, the process and a
+// counter, so that two runs in one folder rarely even try the same name.
+constexpr char name_letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+
+void fill_unique(char* begin, char* end) {
+  static unsigned long long state = 0;
+  if (state == 0) {
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    state = static_cast<unsigned long long>(now.tv_nsec) ^
+            (static_cast<unsigned long long>(now.tv_sec) << 30) ^
+            (static_cast<unsigned long long>(getpid()) << 40) ^ 1;
+  }
+  for (char* p = begin; p != end; ++p) {
+    state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+    *p = name_letters[(state >> 33) % (sizeof name_letters - 1)];
+  }
+}
+
+// Creates `name` exclusively, its last `unique` characters drawn anew until the name is free.
+int create_new(std::string& name, std::size_t unique, mode_t mode) {
+  for (int attempt = 0; attempt < 1000; ++attempt) {
+    fill_unique(name.data() + name.size() - unique, name.data() + name.size());
+    const int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  errno = EEXIST;
+  return -1;
+}
+
+constexpr std::size_t unique_length = 6;
+
+bool is_regular(int fd) {
+  struct stat info {};
+  return fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+}
+
+EndingReaction active_reaction = nullptr;
+
+struct Catch {
+  int signal;
+  EndingEvent event;
+};
+
+constexpr Catch catches[] = {
+    {SIGINT, EndingEvent::interrupt}, {SIGTERM, EndingEvent::termination},
+    {SIGQUIT, EndingEvent::quit},     {SIGFPE, EndingEvent::floating_point},
+    {SIGABRT, EndingEvent::abort},    {SIGTRAP, EndingEvent::trace_trap},
+};
+
+void on_signal(int number) {
+  for (const Catch& c : catches) {
+    if (c.signal == number && active_reaction != nullptr) active_reaction(c.event);
+  }
+  _exit(1);
+}
+
+sigset_t ending_signals() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (const Catch& c : catches) sigaddset(&set, c.signal);
+  return set;
+}
+
+}  // namespace
+
+File standard_input() {
+  return File{STDIN_FILENO};
+}
+File standard_output() {
+  return File{STDOUT_FILENO};
+}
+File standard_error() {
+  return File{STDERR_FILENO};
+}
+
+bool is_terminal(File file) {
+  return isatty(descriptor(file)) == 1;
+}
+
+Opened open_existing(const std::string& name) {
+  if (name.empty()) {
+    errno = ENOENT;
+    return {};
+  }
+  const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return {};
+  struct stat info {};
+  if (fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+    const int error = S_ISDIR(info.st_mode) ? EISDIR : errno;
+    ::close(fd);
+    errno = error;
+    return {};
+  }
+  return {file_of(fd), S_ISREG(info.st_mode)};
+}
+
+OutputOpening open_output(const std::string& name) {
+  const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, new_file_mode);
+  if (fd >= 0) return {{file_of(fd), is_regular(fd)}, false, {}};
+  const int error = errno;
+  if ((error == EACCES || error == EROFS || error == EPERM) && ::access(name.c_str(), F_OK) == 0) {
+    return {{}, true, {}};
+  }
+  return {{}, false, std::strerror(error)};
+}
+
+std::string scratch_folder() {
+  const char* folder = std::getenv("TMPDIR");
+  return folder != nullptr && *folder != '\0' ? folder : "/tmp";
+}
+
+std::string scratch_name_template(std::string_view folder) {
+  std::string name(folder);
+  if (name.empty() || name.back() != '/') name += '/';
+  return name + "cavmap" + std::string(unique_length, 'X');
+}
+
+File create_scratch(std::string& name) {
+  const int fd = mkstemp(name.data());
+  if (fd >= 0) ::unlink(name.c_str());
+  return file_of(fd);
+}
+
+std::int64_t read(File file, char* data, std::size_t size) {
+  for (;;) {
+    const ssize_t got = ::read(descriptor(file), data, size);
+    if (got >= 0 || errno != EINTR) return got;
+  }
+}
+
+std::int64_t read_at(File file, char* data, std::size_t size, std::int64_t offset) {
+  for (;;) {
+    const ssize_t got = ::pread(descriptor(file), data, size, offset);
+    if (got >= 0 || errno != EINTR) return got;
+  }
+}
+
+std::int64_t write(File file, const char* data, std::size_t size) noexcept {
+  for (;;) {
+    const ssize_t done = ::write(descriptor(file), data, size);
+    if (done >= 0 || errno != EINTR) return done;
+  }
+}
+
+std::int64_t write_at(File file, const char* data, std::size_t size, std::int64_t offset) noexcept {
+  for (;;) {
+    const ssize_t done = ::pwrite(descriptor(file), data, size, offset);
+    if (done >= 0 || errno != EINTR) return done;
+  }
+}
+
+bool truncate(File file, std::int64_t length) noexcept {
+  for (;;) {
+    if (::ftruncate(descriptor(file), length) == 0) return true;
+    if (errno != EINTR) return false;
+  }
+}
+
+void close(File file) noexcept {
+  if (file.is_open()) ::close(descriptor(file));
+}
+
+void write_error_text(std::string_view text) noexcept {
+  while (!text.empty()) {
+    const std::int64_t done = write(standard_error(), text.data(), text.size());
+    if (done <= 0) return;
+    text.remove_prefix(static_cast<std::size_t>(done));
+  }
+}
+
+std::string last_error_text() {
+  return std::strerror(errno);
+}
+
+Failure last_failure() {
+  switch (errno) {
+    case ENOENT:
+    case ENOTDIR:
+      return Failure::missing;
+    case EISDIR:
+      return Failure::folder;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+      return Failure::not_permitted;
+    case ENOSPC:
+    case EDQUOT:
+      return Failure::no_space;
+    case EFBIG:
+      return Failure::file_too_large;
+    default:
+      return Failure::other;
+  }
+}
+
+std::string folder_of(std::string_view path) {
+  const std::size_t slash = path.rfind('/');
+  return std::string(slash == std::string_view::npos ? std::string_view{}
+                                                     : path.substr(0, slash + 1));
+}
+
+bool can_create_in(const std::string& folder) {
+  return ::access(folder.empty() ? "." : folder.c_str(), W_OK | X_OK) == 0;
+}
+
+Opened create_unique(const std::string& folder, std::string_view prefix, std::string& name) {
+  name = folder;
+  if (!name.empty() && name.back() != '/') name += '/';
+  name.append(prefix).append(unique_length, 'X');
+  const int fd = create_new(name, unique_length, new_file_mode);
+  return {file_of(fd), fd >= 0};
+}
+
+bool copy_permissions(File file, const std::string& model) {
+  struct stat info {};
+  if (::stat(model.c_str(), &info) != 0) return false;
+  return ::fchmod(descriptor(file), info.st_mode & 07777) == 0;
+}
+
+Entry entry_at(const std::string& name) {
+  struct stat info {};
+  if (::stat(name.c_str(), &info) != 0) return errno == ENOENT ? Entry::none : Entry::other;
+  if (S_ISREG(info.st_mode)) return Entry::regular;
+  return S_ISDIR(info.st_mode) ? Entry::folder : Entry::other;
+}
+
+bool flush_to_disk(File file) {
+  for (;;) {
+    if (::fsync(descriptor(file)) == 0) return true;
+    if (errno != EINTR) return false;
+  }
+}
+
+bool replace(const std::string& from, const std::string& to) {
+  return ::rename(from.c_str(), to.c_str()) == 0;
+}
+
+bool remove(const char* name) noexcept {
+  return ::unlink(name) == 0;
+}
+
+void catch_ending_events(EndingReaction reaction) {
+  active_reaction = reaction;
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  sigaction(SIGPIPE, &ignore, nullptr);
+  sigaction(SIGXFSZ, &ignore, nullptr);
+  for (const Catch& c : catches) {
+    struct sigaction previous {};
+    if (sigaction(c.signal, nullptr, &previous) == 0 && previous.sa_handler == SIG_IGN) continue;
+    struct sigaction action {};
+    action.sa_handler = on_signal;
+    // While one reaction closes the files, no other may start.
+    action.sa_mask = ending_signals();
+    sigaction(c.signal, &action, nullptr);
+  }
+}
+
+void hold_ending_events() {
+  const sigset_t set = ending_signals();
+  sigprocmask(SIG_BLOCK, &set, nullptr);
+}
+
+void release_ending_events() {
+  const sigset_t set = ending_signals();
+  sigprocmask(SIG_UNBLOCK, &set, nullptr);
+}
+
+void end_now(int status) noexcept {
+  _exit(status);
+}
+
+void end_by_abort() noexcept {
+  struct sigaction plain {};
+  plain.sa_handler = SIG_DFL;
+  sigemptyset(&plain.sa_mask);
+  sigaction(SIGABRT, &plain, nullptr);
+  sigset_t abort_only;
+  sigemptyset(&abort_only);
+  sigaddset(&abort_only, SIGABRT);
+  sigprocmask(SIG_UNBLOCK, &abort_only, nullptr);
+  raise(SIGABRT);
+  _exit(1);
+}
+
+}  // namespace cavmap::platform

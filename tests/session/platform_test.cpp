@@ -1,0 +1,95 @@
+#include "session/platform.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace cavmap {
+namespace {
+
+namespace fs = std::filesystem;
+
+class PlatformTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/cavmap-platform-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  std::string path(const char* name) const { return (dir_ / name).string(); }
+  static std::string contents(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+  }
+  static mode_t mode_of(const std::string& file) {
+    struct stat info {};
+    EXPECT_EQ(::stat(file.c_str(), &info), 0);
+    return info.st_mode & 07777;
+  }
+
+  fs::path dir_;
+};
+
+TEST(PlatformFolderOf, KeepsTheFolderWithItsLastSeparator) {
+  EXPECT_EQ(platform::folder_of("cav.txt"), "");
+  EXPECT_EQ(platform::folder_of("my cells/cav.txt"), "my cells/");
+  EXPECT_EQ(platform::folder_of("/cav.txt"), "/");
+  EXPECT_EQ(platform::folder_of("a/../b/cav"), "a/../b/");
+}
+
+// A unique file gets the permissions of any new file there; copying a model's bits and
+// renaming it over the model is the whole replacement of a map.
+TEST_F(PlatformTest, UniqueFileReplacesAnotherWithItsPermissions) {
+  const mode_t old_mask = umask(022);
+  const std::string map = path("cav.bfm");
+  std::ofstream(map) << "old map";
+  ASSERT_EQ(chmod(map.c_str(), 0640), 0);
+
+  std::string first;
+  std::string second;
+  const platform::Opened opened = platform::create_unique(dir_.string(), ".cav.bfm.", first);
+  const platform::Opened other = platform::create_unique(dir_.string(), ".cav.bfm.", second);
+  umask(old_mask);
+  ASSERT_TRUE(opened.file.is_open());
+  ASSERT_TRUE(other.file.is_open());
+  EXPECT_TRUE(opened.regular);
+  EXPECT_NE(first, second);
+  EXPECT_EQ(platform::folder_of(first), dir_.string() + "/");
+  EXPECT_EQ(fs::path(first).filename().string().rfind(".cav.bfm.", 0), 0u);
+  EXPECT_EQ(mode_of(first), 0644u);
+
+  EXPECT_EQ(platform::write(opened.file, "new map", 7), 7);
+  EXPECT_TRUE(platform::copy_permissions(opened.file, map));
+  platform::close(opened.file);
+  platform::close(other.file);
+  EXPECT_TRUE(platform::replace(first, map));
+  EXPECT_EQ(contents(map), "new map");
+  EXPECT_EQ(mode_of(map), 0640u);
+  EXPECT_FALSE(fs::exists(first));
+
+  EXPECT_TRUE(platform::remove(second.c_str()));
+  EXPECT_FALSE(fs::exists(second));
+  EXPECT_FALSE(platform::remove(second.c_str()));
+}
+
+TEST_F(PlatformTest, NothingIsCreatedInAMissingFolder) {
+  const std::string missing = path("missing");
+  EXPECT_FALSE(platform::can_create_in(missing));
+  EXPECT_TRUE(platform::can_create_in(dir_.string()));
+  std::string name;
+  EXPECT_FALSE(platform::create_unique(missing, "x", name).file.is_open());
+  EXPECT_FALSE(platform::last_error_text().empty());
+  EXPECT_FALSE(platform::copy_permissions(platform::File{}, path("no model")));
+  EXPECT_FALSE(platform::replace(path("no such"), path("target")));
+}
+
+}  // namespace
+}  // namespace cavmap
