@@ -26,18 +26,14 @@
 #include <string_view>
 #include <vector>
 
-#include "grid/field_grid.h"
 #include "tm011_mode.h"
 
 namespace {
 
-// The converter's grid capacities, as this build sets them.
-constexpr int kRadialCapacity = cavmap::NRMP;
-constexpr int kLongitudinalCapacity = cavmap::NZMP;
 constexpr int kUsageStatus = 2;
 constexpr int kWriteFailureStatus = 1;
 
-// The usage text, filled in with the mode's dimensions, the capacities and the defaults.
+// The usage text, filled in with the mode's dimensions and the defaults.
 constexpr const char kUsage[] =
     "usage: cavmap_fieldgen [--format shy|sf7|t7] [--units cm|mm] [--crlf] [--nr N] [--nz N]\n"
     "                       [--zmin CM] [--zmax CM] [--rmax CM] [--order r|z] [--output FILE]\n"
@@ -47,8 +43,8 @@ constexpr const char kUsage[] =
     "                 t7: a T7 file\n"
     "  --units U      lengths of an SF7 table in cm (default) or mm\n"
     "  --crlf         end lines with CR LF instead of LF\n"
-    "  --nr N         radial nodes, 2 to %d (default 41)\n"
-    "  --nz N         longitudinal nodes, 2 to %d (default 161)\n"
+    "  --nr N         radial nodes, 2 or more (default 41)\n"
+    "  --nz N         longitudinal nodes, 2 or more (default 161)\n"
     "  --zmin CM      z of the first node (default 0, the near end wall)\n"
     "  --zmax CM      z of the last node (default %g, the far end wall)\n"
     "  --rmax CM      r of the last node, at most %g (default %g, the side wall)\n"
@@ -69,7 +65,8 @@ constexpr std::array kColumns = {
     Column{"EZ", "(MV/m)", 56}, Column{"ER", "(MV/m)", 69}, Column{"|E|", "(MV/m)", 82},
     Column{"B-PH", "(G)", 95},
 };
-constexpr const char kRecordLine[] = "%4d%4d %12.5E %s %s %12.5E %12.5E %12.5E %12.5E\n";
+// L always keeps a blank before it, so that indices of any size stay apart.
+constexpr const char kRecordLine[] = "%4d %3d %12.5E %s %s %12.5E %12.5E %12.5E %12.5E\n";
 constexpr const char kSecondLine[] = " %12.5E\n";
 
 enum class Format { shy, sf7, t7 };
@@ -127,9 +124,8 @@ Options parse_options(int argc, char** argv) {
     const std::string_view option = argv[i];
     if (option == "--help" || option == "-h") {
       namespace mode = cavmap::tm011;
-      std::printf(kUsage, mode::kCavityRadius, mode::kCavityLength, mode::kPeakEz, kRadialCapacity,
-                  kLongitudinalCapacity, mode::kCavityLength, mode::kCavityRadius,
-                  mode::kCavityRadius);
+      std::printf(kUsage, mode::kCavityRadius, mode::kCavityLength, mode::kPeakEz,
+                  mode::kCavityLength, mode::kCavityRadius, mode::kCavityRadius);
       std::exit(0);
     }
     if (option == "--crlf") {
@@ -187,14 +183,6 @@ Options parse_options(int argc, char** argv) {
 void check_mesh(const Options& options) {
   const int nr = options.radial_nodes;
   const int nz = options.longitudinal_nodes;
-  if (nr > kRadialCapacity) {
-    refuse(formatted("--nr %d exceeds the converter's capacity of %d radial nodes (NRMP)", nr,
-                     kRadialCapacity));
-  }
-  if (nz > kLongitudinalCapacity) {
-    refuse(formatted("--nz %d exceeds the converter's capacity of %d longitudinal nodes (NZMP)", nz,
-                     kLongitudinalCapacity));
-  }
   if (nr < 2) refuse(formatted("--nr %d: a mesh needs at least 2 radial nodes", nr));
   if (nz < 2) refuse(formatted("--nz %d: a mesh needs at least 2 longitudinal nodes", nz));
   if (!(options.zmax > options.zmin)) {

@@ -28,7 +28,7 @@ constexpr const char* help_text =
     "  --side 1|-1   the half of the cavity: 1 upstream, -1 downstream\n"
     "  --offset Y    dipole offset of the field in Y, in cm (default 0)\n"
     "  --help        show this text\n"
-    "  --version     show the version and the grid capacity of this build\n"
+    "  --version     show the version and how the field grid is sized\n"
     "Exit status: 0 converted, 2 stopped with a message, 1 failure report or interrupt,\n"
     "64 bad command line.\n";
 
@@ -128,6 +128,15 @@ Answers answers_of(const Parsed& parsed) {
   return answers;
 }
 
+// The version, and how the field grid is sized: from the build's least capacity up to the
+// mesh of each table, as far as the limit.
+std::string version_text() {
+  return std::string("cavmap ") + CAVMAP_VERSION + " (field grid of at least " +
+         std::to_string(NRMP) + " radial x " + std::to_string(NZMP) +
+         " longitudinal nodes, grown to the mesh of each table up to " +
+         std::to_string(grid_node_limit) + " nodes)\n";
+}
+
 // Text on standard output that a caller may rely on: a failed write is no success.
 int write_out(const std::string& text) {
   std::fputs(text.c_str(), stdout);
@@ -144,9 +153,7 @@ CommandLine read_command_line(int argc, const char* const argv[]) {
       case Request::help:
         return {std::nullopt, write_out(help_text)};
       case Request::version:
-        return {std::nullopt, write_out(std::string("cavmap ") + CAVMAP_VERSION +
-                                        " (grid capacity " + std::to_string(NRMP) + " radial x " +
-                                        std::to_string(NZMP) + " longitudinal nodes)\n")};
+        return {std::nullopt, write_out(version_text())};
       case Request::convert:
         break;
     }

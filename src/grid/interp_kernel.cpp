@@ -118,18 +118,21 @@ NodeLines::NodeLines(std::span<const RadialPlace> radial) {
       [](const RadialPlace& a, const RadialPlace& b) { return a.place < b.place; });
   first_place_ = lowest->place;
   last_place_ = highest->place + 1;
+  line_K_.resize(static_cast<std::size_t>(last_place_) + 1);
+  line_K1_.resize(static_cast<std::size_t>(last_place_) + 1);
 }
 
 void NodeLines::load(const FieldGrid& grid, std::int32_t K) {
   const std::int32_t K1 = next_line(K);
   for (std::int32_t place = first_place_; place <= last_place_; ++place) {
-    // Place NRMP + 1 stands for every cell outside 0..NRMP and NRMP + 2 for the line after
-    // it: neither is inside the capacity, so both read 0.0 like any such cell.
+    // Place largest_radial_capacity + 1 stands for every cell beyond any capacity and the
+    // place after it for the line after that cell: both read 0.0 like any such cell.
     const std::int32_t L = place;
-    line_K_[place] = {grid.node(Plane::ER, L, K), grid.node(Plane::EZ, L, K),
-                      grid.node(Plane::HPHI, L, K)};
-    line_K1_[place] = {grid.node(Plane::ER, L, K1), grid.node(Plane::EZ, L, K1),
-                       grid.node(Plane::HPHI, L, K1)};
+    const auto at = static_cast<std::size_t>(place);
+    line_K_[at] = {grid.node(Plane::ER, L, K), grid.node(Plane::EZ, L, K),
+                   grid.node(Plane::HPHI, L, K)};
+    line_K1_[at] = {grid.node(Plane::ER, L, K1), grid.node(Plane::EZ, L, K1),
+                    grid.node(Plane::HPHI, L, K1)};
   }
 }
 

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "grid/field_grid.h"
 #include "grid/interp.h"
@@ -42,10 +43,12 @@ class NodeLines {
     float EZ;
     float HPHI;
   };
-  // Radial cells 0..NRMP have a place of their own; every other cell, together with the
-  // line after it, lies outside the capacity and shares one place whose nodes read 0.0.
-  static constexpr std::int32_t places = NRMP + 3;
-  static std::int32_t place_of(std::int32_t L) { return L >= 0 && L <= NRMP ? L : NRMP + 1; }
+  // Radial cells 0..largest_radial_capacity have a place of their own; every other cell,
+  // together with the line after it, lies outside the capacity of any grid and shares one
+  // place whose nodes read 0.0.
+  static std::int32_t place_of(std::int32_t L) {
+    return L >= 0 && L <= largest_radial_capacity ? L : largest_radial_capacity + 1;
+  }
 
   // Only the places that these points read are ever loaded.
   explicit NodeLines(std::span<const RadialPlace> radial);
@@ -53,14 +56,15 @@ class NodeLines {
   // the 32-bit range).
   void load(const FieldGrid& grid, std::int32_t K);
 
-  const Values* line_K() const { return line_K_; }
-  const Values* line_K1() const { return line_K1_; }
+  const Values* line_K() const { return line_K_.data(); }
+  const Values* line_K1() const { return line_K1_.data(); }
 
  private:
   std::int32_t first_place_ = 0;
   std::int32_t last_place_ = -1;  // the place after the last cell read, which is read too
-  Values line_K_[places] = {};
-  Values line_K1_[places] = {};
+  // Places 0 to last_place_, of which first_place_ to last_place_ are loaded.
+  std::vector<Values> line_K_;
+  std::vector<Values> line_K1_;
 };
 
 // How the fused multiply-adds of the bilinear sum are formed. Both give the same bits: the

@@ -62,17 +62,22 @@ MappedRegion mapped_region(const Index& index) {
 
 // Why the map cannot be built on this grid, or an empty text when it can. The interpolation
 // reads the nodes from the first grid lines to the last ones of the mapped region, so all of
-// them must be places of the grid.
-std::string region_fault(const Index& index, const MappedRegion& region) {
+// them must be places of the grid. The grid has grown to the mesh unless the mesh is beyond
+// its limit, so a region beyond it needs a build whose least capacity holds the region.
+std::string region_fault(const FieldGrid& grid, const MappedRegion& region) {
+  const Index& index = grid.INDEX;
   if (index.LMIN < 1 || index.KMIN < 1) return first_node_below_one;
   const std::int32_t radial_need = std::max(index.LMIN, region.LMAX);
   const std::int32_t longitudinal_need = std::max(index.KMIN, region.KMAX);
-  if (radial_need <= NRMP && longitudinal_need <= NZMP) return {};
+  const std::int32_t radial_capacity = grid.radial_capacity();
+  const std::int32_t longitudinal_capacity = grid.longitudinal_capacity();
+  if (radial_need <= radial_capacity && longitudinal_need <= longitudinal_capacity) return {};
   if (radial_need > largest_buildable_capacity || longitudinal_need > largest_buildable_capacity) {
     return region_far_beyond_grid;
   }
-  return region_beyond_grid + ("-DCAVMAP_NRMP=" + std::to_string(std::max(NRMP, radial_need))) +
-         (" -DCAVMAP_NZMP=" + std::to_string(std::max(NZMP, longitudinal_need)));
+  return region_beyond_grid +
+         ("-DCAVMAP_NRMP=" + std::to_string(std::max(radial_capacity, radial_need))) +
+         (" -DCAVMAP_NZMP=" + std::to_string(std::max(longitudinal_capacity, longitudinal_need)));
 }
 
 OutputMesh lay_out(const Index& index, float YOFF) {
@@ -126,7 +131,7 @@ std::optional<OutputMesh> set_up_output_mesh(Streams& streams, Console& console,
     return std::nullopt;
   }
   const MappedRegion region = mapped_region(index);
-  if (const std::string fault = region_fault(index, region); !fault.empty()) {
+  if (const std::string fault = region_fault(grid, region); !fault.empty()) {
     console.line({fault});
     return std::nullopt;
   }

@@ -35,7 +35,7 @@ struct OutputMesh {
 //
 // Returns nothing, after one console line that says why and before the offset question,
 // when the map cannot be built: EMAX is 0 (no on-axis longitudinal field to normalise by),
-// or the mapped region needs grid positions outside 1..NRMP x 1..NZMP. The grid is then
+// or the mapped region needs grid positions outside the grid's capacity. The grid is then
 // left with the physical bounds stored and LMAX, KMAX unchanged.
 //
 // The reply to the offset question is `given_offset` when there is one, shown after the

@@ -13,7 +13,7 @@ namespace {
 bool read_shy_table(Streams& streams, Console& console, ParameterTable& parameters,
                     FieldGrid& grid) {
   if (!scan_header(streams, console, parameters, grid)) return false;
-  check_capacity(console, grid.INDEX);
+  check_capacity(console, grid);
   skip_heading(streams);
   report_mesh(console, grid.INDEX, parameters);
   return load_field_table(streams, console, parameters, grid) == LoadOutcome::done;

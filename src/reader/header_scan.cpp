@@ -110,6 +110,7 @@ bool scan_header(Streams& streams, Console& console, ParameterTable& parameters,
   index.KMAX = INT(parameters.PARAM(43));
   index.LMIN = INT(parameters.PARAM(44));
   index.LMAX = INT(parameters.PARAM(45));
+  grid.fit_to_mesh();
   return true;
 }
 

@@ -18,7 +18,8 @@ bool is_column_heading(std::string_view line);
 // including the column heading, and stores the value of every numbered parameter line into
 // the table. Without a value for each of the parameters 42 to 45 and 54 to 57 the file
 // cannot be placed on the grid: the first one missing is named on the console and the
-// result is false. Otherwise KMIN, KMAX, LMIN, LMAX are set from PARAM(42) to PARAM(45).
+// result is false. Otherwise KMIN, KMAX, LMIN, LMAX are set from PARAM(42) to PARAM(45) and
+// the grid is fitted to them.
 bool scan_header(Streams& streams, Console& console, ParameterTable& parameters, FieldGrid& grid);
 
 // Passes over the three lines after the column heading, to the first node record.

@@ -57,11 +57,11 @@ std::int32_t total_mesh_points(std::int32_t radial, std::int32_t longitudinal) {
 
 }  // namespace
 
-void check_capacity(Console& console, const Index& index) {
-  if (radial_nodes(index) > NRMP) {
+void check_capacity(Console& console, const FieldGrid& grid) {
+  if (radial_nodes(grid.INDEX) > grid.radial_capacity()) {
     for (const char* text : radial_capacity_exceeded) console.line({text});
   }
-  if (longitudinal_nodes(index) > NZMP) {
+  if (longitudinal_nodes(grid.INDEX) > grid.longitudinal_capacity()) {
     for (const char* text : longitudinal_capacity_exceeded) console.line({text});
   }
 }

@@ -9,9 +9,10 @@
 
 namespace cavmap {
 
-// Warns when the mesh has more radial nodes than NRMP or more longitudinal nodes than NZMP.
-// The run goes on: nodes beyond the capacity are never stored.
-void check_capacity(Console& console, const Index& index);
+// Warns when the mesh has more radial or more longitudinal nodes than the grid's capacity,
+// which happens only where the grid could not grow to the mesh. The run goes on: nodes
+// beyond the capacity are never stored.
+void check_capacity(Console& console, const FieldGrid& grid);
 
 // The mesh dimensions from the bounds and PARAM(54) to PARAM(57), then a warning for each
 // direction in which the mesh has fewer nodes than half the map's points.

@@ -3,7 +3,8 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
+#include <cstdlib>
+#include <memory>
 
 #include "grid/field_grid.h"
 
@@ -11,18 +12,21 @@ namespace cavmap {
 
 // The mesh is the header's index range LMIN..LMAX by KMIN..KMAX, as far as it lies within
 // the grid's capacity: a node beyond the capacity can hold no value whatever the table
-// gives. One bit per node, so a grid of any capacity costs little.
+// gives. One bit per node, zeroed by the system, so that a header claiming far more nodes
+// than its table holds costs only the pages of the nodes that records reach.
 class NodeCoverage {
  public:
-  explicit NodeCoverage(const Index& index);
+  explicit NodeCoverage(const FieldGrid& grid);
 
   // A record landed at (L, K); a position outside the mesh is not counted.
   void reach(std::int32_t L, std::int32_t K) {
     if (L < first_L_ || L > last_L_ || K < first_K_ || K > last_K_) return;
     const std::size_t bit = static_cast<std::size_t>(K - first_K_) * radial_nodes_ +
                             static_cast<std::size_t>(L - first_L_);
-    if (!reached_[bit]) {
-      reached_[bit] = true;
+    std::uint64_t& word = reached_[bit / 64];
+    const std::uint64_t mask = std::uint64_t{1} << (bit % 64);
+    if ((word & mask) == 0) {
+      word |= mask;
       ++reached_count_;
     }
   }
@@ -38,7 +42,10 @@ class NodeCoverage {
   std::size_t radial_nodes_ = 0;
   std::int64_t node_total_ = 0;
   std::int64_t reached_count_ = 0;
-  std::vector<bool> reached_;
+  struct Release {
+    void operator()(std::uint64_t* words) const { std::free(words); }
+  };
+  std::unique_ptr<std::uint64_t[], Release> reached_;
 };
 
 }  // namespace cavmap

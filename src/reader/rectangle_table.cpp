@@ -57,6 +57,7 @@ void place_on_grid(const Rectangle& rectangle, ParameterTable& parameters, Field
   index.KMAX = static_cast<std::int32_t>(rectangle.z_increments + 1);
   index.LMIN = 1;
   index.LMAX = static_cast<std::int32_t>(rectangle.r_increments + 1);
+  grid.fit_to_mesh();
 }
 
 // The spacing is the length divided by the count of increments, each operation rounded to
@@ -206,7 +207,7 @@ bool read_rectangle_table(LineSource& lines, Console& console, const Rectangle& 
                           const RowLayout& layout, ParameterTable& parameters, FieldGrid& grid) {
   console.line({layout.format_line});
   place_on_grid(rectangle, parameters, grid);
-  check_capacity(console, grid.INDEX);
+  check_capacity(console, grid);
   report_mesh(console, grid.INDEX, parameters);
 
   write_loading_announcement(console);

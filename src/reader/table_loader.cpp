@@ -198,7 +198,7 @@ LoadOutcome load_field_table(Streams& streams, Console& console, const Parameter
   streams.transfer.unit = field.unit();
   field.seek(first_record);
 
-  NodeCoverage coverage(grid.INDEX);
+  NodeCoverage coverage(grid);
   if (load_records(reader, console, parameters, grid, coverage) == Step::bad_record) {
     console.line({bad_record_message});
     return LoadOutcome::bad_record;

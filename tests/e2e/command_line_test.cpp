@@ -70,8 +70,10 @@ TEST(CommandLine, HelpAndVersionEndWithStatusZero) {
   const RunResult version = run_cavmap_with(dir.path(), {"--version"});
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out.substr(0, 7), "cavmap ");
-  EXPECT_NE(version.out.find("(grid capacity " + std::to_string(NRMP) + " radial x " +
-                             std::to_string(NZMP) + " longitudinal nodes)\n"),
+  EXPECT_NE(version.out.find("(field grid of at least " + std::to_string(NRMP) + " radial x " +
+                             std::to_string(NZMP) +
+                             " longitudinal nodes, grown to the mesh of each table up to "
+                             "16777216 nodes)\n"),
             std::string::npos);
   EXPECT_TRUE(fs::is_empty(dir.path()));
 }

@@ -434,6 +434,9 @@ constexpr TableMesh whole_cavity_sf7 = {41,  161,  0.0, mode::kCavityLength, mod
                                         "z", "sf7"};
 constexpr TableMesh far_half_t7 = {
     41, 81, mode::kCavityLength / 2, mode::kCavityLength, mode::kCavityRadius, "z", "t7"};
+// More radial and more longitudinal nodes than the default build's least capacity.
+constexpr TableMesh beyond_the_built_grid_t7 = {
+    101, 521, 0.0, mode::kCavityLength, mode::kCavityRadius, "z", "t7"};
 
 INSTANTIATE_TEST_SUITE_P(
     Tm011, PhysicsMap,
@@ -441,7 +444,8 @@ INSTANTIATE_TEST_SUITE_P(
                       PhysicsCase{"UpstreamHalf", whole_cavity, 1, "0"},
                       PhysicsCase{"OffsetRowsOverTheFarHalfWithANegativePeak", far_half, -1, "0.6"},
                       PhysicsCase{"Sf7TableUpstreamHalf", whole_cavity_sf7, 1, "0"},
-                      PhysicsCase{"T7FileOverTheFarHalfWithOffsetRows", far_half_t7, -1, "0.6"}),
+                      PhysicsCase{"T7FileOverTheFarHalfWithOffsetRows", far_half_t7, -1, "0.6"},
+                      PhysicsCase{"T7FileBeyondTheBuiltGrid", beyond_the_built_grid_t7, -1, "0"}),
     [](const ::testing::TestParamInfo<PhysicsCase>& param_info) { return param_info.param.story; });
 
 }  // namespace

@@ -65,8 +65,14 @@ TEST_P(StopWithAMessage, EndsWithStatusTwoAndWritesNoMap) {
   }
 }
 
-// The mapped region starts one line before the end of the grid's longitudinal capacity.
-const Mesh at_the_end_of_the_grid{NZMP, NZMP + 2, 1, 3, 0.0, 2.0, 0.0, 2.0};
+// The mapped region starts one line before the end of the build's longitudinal capacity,
+// and the header claims so many radial nodes that the grid cannot grow to them: it keeps
+// its capacity as built.
+const Mesh at_the_end_of_the_grid{
+    NZMP, NZMP + 2, 1, NRMP + static_cast<int>(grid_node_limit / NZMP), 0.0, 2.0, 0.0, 2.0};
+// The header's nodes fit the grid, but its z maximum lies 100 spacings beyond the last
+// longitudinal capacity, which the grid takes from the last node.
+const Mesh region_beyond_the_mesh{1, 3, 1, 3, 0.0, NZMP + 100.0, 0.0, 2.0};
 
 INSTANTIATE_TEST_SUITE_P(
     EveryKindOfStop, StopWithAMessage,
@@ -90,7 +96,12 @@ INSTANTIATE_TEST_SUITE_P(
                  header(at_the_end_of_the_grid) + nodes_of(at_the_end_of_the_grid),
                  "cav.txt\n-1\n0\n",
                  " Map exceeds the grid: rebuild with -DCAVMAP_NRMP=" + std::to_string(NRMP) +
-                     " -DCAVMAP_NZMP=" + std::to_string(NZMP + 2)}),
+                     " -DCAVMAP_NZMP=" + std::to_string(NZMP + 2)},
+        StopCase{"MapBeyondTheMesh",
+                 header(region_beyond_the_mesh) + nodes_of(region_beyond_the_mesh),
+                 "cav.txt\n-1\n0\n",
+                 " Map exceeds the grid: rebuild with -DCAVMAP_NRMP=" + std::to_string(NRMP) +
+                     " -DCAVMAP_NZMP=" + std::to_string(NZMP + 101)}),
     [](const ::testing::TestParamInfo<StopCase>& param_info) { return param_info.param.story; });
 
 }  // namespace

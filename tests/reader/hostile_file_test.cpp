@@ -25,7 +25,7 @@ class HostileFile : public test::FieldFileTest {
     open_field_file(file);
     try {
       if (!scan_header(streams, console, parameters, grid)) return "missing parameter";
-      check_capacity(console, grid.INDEX);
+      check_capacity(console, grid);
       skip_heading(streams);
       report_mesh(console, grid.INDEX, parameters);
       switch (load_field_table(streams, console, parameters, grid)) {

@@ -39,7 +39,10 @@ Index mesh_of(std::int32_t radial, std::int32_t longitudinal) {
 
 class MeshReport : public test::FieldFileTest {};
 
-TEST_F(MeshReport, CapacityMessagesForEachDirectionBeyondTheGrid) {
+// The grid grows to every mesh of at most 2^24 nodes; only a mesh beyond that keeps the
+// capacity as built and gets a message for each direction beyond it.
+TEST_F(MeshReport, CapacityMessagesOnlyForAMeshBeyondTheGridLimit) {
+  constexpr auto limit = static_cast<std::int32_t>(grid_node_limit);
   struct Case {
     std::int32_t radial;
     std::int32_t longitudinal;
@@ -47,13 +50,20 @@ TEST_F(MeshReport, CapacityMessagesForEachDirectionBeyondTheGrid) {
   };
   const Case cases[] = {
       {NRMP, NZMP, ""},
-      {NRMP + 1, NZMP, radial_capacity},
-      {NRMP, NZMP + 1, longitudinal_capacity},
-      {NRMP + 1, NZMP + 1, std::string(radial_capacity) + longitudinal_capacity},
+      {NRMP + 1, NZMP, ""},
+      {NRMP, NZMP + 1, ""},
+      {201, 1001, ""},
+      {4096, 4094, ""},  // up to K = 4096: 4096 x 4096 places, the limit itself
+      {NRMP + limit / NZMP, NZMP - 2, radial_capacity},
+      {NRMP, NZMP + limit / NRMP, longitudinal_capacity},
+      {4097, 4094, std::string(radial_capacity) + longitudinal_capacity},
   };
   for (const Case& c : cases) {
+    FieldGrid mesh;
+    mesh.INDEX = mesh_of(c.radial, c.longitudinal);
+    mesh.fit_to_mesh();
     const std::string before = console_text();
-    check_capacity(console, mesh_of(c.radial, c.longitudinal));
+    check_capacity(console, mesh);
     EXPECT_EQ(console_text().substr(before.size()), c.expected)
         << c.radial << " x " << c.longitudinal;
   }

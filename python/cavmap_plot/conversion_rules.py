@@ -1,0 +1,160 @@
+"""The map cavmap should write for a table, recomputed in double precision by its own rules."""
+
+import numpy as np
+
+from .mesh import mesh_coordinates, xaper_from_r_max
+
+
+def map_mesh(grid, side, offset):
+    """Coordinates of the map's points and their radius, as the conversion forms them.
+
+    Parameters
+    ----------
+    grid : TableGrid
+    side : {-1, 1}
+    offset : float
+        The dipole offset (cm).
+
+    Returns
+    -------
+    dict
+        ``x``, ``y`` float32 (39,); ``z`` float32 (99,) in file order; ``r`` float32
+        (39, 39), rows by columns; ``xaper`` float32.
+    """
+    xaper = xaper_from_r_max(grid.RMAX)
+    x, y, z = mesh_coordinates(xaper, grid.ZMAX - grid.ZMIN, side, offset, z_min=grid.ZMIN)
+    xx = x[np.newaxis, :].astype(np.float64)
+    y_squared = (y * y)[:, np.newaxis].astype(np.float64)  # rounded to single, as the loop does
+    r = np.sqrt((xx * xx + y_squared).astype(np.float32).astype(np.float64)).astype(np.float32)
+    return {"x": x, "y": y, "z": z, "r": r, "xaper": xaper}
+
+
+def _cell(value, origin, spacing, first):
+    """INT((value - origin) / spacing + first) in single precision, saturating."""
+    place = (value - origin) / spacing + np.float32(first)
+    return np.trunc(np.clip(place.astype(np.float64), -2.0**31, 2.0**31 - 1)).astype(np.int64)
+
+
+def _line_position(cell, first, spacing, origin):
+    """(cell - first) x spacing + origin rounded once to single precision, as a fused
+    multiply-add gives it: far from the origin this rounding moves the cell's node by more
+    than the map's precision, so the check must form it the same way."""
+    index = np.clip(cell - first, -2**24, 2**24).astype(np.float64)
+    exact = index * np.float64(spacing) + np.float64(origin)
+    return exact.astype(np.float32).astype(np.float64)
+
+
+def _narrowed_bound(extent, origin, spacing, first):
+    place = (np.float32(extent) - origin) / spacing + np.float32(0.1)
+    return int(np.trunc(np.float64(place))) + first
+
+
+def interpolate_as_converted(grid, r, z):
+    """The conversion's interpolation of the table at (r, z), in double precision.
+
+    The same cells (from single-precision coordinates), the same clamps to the bounds the
+    map's half-width narrows, the node values on and beyond the last grid lines in use, and
+    bilinear weights measured from the cell the point falls in.
+
+    Parameters
+    ----------
+    grid : TableGrid
+    r, z : numpy.ndarray
+        float32, broadcastable to one shape: radius and z (cm) of the points.
+
+    Returns
+    -------
+    tuple of numpy.ndarray
+        float64 ER, EZ, HPHI at the points, in the table's units.
+    """
+    r, z = np.broadcast_arrays(np.asarray(r, np.float32), np.asarray(z, np.float32))
+    lmax = _narrowed_bound(xaper_from_r_max(grid.RMAX), grid.RMIN, grid.DR, grid.LMIN)
+    kmax = _narrowed_bound(grid.ZMAX, grid.ZMIN, grid.DZ, grid.KMIN)
+    cell_l = _cell(r, grid.RMIN, grid.DR, grid.LMIN)
+    cell_k = _cell(z, grid.ZMIN, grid.DZ, grid.KMIN)
+    node_r = _line_position(cell_l, grid.LMIN, grid.DR, grid.RMIN)
+    node_z = _line_position(cell_k, grid.KMIN, grid.DZ, grid.ZMIN)
+    l = np.maximum(np.minimum(cell_l, lmax), grid.LMIN)
+    k = np.maximum(np.minimum(cell_k, kmax), grid.KMIN)
+    edge = (l == lmax) | (k == kmax)
+    u = np.where(edge, 0.0, (z - node_z) / np.float64(grid.DZ))
+    t = np.where(edge, 0.0, (r - node_r) / np.float64(grid.DR))
+    l_next = np.where(edge, l, l + 1)
+    k_next = np.where(edge, k, k + 1)
+
+    # A place beyond the table's own rows holds 0, as in the conversion's store.
+    shape = (max(lmax, grid.LMAX) + 2, max(kmax, grid.KMAX) + 2)
+    fields = []
+    for plane in (grid.ER, grid.EZ, grid.HPHI):
+        padded = np.zeros(shape)
+        padded[grid.LMIN:grid.LMAX + 1, grid.KMIN:grid.KMAX + 1] = plane
+        fields.append((1 - t) * (1 - u) * padded[l, k] + t * (1 - u) * padded[l_next, k]
+                      + (1 - t) * u * padded[l, k_next] + t * u * padded[l_next, k_next])
+    return tuple(fields)
+
+
+def interpolated_points(grid, mesh):
+    """Points of the map that lie inside a cell of the table and are interpolated.
+
+    On and beyond the last radial grid line within XAPER, and on the last longitudinal one,
+    a point takes a node's values unchanged: the map is no smooth field there.
+
+    Returns
+    -------
+    numpy.ndarray
+        bool, shape (99, 39, 39).
+    """
+    lmax = _narrowed_bound(xaper_from_r_max(grid.RMAX), grid.RMIN, grid.DR, grid.LMIN)
+    kmax = _narrowed_bound(grid.ZMAX, grid.ZMIN, grid.DZ, grid.KMIN)
+    inside_r = np.maximum(_cell(mesh["r"], grid.RMIN, grid.DR, grid.LMIN), grid.LMIN) < lmax
+    inside_z = np.maximum(_cell(mesh["z"], grid.ZMIN, grid.DZ, grid.KMIN), grid.KMIN) < kmax
+    return inside_z[:, None, None] & inside_r[None, :, :]
+
+
+def decompose(er, ez, hphi, mesh, emax, side):
+    """Cartesian map components from cylindrical ones, divided by EMAX, as the map holds them.
+
+    Parameters
+    ----------
+    er, ez, hphi : numpy.ndarray
+        float64, shape (99, 39, 39): fields at the map's points.
+    mesh : dict
+        From ``map_mesh``.
+    emax : float
+    side : {-1, 1}
+
+    Returns
+    -------
+    numpy.ndarray
+        float64, shape (99, 39, 39, 6): EX, EY, EZ, BX, BY, BZ.
+    """
+    r = mesh["r"].astype(np.float64)
+    on_axis = r == 0
+    safe_r = np.where(on_axis, 1.0, r)
+    cosine = np.where(on_axis, 0.0, mesh["x"][np.newaxis, :] / safe_r)
+    sine = np.where(on_axis, 0.0, mesh["y"][:, np.newaxis].astype(np.float64) / safe_r)
+    a, b = er / np.float64(emax), hphi / np.float64(emax)
+    turn = -1.0 if side == 1 else 1.0
+    return np.stack([turn * a * cosine, turn * a * sine, ez / np.float64(emax),
+                     -b * sine, b * cosine, np.zeros_like(ez)], axis=-1)
+
+
+def expected_map(grid, side, offset):
+    """The map the conversion should write for this table, side and offset, in double precision.
+
+    Returns
+    -------
+    expected : numpy.ndarray
+        float64, shape (99, 39, 39, 6).
+    mesh : dict
+        From ``map_mesh``.
+    """
+    mesh = map_mesh(grid, side, offset)
+    er, ez, hphi = interpolate_as_converted(grid, mesh["r"][np.newaxis], mesh["z"][:, None, None])
+    return decompose(er, ez, hphi, mesh, grid.EMAX, side), mesh
+
+
+def point_place(mesh, plane, row, column):
+    return {"plane": int(plane), "row": int(row), "column": int(column),
+            "x_cm": float(mesh["x"][column]), "y_cm": float(mesh["y"][row]),
+            "z_cm": float(mesh["z"][plane]), "r_cm": float(mesh["r"][row, column])}

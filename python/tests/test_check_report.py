@@ -1,0 +1,242 @@
+"""cavmap-check: the sample's figures against its closed form, and faults made on purpose."""
+
+import json
+import math
+import os
+import re
+import shutil
+import subprocess
+
+import numpy as np
+import pytest
+
+from cavmap_plot.check_cli import main
+from cavmap_plot.field_grid import read_field_grid
+from cavmap_plot.mapfile import RECORD_DTYPE, read_map
+from cavmap_plot.report import build_report
+from conftest import CAVMAP, FIELDGEN
+
+# The TM011 mode of the sample (samples/tm011_mode.h): lengths in cm, E0 in MV/m.
+RADIUS, LENGTH, E0 = 6.0, 6.4, 20.0
+KR = 2.404825557695773 / RADIUS
+KZ = math.pi / LENGTH
+K = math.hypot(KR, KZ)
+FREQUENCY_MHZ = 29979245800.0 * K / (2 * math.pi) / 1e6
+MAP_PLANE_STEPS = 98
+CM = 0.01  # m
+
+
+def closed_form_voltages():
+    """V0 = ∫|Ez| dz and the v = c voltage ∫ Ez e^{ikz} dz on the axis, in MV."""
+    v0 = E0 * 2 / KZ * CM
+    voltage = E0 * 1j * K * (1 + np.exp(1j * K * LENGTH)) / (K**2 - KZ**2) * CM
+    return v0, voltage
+
+
+def linear_error(step):
+    """Bound on ∫ of the error of a linear interpolation of E0 cos(kz z) with this step (MV).
+
+    A straight line between samples h apart lies within h² max|f''| / 8 of f.
+    """
+    return LENGTH * E0 * (step * KZ) ** 2 / 8 * CM
+
+
+def convert(table, side=-1, offset=0.0):
+    """Convert a table in its own folder; return the map's path."""
+    subprocess.run([str(CAVMAP), table.name, "--side", str(side), "--offset", str(offset)],
+                   cwd=table.parent, check=True, capture_output=True)
+    return table.parent / (table.name + ".bfm")
+
+
+def generate(folder, name, *options, transform=None):
+    """A table of the TM011 mode from the generator, optionally rewritten by ``transform``."""
+    folder.mkdir(exist_ok=True)
+    path = folder / name
+    subprocess.run([str(FIELDGEN), *options, "--output", str(path)], check=True)
+    if transform:
+        path.write_text(transform(path.read_text()))
+    return path
+
+
+def report_of(bfm, table, **options):
+    return build_report(read_map(bfm), read_field_grid(table), **options)
+
+
+@pytest.fixture(scope="session")
+def sample_report(sample_map):
+    made = sample_map()
+    return report_of(made.bfm, made.table, frequency_mhz=FREQUENCY_MHZ)
+
+
+def test_sample_matches_its_closed_form(sample_report):
+    report = sample_report
+    assert report["verdict"] == "consistent"
+    table_step, map_step = LENGTH / 160, LENGTH / MAP_PLANE_STEPS
+    # The sample's values carry six significant digits.
+    digits = 5e-6 * E0 * LENGTH * CM
+    v0, voltage = closed_form_voltages()
+    gain = report["energy_gain"]
+    map_bound = linear_error(table_step) + linear_error(map_step) + digits
+    table_bound = linear_error(table_step) + digits
+    for source, bound in (("map", map_bound), ("table", table_bound)):
+        figures = gain[source]
+        assert figures["v0_mv"] == pytest.approx(v0, abs=bound)
+        assert figures["v_mv"] == pytest.approx(abs(voltage), abs=bound)
+        assert math.radians(figures["phase_deg"] - math.degrees(np.angle(voltage))) == \
+            pytest.approx(0, abs=bound / abs(voltage))
+        transit = abs(voltage) / v0
+        assert figures["transit_time_factor"] == pytest.approx(transit, abs=2 * bound / v0)
+    # Central differences err by (h k)² / 6 of the derivative; the printed digits by their
+    # rounding over twice the spacing, relative to the derivative's size k |H|.
+    dr, dz = RADIUS / 40, LENGTH / 160
+    truncation = ((dr * KR) ** 2 + (dz * KZ) ** 2) / 6
+    rounding = 5e-6 / (2 * min(dr * KR, dz * KZ))
+    assert report["table_physics"]["ampere_mhz"] == pytest.approx(
+        FREQUENCY_MHZ, rel=truncation + rounding)
+    # The map's mesh is 0.3 cm across and its field piecewise linear between the table's nodes.
+    step = 2 * 0.95 * RADIUS / 38
+    assert report["map_physics"]["ampere_mhz"] == pytest.approx(
+        FREQUENCY_MHZ, rel=((step * KR) ** 2 + (map_step * KZ) ** 2) / 6 + truncation + rounding)
+    assert report["faithfulness"]["e"]["largest"] < 1e-6
+    assert report["faithfulness"]["b"]["largest"] < 1e-6
+
+
+def negate_transverse_b(bfm, copy):
+    records = np.fromfile(bfm, dtype=RECORD_DTYPE)
+    records["fields"][:, 3:5] *= -1
+    records.tofile(copy)
+    return copy
+
+
+def mm_labelled_cm(text):
+    heading = text.index("(mm)")
+    line_end = text.index("\n", heading)
+    return text[:heading] + text[heading:line_end].replace("(mm)", "(cm)") + text[line_end:]
+
+
+def e_in_volts_per_metre(text):
+    """A T7 or SF7 table's Ez, Er and |E| written in V/m instead of MV/m."""
+    lines = text.split("\n")
+    e_columns = {4: (0, 1, 2), 6: (2, 3, 4)}  # values in a row: columns that hold E
+    for index in range(3, len(lines)):
+        values = lines[index].split()
+        if len(values) not in e_columns or not re.fullmatch(r"-?[\d.]+E[+-]\d+", values[-1]):
+            continue
+        for column in e_columns[len(values)]:
+            values[column] = f"{float(values[column]) * 1e6:.6E}"
+        lines[index] = " ".join(values)
+    return "\n".join(lines)
+
+
+FAULTS = {
+    # name: (make the map and table, check options, section that must find it, text it says)
+    "wrong side": (lambda made, tmp: (made(side=1).bfm, made(side=1).table), {"side": -1},
+                   "faithfulness", "E of the map differs"),
+    "offset forgotten": (lambda made, tmp: (made(offset=0.5).bfm, made(offset=0.5).table), {},
+                         "faithfulness", "E of the map differs"),
+    "BX and BY negated": (lambda made, tmp: (negate_transverse_b(made().bfm, tmp / "negated.bfm"),
+                                             made().table), {},
+                          "map_physics", "the map's fields imply -"),
+    "mm labelled cm": (lambda made, tmp: (
+        convert(t := generate(tmp / "mm", "mm.sf7", "--format", "sf7", "--units", "mm",
+                              transform=mm_labelled_cm)), t),
+        {"frequency_mhz": FREQUENCY_MHZ}, "table_physics", "lengths in mm read as cm"),
+    "E in V/m": (lambda made, tmp: (
+        convert(t := generate(tmp / "vm", "vm.t7", "--format", "t7",
+                              transform=e_in_volts_per_metre)), t),
+        {}, "table_physics", "E in V/m"),
+    "table too coarse": (lambda made, tmp: (
+        convert(t := generate(tmp / "coarse", "coarse.t7", "--format", "t7", "--nr", "5",
+                              "--nz", "9")), t),
+        {}, "resolution", "bilinear and cubic interpolation of the table differ"),
+    "E in V/m, no frequency stated": (lambda made, tmp: (
+        convert(t := generate(tmp / "vm", "vm.sf7", "--format", "sf7",
+                              transform=e_in_volts_per_metre)), t),
+        {}, "table_physics", "outside 1 MHz to 100 GHz (suspect: E in V/m"),
+}
+
+
+@pytest.mark.parametrize("fault", FAULTS, ids=list(FAULTS))
+def test_a_fault_is_found_by_its_section(sample_map, tmp_path, fault):
+    make, options, section, text = FAULTS[fault]
+    bfm, table = make(sample_map, tmp_path)
+    report = report_of(bfm, table, **options)
+    assert any(text in finding for finding in report["findings"][section]), report["findings"]
+    assert report["verdict"] != "consistent"
+
+
+def test_sf7_and_t7_forms_give_the_same_report(tmp_path):
+    reports = []
+    for kind in ("sf7", "t7"):
+        table = generate(tmp_path / kind, f"tm011.{kind}", "--format", kind, "--nr", "21",
+                         "--nz", "81")
+        reports.append(report_of(convert(table), table, frequency_mhz=FREQUENCY_MHZ))
+    sf7, t7 = reports
+    assert sf7["verdict"] == t7["verdict"] == "consistent"
+    for section in ("faithfulness", "resolution", "energy_gain", "table_physics", "map_physics"):
+        if section == "table_physics":
+            t7[section]["stated_mhz"] = sf7[section]["stated_mhz"]
+        assert json.dumps(sf7[section]) == json.dumps(t7[section]), section
+
+
+def run_check(arguments, capsys):
+    try:
+        status = main([str(argument) for argument in arguments])
+    except SystemExit as stop:
+        status = stop.code
+    return status, capsys.readouterr()
+
+
+def test_command_prints_each_section_and_the_same_figures_as_json(sample_map, capsys):
+    made = sample_map()
+    arguments = [made.bfm, "--table", made.table, "--frequency", FREQUENCY_MHZ]
+    status, printed = run_check(arguments, capsys)
+    text = printed.out
+    assert status == 0
+    verdicts = re.findall(r"^  verdict: (.*)$", text, re.M)
+    assert verdicts == ["consistent"] * 5
+    assert text.rstrip().endswith("\nverdict: consistent")
+    status, printed = run_check(arguments + ["--json"], capsys)
+    figures = json.loads(printed.out)
+    assert status == 0 and figures["verdict"] == "consistent"
+    assert f"map: V0 = {figures['energy_gain']['map']['v0_mv']:.7g} MV" in text
+    assert f"{figures['table_physics']['ampere_mhz']:.6g} MHz" in text
+
+
+def test_command_exit_status_for_a_finding_and_for_bad_input(sample_map, tmp_path, capsys):
+    upstream = sample_map(side=1)
+    status, printed = run_check([upstream.bfm, "--table", upstream.table], capsys)
+    assert status == 3 and re.search(r"^verdict: \d+ findings?: ", printed.out, re.M)
+    for arguments, reason in (([upstream.bfm, "--table", tmp_path / "none.txt"], "none.txt"),
+                              ([upstream.asc, "--table", upstream.table], "wrong size"),
+                              ([upstream.bfm, "--frequency", "-5"], "--frequency")):
+        status, printed = run_check(arguments, capsys)
+        assert status == 2 and printed.err.startswith("cavmap-check: ") and reason in printed.err
+
+
+def test_without_table_it_prints_what_the_plot_check_prints(sample_map, capsys):
+    from cavmap_plot.cli import main as plot_main
+
+    bfm = str(sample_map().bfm)
+    assert plot_main(["--check", bfm]) == 0
+    plotted = capsys.readouterr().out
+    status, printed = run_check([bfm], capsys)
+    assert status == 0 and printed.out == plotted
+
+
+def test_launcher_runs_from_another_folder(sample_map, tmp_path):
+    launcher = os.environ.get("CAVMAP_CHECK")
+    if not launcher:
+        pytest.skip("CAVMAP_CHECK names the built launcher under CTest")
+    made = sample_map()
+    shutil.copy(made.bfm, tmp_path / "m.bfm")
+    shutil.copy(made.table, tmp_path / "t.txt")
+    run = subprocess.run([launcher, "m.bfm", "--table", "t.txt", "--json"], cwd=tmp_path,
+                         capture_output=True, text=True)
+    assert run.returncode == 0 and json.loads(run.stdout)["verdict"] == "consistent"
+
+
+def test_upstream_map_with_an_offset_is_consistent_when_told_so(sample_map):
+    made = sample_map(side=1, offset=0.5)
+    report = report_of(made.bfm, made.table, side=1, offset=0.5, frequency_mhz=FREQUENCY_MHZ)
+    assert report["verdict"] == "consistent", report["findings"]
