@@ -149,11 +149,11 @@ class Stream {
   int unit_;
   std::string name_;
   platform::File file_;
-  bool owned_ = false;           // closed with the stream: not a standard stream
-  bool read_only_ = false;       // an existing map file that may only be read
-  std::string new_file_;         // the new file a map is written to before it takes its name
+  bool owned_ = false;            // closed with the stream: not a standard stream
+  bool read_only_ = false;        // an existing map file that may only be read
+  std::string new_file_;          // the new file a map is written to before it takes its name
   bool new_file_exists_ = false;  // new_file_ names a file still to be put in place or removed
-  bool repositionable_ = false;  // a regular file, read and written at explicit offsets
+  bool repositionable_ = false;   // a regular file, read and written at explicit offsets
   bool terminal_ = false;
   bool byte_at_a_time_ = false;  // standard input
   bool crlf_line_ends_ = false;  // standard input: CR LF reads as a line feed

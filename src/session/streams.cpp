@@ -57,16 +57,11 @@ void Streams::open_scratch() {
 void Streams::complete_maps() {
   binary_map_.complete();
   text_map_.complete();
-  // Both names change or, if an interrupt comes, neither: it is reacted to afterwards.
+  // Both names change or neither, and a run whose maps have their new names ends as a
+  // completed run: an interrupt from here on is held until the process has ended.
   platform::hold_ending_events();
-  try {
-    binary_map_.put_in_place();
-    text_map_.put_in_place();
-  } catch (const FatalFailure&) {
-    platform::release_ending_events();
-    throw;
-  }
-  platform::release_ending_events();
+  binary_map_.put_in_place();
+  text_map_.put_in_place();
 }
 
 void Streams::close_all() {

@@ -33,7 +33,8 @@ class Streams {
   void open_scratch();
 
   // Once every record is written: both maps go to the disk and are closed, then each takes
-  // its name, the binary map first. Until then old maps of those names are as they were.
+  // its name, the binary map first. Until then old maps of those names are as they were;
+  // from then on the run ends in order, with interrupts held back.
   void complete_maps();
 
   // Closes the field file, the binary map, the text map and the scratch stream, in that

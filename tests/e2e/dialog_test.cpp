@@ -95,8 +95,7 @@ INSTANTIATE_TEST_SUITE_P(
         DialogCase{"EndOfInputAtTheNamePrompt", "", greeting,
                    report("fmt: end of file", 5, "(A)", "reading") + input_ended_words, 1},
         DialogCase{"EndOfInputAtTheSidePrompt", "cav.txt\n", greeting + side_prompt,
-                   report("list in: end of file", 5, "list io", "reading") + input_ended_words,
-                   1}),
+                   report("list in: end of file", 5, "list io", "reading") + input_ended_words, 1}),
     [](const ::testing::TestParamInfo<DialogCase>& param_info) { return param_info.param.story; });
 
 }  // namespace

@@ -63,7 +63,7 @@ struct End {
   const char* story;
   std::function<RunResult(const fs::path& dir)> run;
   int status;
-  std::string err_starts;  // how standard error begins
+  std::string err_starts;   // how standard error begins
   std::string plain_words;  // its last line, when the report has one
 };
 
@@ -108,8 +108,9 @@ INSTANTIATE_TEST_SUITE_P(
               return run_cavmap(dir, answers);
             },
             2, "", ""},
-        End{"RefusedOffset", [](const fs::path& dir) { return run_cavmap(dir, "tm011.txt\n-1\nx\n"); },
-            1, "invalid number: incomprehensible list input", ""},
+        End{"RefusedOffset",
+            [](const fs::path& dir) { return run_cavmap(dir, "tm011.txt\n-1\nx\n"); }, 1,
+            "invalid number: incomprehensible list input", ""},
         End{"ScratchFolderCannotBeWritten",
             [](const fs::path& dir) {
               // No file can be made in /sys, not even by root.

@@ -53,7 +53,10 @@ TEST_P(PlainWords, FollowTheFourLinesOfTheReport) {
   EXPECT_EQ(last_line(result.err), c.words + "\n");
 }
 
-const std::string binary_bytes = std::string("\x7f" "ELF\x02\x01\x01\0\0\0\0\0", 12) +
+const std::string binary_bytes = std::string(
+                                     "\x7f"
+                                     "ELF\x02\x01\x01\0\0\0\0\0",
+                                     12) +
                                  std::string(3000, '\0') + "    ( 42)  \n";
 
 INSTANTIATE_TEST_SUITE_P(
@@ -65,8 +68,8 @@ INSTANTIATE_TEST_SUITE_P(
         WordsCase{"BinaryFile", binary_bytes, false, "cav.txt\n-1\n0\n", "fmt: end of file",
                   "cavmap: cav.txt is not a text table (it holds binary bytes): give the field "
                   "table that SF7 or SHY wrote as text, not a map or a solution file."},
-        WordsCase{"TableEndsInItsHeader", "    ( 42)            1\n    ( 43)            3\n",
-                  false, "cav.txt\n-1\n0\n", "fmt: end of file",
+        WordsCase{"TableEndsInItsHeader", "    ( 42)            1\n    ( 43)            3\n", false,
+                  "cav.txt\n-1\n0\n", "fmt: end of file",
                   "cavmap: the table cav.txt ends in its header, before its first node: it was "
                   "cut short, or it is not a field table."},
         WordsCase{"OffsetIsAWord", "", false, "cav.txt\n-1\nabc\n",
