@@ -1,5 +1,6 @@
 #include "reader/value_lines.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "session/fatal_failure.h"
@@ -10,78 +11,120 @@ namespace {
 constexpr std::string_view line_format = "(A)";
 constexpr char comment_mark = '/';
 
-bool is_blank(char c) {
-  return c == ' ' || c == '\t' || c == '\r';
+static_assert(LineSource::line_end == Stream::end_of_stream);
+
+bool is_blank(int c) {
+  return c == ' ' || c == '\t';
 }
 
-struct Token {
-  bool comma = false;
-  std::string_view text;  // the value, for a token that is not a comma
-};
+// A value runs up to a blank, a comma, a comment, the line end or the closing character.
+bool ends_value(int c, char closing) {
+  return c == LineSource::line_end || is_blank(c) || c == ',' || c == comment_mark ||
+         (closing != '\0' && c == closing);
+}
 
-// The values and commas of a line, up to a comment. A line cut short loses the value that
-// runs over the cut, so that no number is taken with digits missing.
-struct LineTokens {
-  std::vector<Token> tokens;
-  bool incomplete = false;  // cut short before its end and before any comment
-};
-
-LineTokens tokens_of(const TextLine& line) {
-  LineTokens result;
-  const std::string_view text = line.text;
-  std::size_t at = 0;
-  bool comment = false;
-  while (at < text.size()) {
-    const char c = text[at];
-    if (c == comment_mark) {
-      comment = true;
-      break;
+// Reads the value that starts where the line stands. With `shown`, keeps its first
+// characters there for a message.
+std::optional<DecimalNumber> read_value(LineSource& lines, DecimalScanner& scanner, char closing,
+                                        std::string* shown = nullptr) {
+  scanner.clear();
+  if (shown != nullptr) shown->clear();
+  for (int c = lines.peek(); !ends_value(c, closing); c = lines.peek()) {
+    scanner.take(static_cast<char>(c));
+    if (shown != nullptr && shown->size() <= RowRead::kept_token_characters) {
+      shown->push_back(static_cast<char>(c));
     }
-    if (is_blank(c)) {
-      ++at;
-    } else if (c == ',') {
-      result.tokens.push_back({true, {}});
-      ++at;
-    } else {
-      const std::size_t start = at;
-      while (at < text.size() && !is_blank(text[at]) && text[at] != ',' &&
-             text[at] != comment_mark) {
-        ++at;
-      }
-      result.tokens.push_back({false, text.substr(start, at - start)});
-    }
+    lines.advance();
   }
-  if (line.cut && !comment) {
-    result.incomplete = true;
-    if (!text.empty() && !is_blank(text.back()) && text.back() != ',' && !result.tokens.empty()) {
-      result.tokens.pop_back();
-    }
-  }
-  return result;
+  return scanner.number();
 }
 
 }  // namespace
 
-bool LineSource::next(TextLine& line) {
+// Takes the next character of the line from the field stream into `ahead_`; at the line
+// end, the line end itself (LF, CR LF, or a CR before the end of the file) is taken with it.
+void LineSource::look() {
+  Stream& field = streams_.field();
+  ahead_ = field.get();
+  if (ahead_ == '\r') {
+    const int after = field.peek();
+    if (after == '\n') field.get();
+    if (after == '\n' || after == Stream::end_of_stream) ahead_ = line_end;
+  } else if (ahead_ == '\n') {
+    ahead_ = line_end;
+  }
+  if (ahead_ == line_end) streams_.transfer.clear_format();
+}
+
+void LineSource::advance() {
+  if (ahead_ != line_end) look();
+}
+
+void LineSource::skip_blanks() {
+  while (is_blank(ahead_)) look();
+}
+
+bool LineSource::take(std::string_view text) {
+  for (const char c : text) {
+    if (ahead_ != static_cast<unsigned char>(c)) return false;
+    look();
+  }
+  return true;
+}
+
+void LineSource::finish_line() {
+  if (ahead_ == line_end) return;
+  // The rest of the line runs to the next line feed, looked for in the bytes read ahead.
+  Stream& field = streams_.field();
+  for (;;) {
+    const std::string_view bytes = field.buffered();
+    if (bytes.empty()) {
+      if (field.peek() == Stream::end_of_stream) break;
+      continue;
+    }
+    const std::size_t end = bytes.find('\n');
+    if (end != std::string_view::npos) {
+      field.skip(end + 1);
+      break;
+    }
+    field.skip(bytes.size());
+  }
+  ahead_ = line_end;
+  streams_.transfer.clear_format();
+}
+
+bool LineSource::next() {
+  finish_line();
   Stream& field = streams_.field();
   streams_.transfer.begin_text(field.unit(), line_format, Direction::reading);
-  line.text.clear();
-  line.cut = false;
-  int c = field.get();
-  if (c == Stream::end_of_stream) {
+  if (field.peek() == Stream::end_of_stream) {
     streams_.transfer.clear_format();
     return false;
   }
-  for (; c != '\n' && c != Stream::end_of_stream; c = field.get()) {
-    if (line.text.size() < kept_characters) {
-      line.text.push_back(static_cast<char>(c));
-    } else {
-      line.cut = true;
+  ++lines_read_;
+  look();
+  return true;
+}
+
+bool LineSource::next(TextLine& line) {
+  line.text.clear();
+  if (!next()) return false;
+  line.number = lines_read_;
+  bool in_blanks = false;
+  std::size_t run = 0;  // characters so far of the run of blanks or the word
+  for (; ahead_ != line_end; look()) {
+    const bool blank = is_blank(ahead_);
+    if (blank != in_blanks) {
+      in_blanks = blank;
+      run = 0;
     }
+    if (++run > (blank ? TextLine::longest_blanks : TextLine::longest_word)) continue;
+    if (line.text.size() == TextLine::kept_characters) {
+      finish_line();
+      break;
+    }
+    line.text.push_back(static_cast<char>(ahead_));
   }
-  if (!line.cut && !line.text.empty() && line.text.back() == '\r') line.text.pop_back();
-  line.number = ++lines_read_;
-  streams_.transfer.clear_format();
   return true;
 }
 
@@ -105,22 +148,37 @@ std::vector<std::string_view> words_of(std::string_view text) {
   return words;
 }
 
-std::optional<std::vector<DecimalNumber>> numbers_of(std::string_view text) {
-  TextLine line;
-  line.text = text;
+std::optional<std::vector<DecimalNumber>> read_numbers(LineSource& lines, std::size_t count,
+                                                       char closing) {
   std::vector<DecimalNumber> numbers;
+  DecimalScanner scanner;
   bool after_comma = true;  // a comma before the first value is a null
-  for (const Token& token : tokens_of(line).tokens) {
-    if (token.comma) {
+  for (;;) {
+    lines.skip_blanks();
+    const int c = lines.peek();
+    if (c == LineSource::line_end || c == comment_mark) {
+      if (closing != '\0') return std::nullopt;
+      break;
+    }
+    if (closing != '\0' && c == closing) {
+      lines.advance();
+      lines.skip_blanks();
+      if (lines.peek() != LineSource::line_end && lines.peek() != comment_mark) return std::nullopt;
+      break;
+    }
+    if (c == ',') {
       if (after_comma) return std::nullopt;
       after_comma = true;
+      lines.advance();
       continue;
     }
-    std::optional<DecimalNumber> number = DecimalNumber::parse(token.text);
+    if (numbers.size() == count) return std::nullopt;
+    const std::optional<DecimalNumber> number = read_value(lines, scanner, closing);
     if (!number) return std::nullopt;
     numbers.push_back(*number);
     after_comma = false;
   }
+  if (numbers.size() != count) return std::nullopt;
   return numbers;
 }
 
@@ -128,45 +186,48 @@ RowRead RowReader::read(std::span<DecimalNumber> values) {
   RowRead row;
   std::size_t taken = 0;
   bool after_comma = true;  // a comma before the first value is a null
-  for (;;) {
-    try {
-      if (!lines_.next(line_)) {
+  try {
+    for (;;) {
+      if (!lines_.next()) {
         row.outcome = taken == 0 ? RowOutcome::end_of_table : RowOutcome::too_few_values;
         return row;
       }
-    } catch (const FatalFailure&) {
-      // A fault of the file itself ends the table like any row that does not read.
-      row.outcome = RowOutcome::unreadable;
-      row.line = lines_.lines_read() + 1;
-      return row;
-    }
-    row.line = line_.number;
-    const LineTokens line = tokens_of(line_);
-    if (taken == 0 && line.tokens.empty() && !line.incomplete) continue;
-    if (taken == 0) row.first_line = line_.number;
-    for (const Token& token : line.tokens) {
-      if (token.comma) {
-        if (after_comma) {
-          row.outcome = RowOutcome::null_value;
+      row.line = lines_.number();
+      for (;;) {
+        lines_.skip_blanks();
+        const int c = lines_.peek();
+        if (c == LineSource::line_end || c == comment_mark) break;
+        if (taken == 0) row.first_line = row.line;
+        if (c == ',') {
+          if (after_comma) {
+            row.outcome = RowOutcome::null_value;
+            return row;
+          }
+          after_comma = true;
+          lines_.advance();
+          continue;
+        }
+        const std::optional<DecimalNumber> number = read_value(lines_, scanner_, '\0', &token_);
+        if (!number) {
+          row.outcome = RowOutcome::not_a_number;
+          row.token_cut = token_.size() > RowRead::kept_token_characters;
+          row.token.assign(token_, 0, RowRead::kept_token_characters);
           return row;
         }
-        after_comma = true;
-        continue;
+        values[taken++] = *number;
+        after_comma = false;
+        if (taken == values.size()) {
+          lines_.finish_line();  // the rest of the line is passed over
+          return row;
+        }
       }
-      std::optional<DecimalNumber> number = DecimalNumber::parse(token.text);
-      if (!number) {
-        row.outcome = RowOutcome::not_a_number;
-        row.token = token.text;
-        return row;
-      }
-      values[taken++] = *number;
-      after_comma = false;
-      if (taken == values.size()) return row;  // the rest of the line is passed over
     }
-    if (line.incomplete) {
-      row.outcome = RowOutcome::line_too_long;
-      return row;
-    }
+  } catch (const FatalFailure&) {
+    // A fault of the file itself ends the table like any row that does not read. It came
+    // within the current line, or, with that line read to its end, before the next.
+    row.outcome = RowOutcome::unreadable;
+    row.line = lines_.number() + (lines_.peek() == LineSource::line_end ? 1 : 0);
+    return row;
   }
 }
 
