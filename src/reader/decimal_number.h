@@ -55,13 +55,13 @@ class DecimalScanner {
 
  private:
   enum class State {
-    start,             // nothing yet
-    sign,              // the sign of the number
-    integer_digits,    // digits before any point
-    bare_point,        // a point with no digit before it
-    fraction_digits,   // after the point, with a digit before or after it
-    exponent_mark,     // E, e, D or d
-    exponent_sign,     // the sign of the exponent, with or without a letter before it
+    start,            // nothing yet
+    sign,             // the sign of the number
+    integer_digits,   // digits before any point
+    bare_point,       // a point with no digit before it
+    fraction_digits,  // after the point, with a digit before or after it
+    exponent_mark,    // E, e, D or d
+    exponent_sign,    // the sign of the exponent, with or without a letter before it
     exponent_digits,
     not_a_number,
   };

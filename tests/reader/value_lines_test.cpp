@@ -4,6 +4,10 @@
 
 #include <array>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -49,6 +53,77 @@ TEST(DecimalNumber, MillimetresBecomeTheNearestCentimetres) {
     // same decimal written with the point moved.
     std::string moved = std::string(mm) + "E-1";
     EXPECT_EQ(number->nearest_float(-1), std::stof(moved)) << mm;
+  }
+}
+
+// Tokens of any length round once, as their shortest forms do.
+TEST(DecimalNumber, LongTokensRoundAsTheirShortForms) {
+  const std::string zeros(5000, '0');
+  const struct {
+    std::string long_form;
+    const char* short_form;
+  } cases[] = {
+      {"20." + zeros, "20."},
+      {zeros + "20", "20"},
+      {"-" + zeros + "20." + zeros + "E-" + zeros + "1", "-2.0"},
+      {"0." + zeros + "15E5001", "1.5"},
+      {"15" + zeros + "E-5001", "1.5"},
+      // The midpoint between 1 and the next float rounds to even, however many zeros follow
+      // it; a nonzero digit far beyond it rounds up, as one just after it does.
+      {"1.000000059604644775390625" + zeros, "1.000000059604644775390625"},
+      {"1.000000059604644775390625" + zeros + "1", "1.0000000596046447753906251"},
+  };
+  for (const auto& c : cases) {
+    const auto long_number = DecimalNumber::parse(c.long_form);
+    const auto short_number = DecimalNumber::parse(c.short_form);
+    ASSERT_TRUE(long_number) << c.short_form;
+    ASSERT_TRUE(short_number) << c.short_form;
+    EXPECT_EQ(long_number->nearest_float(), short_number->nearest_float()) << c.short_form;
+    EXPECT_EQ(long_number->nearest_float(-1), short_number->nearest_float(-1)) << c.short_form;
+    EXPECT_EQ(long_number->is_integer(), short_number->is_integer()) << c.short_form;
+  }
+  EXPECT_EQ(DecimalNumber::parse(zeros + "42")->integer(), 42);
+  EXPECT_EQ(DecimalNumber::parse("1" + zeros)->integer(), std::numeric_limits<std::int64_t>::max());
+}
+
+// The C library's conversion of the whole text is the oracle: on midpoints between neighbouring
+// floats and doubles, written out exactly and then padded with zeros, with a last nonzero
+// digit far out, or cut short, the kept digits must round the same way.
+TEST(DecimalNumber, RoundsLikeTheWholeTextOnMidpointsOfAnyLength) {
+  std::mt19937_64 random(16);
+  char text[2048];
+  const std::string zeros(1500, '0');
+  for (int n = 0; n < 3000; ++n) {
+    const bool in_float = n % 2 == 0;
+    const double a = std::ldexp(std::uniform_real_distribution<double>(1.0, 2.0)(random),
+                                in_float ? std::uniform_int_distribution<int>(-149, 126)(random)
+                                         : std::uniform_int_distribution<int>(-1074, 1022)(random));
+    long double midpoint;
+    if (in_float) {
+      const auto f = static_cast<float>(a);
+      midpoint = (static_cast<long double>(f) +
+                  std::nextafter(f, std::numeric_limits<float>::infinity())) /
+                 2;
+    } else {
+      midpoint = (static_cast<long double>(a) +
+                  std::nextafter(a, std::numeric_limits<double>::infinity())) /
+                 2;
+    }
+    // Exact: a binary fraction of 65 bits or fewer has at most that many significant decimal
+    // digits after the leading ones, and 1100 are asked for.
+    std::snprintf(text, sizeof text, "%.1100Le", midpoint);
+    std::string exact = text;
+    const std::size_t mark = exact.find('e');
+    const std::string mantissa = exact.substr(0, mark);
+    const std::string exponent = exact.substr(mark);
+    for (const std::string& variant :
+         {mantissa + zeros + exponent, mantissa + zeros + "1" + exponent,
+          mantissa.substr(0, mantissa.size() - 700 + n % 600) + exponent}) {
+      const auto number = DecimalNumber::parse(variant);
+      ASSERT_TRUE(number) << variant;
+      EXPECT_EQ(number->nearest_float(), std::strtof(variant.c_str(), nullptr)) << variant;
+      EXPECT_EQ(number->nearest_double(), std::strtod(variant.c_str(), nullptr)) << variant;
+    }
   }
 }
 
@@ -128,8 +203,8 @@ TEST_F(Rows, LinesOfAnyLengthReadAsTheirShortForm) {
       {"tabs and blanks between values", "1\t" + blanks + "\t2 3 4\n5 6 7" + blanks + "8\n"},
       {"long comments", "1 2 3 4 /" + std::string(10000, 'c') + "\n/" + blanks + "\n5 6 7 8\n"},
       {"long rest of a row's last line", "1 2 3 4 " + std::string(10000, '9') + "\n5 6 7 8\n"},
-      {"digits of any number", zeros + "1 2." + zeros + " 3" + zeros + "E-5000 " + "0." + zeros +
-                                   "4E5001\n5 6 7 8\n"},
+      {"digits of any number",
+       zeros + "1 2." + zeros + " 3" + zeros + "E-5000 " + "0." + zeros + "4E5001\n5 6 7 8\n"},
   };
   std::vector<std::vector<float>> expected;
   const auto short_reads = read_rows(short_form, 4, expected);
