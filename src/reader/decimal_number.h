@@ -50,6 +50,8 @@ class DecimalScanner {
   // Starts a new token.
   void clear();
   void take(char c);
+  // The characters taken since clear() are no number, whatever may follow them.
+  bool failed() const { return state_ == State::not_a_number; }
   // The number the characters taken since clear() spell, or nullopt.
   std::optional<DecimalNumber> number() const;
 

@@ -24,19 +24,37 @@ bool ends_value(int c, char closing) {
 }
 
 // Reads the value that starts where the line stands. With `shown`, keeps its first
-// characters there for a message.
+// characters there for a message, one more than a message shows when there are more. A
+// value that is no number is read no further than that.
 std::optional<DecimalNumber> read_value(LineSource& lines, DecimalScanner& scanner, char closing,
                                         std::string* shown = nullptr) {
   scanner.clear();
   if (shown != nullptr) shown->clear();
   for (int c = lines.peek(); !ends_value(c, closing); c = lines.peek()) {
+    const bool showing = shown != nullptr && shown->size() <= RowRead::kept_token_characters;
+    if (scanner.failed() && !showing) return std::nullopt;
     scanner.take(static_cast<char>(c));
-    if (shown != nullptr && shown->size() <= RowRead::kept_token_characters) {
-      shown->push_back(static_cast<char>(c));
-    }
+    if (showing) shown->push_back(static_cast<char>(c));
     lines.advance();
   }
   return scanner.number();
+}
+
+// No run of blanks and no word longer than a text line keeps, nor more characters in all.
+bool needs_no_cut(std::string_view text) {
+  if (text.size() > TextLine::kept_characters) return false;
+  std::size_t blanks = 0;
+  std::size_t word = 0;
+  for (const char c : text) {
+    if (is_blank(c)) {
+      word = 0;
+      if (++blanks > TextLine::longest_blanks) return false;
+    } else {
+      blanks = 0;
+      if (++word > TextLine::longest_word) return false;
+    }
+  }
+  return true;
 }
 
 }  // namespace
@@ -110,6 +128,25 @@ bool LineSource::next(TextLine& line) {
   line.text.clear();
   if (!next()) return false;
   line.number = lines_read_;
+  if (ahead_ == line_end) return true;
+  // Most lines end within the bytes already read ahead and need no cut: they are taken
+  // whole.
+  Stream& field = streams_.field();
+  const std::string_view bytes = field.buffered();
+  const std::size_t end = bytes.find('\n');
+  if (end != std::string_view::npos) {
+    std::string_view rest = bytes.substr(0, end);
+    if (!rest.empty() && rest.back() == '\r') rest.remove_suffix(1);
+    line.text.push_back(static_cast<char>(ahead_));
+    line.text.append(rest);
+    if (needs_no_cut(line.text)) {
+      field.skip(end + 1);
+      ahead_ = line_end;
+      streams_.transfer.clear_format();
+      return true;
+    }
+    line.text.clear();
+  }
   bool in_blanks = false;
   std::size_t run = 0;  // characters so far of the run of blanks or the word
   for (; ahead_ != line_end; look()) {
