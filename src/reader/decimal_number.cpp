@@ -145,6 +145,10 @@ void DecimalScanner::take(char c) {
   }
 }
 
+void DecimalScanner::take(std::string_view characters) {
+  for (const char c : characters) take(c);
+}
+
 std::optional<DecimalNumber> DecimalScanner::number() const {
   if (state_ != State::integer_digits && state_ != State::fraction_digits &&
       state_ != State::exponent_digits) {
@@ -158,7 +162,7 @@ std::optional<DecimalNumber> DecimalScanner::number() const {
 
 std::optional<DecimalNumber> DecimalNumber::parse(std::string_view token) {
   DecimalScanner scanner;
-  for (const char c : token) scanner.take(c);
+  scanner.take(token);
   return scanner.number();
 }
 

@@ -50,6 +50,7 @@ class DecimalScanner {
   // Starts a new token.
   void clear();
   void take(char c);
+  void take(std::string_view characters);
   // The characters taken since clear() are no number, whatever may follow them.
   bool failed() const { return state_ == State::not_a_number; }
   // The number the characters taken since clear() spell, or nullopt.

@@ -30,13 +30,17 @@ std::optional<DecimalNumber> read_value(LineSource& lines, DecimalScanner& scann
                                         std::string* shown = nullptr) {
   scanner.clear();
   if (shown != nullptr) shown->clear();
-  for (int c = lines.peek(); !ends_value(c, closing); c = lines.peek()) {
-    const bool showing = shown != nullptr && shown->size() <= RowRead::kept_token_characters;
-    if (scanner.failed() && !showing) return std::nullopt;
-    scanner.take(static_cast<char>(c));
-    if (showing) shown->push_back(static_cast<char>(c));
-    lines.advance();
-  }
+  lines.pass_over([closing](int c) { return ends_value(c, closing); },
+                  [&](std::string_view characters) {
+                    scanner.take(characters);
+                    if (shown != nullptr && shown->size() <= RowRead::kept_token_characters) {
+                      shown->append(characters.substr(
+                          0, RowRead::kept_token_characters + 1 - shown->size()));
+                    }
+                    return !scanner.failed() ||
+                           (shown != nullptr && shown->size() <= RowRead::kept_token_characters);
+                  });
+  if (scanner.failed()) return std::nullopt;
   return scanner.number();
 }
 
@@ -79,7 +83,7 @@ void LineSource::advance() {
 }
 
 void LineSource::skip_blanks() {
-  while (is_blank(ahead_)) look();
+  pass_over([](int c) { return !is_blank(c); }, [](std::string_view) { return true; });
 }
 
 bool LineSource::take(std::string_view text) {

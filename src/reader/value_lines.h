@@ -68,6 +68,12 @@ class LineSource {
   bool take(std::string_view text);
   // Passes over the rest of the line, its line end included.
   void finish_line();
+  // Passes over the characters from peek() on up to the first for which `ends` holds, or
+  // the line end, and hands them to `take` a piece at a time. Where `take` returns false it
+  // stops within the run, which is then left unread. The pieces are the bytes already read
+  // ahead where they can be, so that a long run costs a few operations a character.
+  template <typename Ends, typename Take>
+  void pass_over(Ends ends, Take take);
 
  private:
   void look();
@@ -76,6 +82,29 @@ class LineSource {
   std::int64_t lines_read_ = 0;
   int ahead_ = line_end;
 };
+
+template <typename Ends, typename Take>
+void LineSource::pass_over(Ends ends, Take take) {
+  Stream& field = streams_.field();
+  while (ahead_ != line_end && !ends(ahead_)) {
+    const char first = static_cast<char>(ahead_);
+    if (!take(std::string_view(&first, 1))) return;
+    // The bytes read ahead that go on with the run. A CR or a line feed may end the line:
+    // look() decides.
+    const std::string_view bytes = field.buffered();
+    std::size_t size = 0;
+    while (size < bytes.size() && bytes[size] != '\n' && bytes[size] != '\r' &&
+           !ends(static_cast<unsigned char>(bytes[size]))) {
+      ++size;
+    }
+    if (size > 0) {
+      const bool more = take(bytes.substr(0, size));
+      field.skip(size);
+      if (!more) return;
+    }
+    look();
+  }
+}
 
 // Blanks and tabs at both ends removed.
 std::string_view trimmed(std::string_view text);
