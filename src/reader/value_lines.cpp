@@ -30,17 +30,16 @@ std::optional<DecimalNumber> read_value(LineSource& lines, DecimalScanner& scann
                                         std::string* shown = nullptr) {
   scanner.clear();
   if (shown != nullptr) shown->clear();
-  lines.pass_over([closing](int c) { return ends_value(c, closing); },
-                  [&](std::string_view characters) {
-                    scanner.take(characters);
-                    if (shown != nullptr && shown->size() <= RowRead::kept_token_characters) {
-                      shown->append(characters.substr(
-                          0, RowRead::kept_token_characters + 1 - shown->size()));
-                    }
-                    return !scanner.failed() ||
-                           (shown != nullptr && shown->size() <= RowRead::kept_token_characters);
-                  });
-  if (scanner.failed()) return std::nullopt;
+  lines.pass_over(
+      [closing](int c) { return ends_value(c, closing); },
+      [&](std::string_view characters) {
+        scanner.take(characters);
+        if (shown != nullptr && shown->size() <= RowRead::kept_token_characters) {
+          shown->append(characters.substr(0, RowRead::kept_token_characters + 1 - shown->size()));
+        }
+        return !scanner.failed() ||
+               (shown != nullptr && shown->size() <= RowRead::kept_token_characters);
+      });
   return scanner.number();
 }
 
