@@ -41,6 +41,8 @@ TableFormat recognise_table_format(Streams& streams) {
     if (holds_sf7_title(streams)) format = TableFormat::sf7;
   }
   field.seek(start);
+  // The looks may have stopped within a line: no transfer is in progress any longer.
+  streams.transfer.clear_format();
   return format;
 }
 
