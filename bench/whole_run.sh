@@ -74,6 +74,6 @@ if command -v valgrind >/dev/null 2>&1; then
   valgrind --tool=callgrind --callgrind-out-file=callgrind.out "$binary" <answers >/dev/null \
     2>callgrind.log
   instructions=$(sed -n 's/.*Collected : \([0-9]*\).*/\1/p' callgrind.log)
-  echo "instructions of one run (callgrind I refs): $instructions (goal for the sample, side -1: at most 90000000)"
+  echo "instructions of one run (callgrind I refs): $instructions (goal for the sample, side -1: at most 80000000)"
   echo "  valgrind --tool=callgrind $binary <answers"
 fi
