@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Times whole conversions of the bundled sample against the floor of writing the same
-# bytes: cat writing two files of the map sizes. Runs alternate; the medians and their
+# bytes: cat writing two files of the map sizes, and sync handing them to the disk, as
+# cavmap does before its maps take their names. Runs alternate; the medians and their
 # ratio are printed, with the peak resident memory, the system calls of one run and, where
 # valgrind is installed, the instructions of one run as callgrind counts them (the figure
 # that does not depend on the machine or its load).
@@ -43,6 +44,7 @@ for ((i = 0; i < runs; i++)); do
   t1=$(now)
   cat floor.asc >out.asc
   cat floor.bfm >out.bfm
+  sync out.asc out.bfm
   t2=$(now)
   cavmap_times+=($((t1 - t0)))
   floor_times+=($((t2 - t1)))
@@ -53,7 +55,7 @@ cavmap_median=$(median "${cavmap_times[@]}")
 floor_median=$(median "${floor_times[@]}")
 
 echo "command: $binary <answers   (answers: $sample, $side, 0; in a scratch directory)"
-echo "floor:   cat floor.asc >out.asc; cat floor.bfm >out.bfm   ($asc_size + $bfm_size bytes)"
+echo "floor:   cat floor.asc >out.asc; cat floor.bfm >out.bfm; sync out.asc out.bfm   ($asc_size + $bfm_size bytes)"
 echo "runs:    $runs, alternating"
 echo "cavmap median: $((cavmap_median / 1000)).$(printf '%03d' $((cavmap_median % 1000))) ms"
 echo "floor  median: $((floor_median / 1000)).$(printf '%03d' $((floor_median % 1000))) ms"
@@ -72,6 +74,6 @@ if command -v valgrind >/dev/null 2>&1; then
   valgrind --tool=callgrind --callgrind-out-file=callgrind.out "$binary" <answers >/dev/null \
     2>callgrind.log
   instructions=$(sed -n 's/.*Collected : \([0-9]*\).*/\1/p' callgrind.log)
-  echo "instructions of one run (callgrind I refs): $instructions (goal for the sample, side -1: at most 90000000)"
+  echo "instructions of one run (callgrind I refs): $instructions (goal for the sample, side -1: at most 80000000)"
   echo "  valgrind --tool=callgrind $binary <answers"
 fi

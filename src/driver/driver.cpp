@@ -33,8 +33,13 @@ constexpr const char* greeting = "*SuperFish field map to PARMELA field map conv
 constexpr const char* file_name_prompt = "Enter the Superfish/SHY field map filename: ";
 constexpr const char* side_prompt = "Enter 1 for upstream half of cavity, -1 for downstream half: ";
 constexpr const char* side_refused = "The side must be 1 (upstream half) or -1 (downstream half).";
-constexpr const char* missing_file_before = "File ";
+constexpr const char* side_not_a_number =
+    "the side must be the whole number 1 (upstream half) or -1 (downstream half), written "
+    "without a decimal point.";
+constexpr const char* file_before = "File ";
 constexpr const char* missing_file_after = " does not exist in this directory.";
+constexpr const char* folder_after = " is a folder, not a field table.";
+constexpr const char* unreadable_after = " cannot be read: ";
 
 constexpr const char* final_advice[] = {
     "Enter the name of the binary field map on the line ",
@@ -121,7 +126,12 @@ Ending convert(Streams& streams, Console& console, Run& run,
     side = answers->side.value;
     given = 1;
   } else {
-    given = read_list_or_fail(streams.console_input(), streams.transfer, {ListVariable(side)});
+    try {
+      given = read_list_or_fail(streams.console_input(), streams.transfer, {ListVariable(side)});
+    } catch (FatalFailure& failure) {
+      failure.set_advice(side_not_a_number);
+      throw;
+    }
   }
   run.ISIDE = side;
   console.line({run.ISIDE});
@@ -131,8 +141,22 @@ Ending convert(Streams& streams, Console& console, Run& run,
     return Ending::stopped;
   }
 
-  if (!streams.open_field(run.FNAME)) {
-    name_line(console, missing_file_before, run.FNAME, missing_file_after);
+  if (const ExistingOpen field = streams.open_field(run.FNAME); !field) {
+    // A missing file is named by the whole name field, padding included; the other
+    // messages name the file itself.
+    switch (field.outcome) {
+      case ExistingOpen::Outcome::folder:
+        name_line(console, file_before, file_name_of(run.FNAME), folder_after);
+        break;
+      case ExistingOpen::Outcome::unreadable:
+        name_line(console, file_before, file_name_of(run.FNAME),
+                  std::string(unreadable_after) + field.reason);
+        break;
+      case ExistingOpen::Outcome::missing:
+      case ExistingOpen::Outcome::opened:
+        name_line(console, file_before, run.FNAME, missing_file_after);
+        break;
+    }
     return Ending::stopped;
   }
   run.BFMNAME = map_name(run.FNAME, ".bfm");
@@ -149,10 +173,9 @@ Ending convert(Streams& streams, Console& console, Run& run,
       set_up_output_mesh(streams, console, run.parameters, run.grid, run.ISIDE, offset);
   if (!mesh) return Ending::stopped;
   build_map(streams, console, run.grid, *mesh, run.ISIDE);
-  // Every record is handed to the file system before the run says it is complete, so a
-  // write that fails is reported instead of the success.
-  streams.text_map().flush();
-  streams.binary_map().flush();
+  // Every record is on the disk and both maps have their names before the run says it is
+  // complete, so a write that fails is reported instead of the success.
+  streams.complete_maps();
 
   write_final_report(console, run);
   return Ending::completed;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "grid/truncate.h"
+#include "session/fatal_failure.h"
 #include "session/free_form_read.h"
 
 namespace cavmap {
@@ -17,6 +18,8 @@ constexpr float column_steps = static_cast<float>(map_columns - 1);  // 38
 constexpr float plane_steps = static_cast<float>(map_planes - 1);    // 98
 
 constexpr const char* offset_question = "Enter dipole offset of field in Y-direction [cm]:";
+constexpr const char* offset_not_a_number =
+    "the dipole offset must be a number of cm, such as 0, 0.25 or -1.5E-1.";
 constexpr const char* no_reference_field =
     "No on-axis longitudinal field was found: the map cannot be normalised.";
 constexpr const char* first_node_below_one =
@@ -139,7 +142,12 @@ std::optional<OutputMesh> set_up_output_mesh(Streams& streams, Console& console,
     console.given_reply(given_offset->text);
     YOFF = given_offset->value;
   } else {
-    read_list_or_fail(streams.console_input(), streams.transfer, {YOFF});
+    try {
+      read_list_or_fail(streams.console_input(), streams.transfer, {YOFF});
+    } catch (FatalFailure& failure) {
+      failure.set_advice(offset_not_a_number);
+      throw;
+    }
   }
 
   const OutputMesh mesh = lay_out(index, YOFF);

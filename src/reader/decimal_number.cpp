@@ -21,17 +21,22 @@ bool is_exponent_letter(char c) {
 }
 
 // The value nearest to digits x 10^exponent in the type T, rounded once by the library's
-// exact conversion. Out of T's range it is an infinity or a zero, by the decimal's order of
-// magnitude.
+// exact conversion. A digit 1 after the kept digits stands for the nonzero digits that were
+// dropped: it lies strictly between the same two neighbours of the kept decimal, so the
+// rounding goes the same way as for the whole token. Out of T's range it is an infinity or
+// a zero, by the decimal's order of magnitude.
 template <typename T>
-T nearest(bool negative, const std::string& digits, std::int64_t exponent) {
+T nearest(bool negative, const std::string& digits, bool inexact, std::int64_t exponent) {
   T value = 0;
   if (!digits.empty()) {
     const std::int64_t magnitude = exponent + static_cast<std::int64_t>(digits.size());
     if (magnitude > 400) {
       value = std::numeric_limits<T>::infinity();
     } else if (magnitude >= -400) {
-      std::string text = digits + 'e' + std::to_string(exponent);
+      std::string text = digits;
+      if (inexact) text.push_back('1');
+      text.push_back('e');
+      text.append(std::to_string(inexact ? exponent - 1 : exponent));
       const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
       if (error == std::errc::result_out_of_range) {
         value = magnitude > 0 ? std::numeric_limits<T>::infinity() : T{0};
@@ -43,55 +48,130 @@ T nearest(bool negative, const std::string& digits, std::int64_t exponent) {
 
 }  // namespace
 
-std::optional<DecimalNumber> DecimalNumber::parse(std::string_view token) {
-  DecimalNumber number;
-  std::size_t at = 0;
-  auto more = [&] { return at < token.size(); };
-  if (more() && is_sign(token[at])) number.negative_ = token[at++] == '-';
+void DecimalScanner::clear() {
+  state_ = State::start;
+  number_.negative_ = false;
+  number_.digits_.clear();
+  number_.inexact_ = false;
+  number_.exponent_ = 0;
+  exponent_negative_ = false;
+  exponent_ = 0;
+}
 
-  bool any_digit = false;
-  for (; more() && is_digit(token[at]); ++at) {
-    any_digit = true;
-    if (number.digits_.empty() && token[at] == '0') continue;
-    number.digits_ += token[at];
+void DecimalScanner::take_digit(char c, bool after_point) {
+  std::string& digits = number_.digits_;
+  if (digits.empty() && c == '0') {
+    if (after_point) --number_.exponent_;  // a leading zero only moves the point
+    return;
   }
-  bool plain = true;  // digits alone so far
-  if (more() && token[at] == '.') {
-    plain = false;
-    for (++at; more() && is_digit(token[at]); ++at) {
-      any_digit = true;
-      --number.exponent_;
-      if (number.digits_.empty() && token[at] == '0') continue;
-      number.digits_ += token[at];
-    }
+  if (digits.size() < kept_digits) {
+    digits.push_back(c);
+    if (after_point) --number_.exponent_;
+    return;
   }
-  if (!any_digit) return std::nullopt;
+  if (!after_point) ++number_.exponent_;  // a dropped digit before the point is a power of ten
+  if (c != '0') number_.inexact_ = true;
+}
 
-  if (more()) {
-    // The exponent: a letter and an optional sign, or a sign alone, then digits.
-    plain = false;
-    if (is_exponent_letter(token[at])) ++at;
-    bool exponent_negative = false;
-    if (more() && is_sign(token[at])) exponent_negative = token[at++] == '-';
-    if (!more()) return std::nullopt;
-    std::int64_t exponent = 0;
-    for (; more(); ++at) {
-      if (!is_digit(token[at])) return std::nullopt;
-      exponent = exponent * 10 + (token[at] - '0');
-      if (exponent > exponent_limit) return std::nullopt;
-    }
-    number.exponent_ += exponent_negative ? -exponent : exponent;
+void DecimalScanner::take(char c) {
+  switch (state_) {
+    case State::start:
+      if (is_sign(c)) {
+        number_.negative_ = c == '-';
+        state_ = State::sign;
+        return;
+      }
+      [[fallthrough]];
+    case State::sign:
+      if (is_digit(c)) {
+        take_digit(c, false);
+        state_ = State::integer_digits;
+      } else {
+        state_ = c == '.' ? State::bare_point : State::not_a_number;
+      }
+      return;
+    case State::integer_digits:
+      if (is_digit(c)) {
+        take_digit(c, false);
+      } else if (c == '.') {
+        state_ = State::fraction_digits;
+      } else if (is_exponent_letter(c)) {
+        state_ = State::exponent_mark;
+      } else if (is_sign(c)) {
+        exponent_negative_ = c == '-';
+        state_ = State::exponent_sign;
+      } else {
+        state_ = State::not_a_number;
+      }
+      return;
+    case State::bare_point:
+      if (is_digit(c)) {
+        take_digit(c, true);
+        state_ = State::fraction_digits;
+      } else {
+        state_ = State::not_a_number;
+      }
+      return;
+    case State::fraction_digits:
+      if (is_digit(c)) {
+        take_digit(c, true);
+      } else if (is_exponent_letter(c)) {
+        state_ = State::exponent_mark;
+      } else if (is_sign(c)) {
+        exponent_negative_ = c == '-';
+        state_ = State::exponent_sign;
+      } else {
+        state_ = State::not_a_number;
+      }
+      return;
+    case State::exponent_mark:
+      if (is_sign(c)) {
+        exponent_negative_ = c == '-';
+        state_ = State::exponent_sign;
+        return;
+      }
+      [[fallthrough]];
+    case State::exponent_sign:
+    case State::exponent_digits:
+      if (is_digit(c)) {
+        exponent_ = exponent_ * 10 + (c - '0');
+        state_ = exponent_ > exponent_limit ? State::not_a_number : State::exponent_digits;
+      } else {
+        state_ = State::not_a_number;
+      }
+      return;
+    case State::not_a_number:
+      return;
   }
-  number.integer_ = plain;
+}
+
+void DecimalScanner::take(std::string_view characters) {
+  for (const char c : characters) take(c);
+}
+
+std::optional<DecimalNumber> DecimalScanner::number() const {
+  if (state_ != State::integer_digits && state_ != State::fraction_digits &&
+      state_ != State::exponent_digits) {
+    return std::nullopt;
+  }
+  DecimalNumber number = number_;
+  number.integer_ = state_ == State::integer_digits;
+  number.exponent_ += exponent_negative_ ? -exponent_ : exponent_;
   return number;
 }
 
+std::optional<DecimalNumber> DecimalNumber::parse(std::string_view token) {
+  DecimalScanner scanner;
+  scanner.take(token);
+  return scanner.number();
+}
+
 float DecimalNumber::nearest_float(int shift) const {
-  return nearest<float>(negative_, digits_, exponent_ + shift);
+  return nearest<float>(negative_, digits_, inexact_, exponent_ + shift);
 }
 
 double DecimalNumber::nearest_double() const {
-  return nearest<double>(negative_, digits_, exponent_);
+  return nearest<double>(negative_, digits_, inexact_, exponent_);
 }
 
 std::int64_t DecimalNumber::integer() const {
@@ -101,6 +181,7 @@ std::int64_t DecimalNumber::integer() const {
     if (value > (largest - (digit - '0')) / 10) return negative_ ? -largest : largest;
     value = value * 10 + (digit - '0');
   }
+  if (value == 0) return 0;
   for (std::int64_t e = 0; e < exponent_; ++e) {
     if (value > largest / 10) return negative_ ? -largest : largest;
     value *= 10;

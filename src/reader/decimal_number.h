@@ -4,6 +4,7 @@
 // each use rounds it once to the precision it needs.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -27,10 +28,53 @@ class DecimalNumber {
   std::int64_t integer() const;
 
  private:
+  friend class DecimalScanner;
+
   bool negative_ = false;
   bool integer_ = false;
-  std::string digits_;         // significant digits, without leading zeros; empty for zero
-  std::int64_t exponent_ = 0;  // the value is digits_ times 10^exponent_
+  // Significant digits, without leading zeros; empty for zero. A token may have any number
+  // of digits, but rounding to double precision never needs more than the first 767
+  // significant ones and whether any digit after them is not zero: the digits beyond
+  // kept_digits are dropped and `inexact_` tells whether one of them was not zero.
+  std::string digits_;
+  bool inexact_ = false;
+  std::int64_t exponent_ = 0;  // the value is digits_ (and the dropped digits) times 10^exponent_
+};
+
+// Reads a token character by character into a DecimalNumber, so that a token of any length
+// is read with the memory of a short one.
+class DecimalScanner {
+ public:
+  static constexpr std::size_t kept_digits = 800;
+
+  // Starts a new token.
+  void clear();
+  void take(char c);
+  void take(std::string_view characters);
+  // The characters taken since clear() are no number, whatever may follow them.
+  bool failed() const { return state_ == State::not_a_number; }
+  // The number the characters taken since clear() spell, or nullopt.
+  std::optional<DecimalNumber> number() const;
+
+ private:
+  enum class State {
+    start,            // nothing yet
+    sign,             // the sign of the number
+    integer_digits,   // digits before any point
+    bare_point,       // a point with no digit before it
+    fraction_digits,  // after the point, with a digit before or after it
+    exponent_mark,    // E, e, D or d
+    exponent_sign,    // the sign of the exponent, with or without a letter before it
+    exponent_digits,
+    not_a_number,
+  };
+
+  void take_digit(char c, bool after_point);
+
+  State state_ = State::start;
+  DecimalNumber number_;
+  bool exponent_negative_ = false;
+  std::int64_t exponent_ = 0;
 };
 
 }  // namespace cavmap

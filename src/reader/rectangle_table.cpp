@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <string_view>
 
 #include "reader/loading_report.h"
 #include "reader/mesh_report.h"
@@ -25,7 +26,6 @@ constexpr const char* nodes = " nodes.";
 constexpr const char* too_few_values = "too few values.";
 constexpr const char* not_a_number = " is not a number.";
 constexpr const char* null_value = "two commas with no value between.";
-constexpr const char* line_too_long = "the line is too long.";
 constexpr const char* unreadable = "the file cannot be read.";
 constexpr const char* off_grid = "Z or R is off its grid line.";
 constexpr const char* off_grid_advice =
@@ -112,17 +112,22 @@ void report_row(Console& console, const RowLayout& layout, const RowRead& read, 
       return;
     case RowOutcome::not_a_number: {
       std::string shown = "\"";
-      shown.append(read.token, 0, shown_token_length);
-      if (read.token.size() > shown_token_length) shown.append("...");
+      for (const char c : std::string_view(read.token).substr(0, shown_token_length)) {
+        // A CR written as it stands would send a terminal back to the start of the line
+        // and hide the message under what follows it.
+        if (c == '\r') {
+          shown.append("\\r");
+        } else {
+          shown.push_back(c);
+        }
+      }
+      if (read.token_cut || read.token.size() > shown_token_length) shown.append("...");
       shown.append("\"").append(not_a_number);
       write_row_fault(console, layout, row, read.line, shown);
       return;
     }
     case RowOutcome::null_value:
       write_row_fault(console, layout, row, read.line, null_value);
-      return;
-    case RowOutcome::line_too_long:
-      write_row_fault(console, layout, row, read.line, line_too_long);
       return;
     case RowOutcome::unreadable:
       write_row_fault(console, layout, row, read.line, unreadable);

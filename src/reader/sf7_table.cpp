@@ -43,8 +43,6 @@ constexpr std::string_view magnetic_unit = "(A/m)";
 constexpr const char* in_centimetres = "SF7 field table, lengths in cm";
 constexpr const char* in_millimetres = "SF7 field table, lengths in mm, converted to cm";
 
-constexpr char comment_mark = '/';
-
 std::string shown(std::string_view text) {
   if (text.size() <= shown_text_length) return std::string(text);
   std::string cut(text.substr(0, shown_text_length));
@@ -52,39 +50,27 @@ std::string shown(std::string_view text) {
   return cut;
 }
 
-std::int32_t line_number(const TextLine& line) {
-  return static_cast<std::int32_t>(
-      std::min<std::int64_t>(line.number, std::numeric_limits<std::int32_t>::max()));
-}
-
-// The text of a line that may be read for its numbers, up to its comment.
-std::string_view before_comment(std::string_view text) {
-  return trimmed(text.substr(0, text.find(comment_mark)));
-}
-
-// "(Zmin,Rmin) = (a,b)": the label, "=", and two numbers in parentheses.
-std::optional<std::pair<DecimalNumber, DecimalNumber>> corner_of(const TextLine& line,
+// "(Zmin,Rmin) = (a,b)": the label, "=", and two numbers in parentheses, read from the line
+// begun last.
+std::optional<std::pair<DecimalNumber, DecimalNumber>> corner_of(LineSource& lines,
                                                                  std::string_view label) {
-  if (line.cut) return std::nullopt;
-  std::string_view text = before_comment(line.text);
-  if (!text.starts_with(label)) return std::nullopt;
-  text = trimmed(text.substr(label.size()));
-  if (!text.starts_with('=')) return std::nullopt;
-  text = trimmed(text.substr(1));
-  if (text.size() < 2 || text.front() != '(' || text.back() != ')') return std::nullopt;
-  const auto numbers = numbers_of(text.substr(1, text.size() - 2));
-  if (!numbers || numbers->size() != 2) return std::nullopt;
+  lines.skip_blanks();
+  if (!lines.take(label)) return std::nullopt;
+  lines.skip_blanks();
+  if (!lines.take("=")) return std::nullopt;
+  lines.skip_blanks();
+  if (!lines.take("(")) return std::nullopt;
+  const auto numbers = read_numbers(lines, 2, ')');
+  if (!numbers) return std::nullopt;
   return std::pair{(*numbers)[0], (*numbers)[1]};
 }
 
-// "Z and R increments: nz nr", two whole numbers.
-std::optional<std::pair<std::int64_t, std::int64_t>> increments_of(const TextLine& line) {
-  if (line.cut) return std::nullopt;
-  const std::string_view text = before_comment(line.text);
-  if (!text.starts_with(increments_label)) return std::nullopt;
-  const auto numbers = numbers_of(text.substr(increments_label.size()));
-  if (!numbers || numbers->size() != 2 || !(*numbers)[0].is_integer() ||
-      !(*numbers)[1].is_integer()) {
+// "Z and R increments: nz nr", two whole numbers, read from the line begun last.
+std::optional<std::pair<std::int64_t, std::int64_t>> increments_of(LineSource& lines) {
+  lines.skip_blanks();
+  if (!lines.take(increments_label)) return std::nullopt;
+  const auto numbers = read_numbers(lines, 2);
+  if (!numbers || !(*numbers)[0].is_integer() || !(*numbers)[1].is_integer()) {
     return std::nullopt;
   }
   return std::pair{(*numbers)[0].integer(), (*numbers)[1].integer()};
@@ -97,25 +83,35 @@ class HeaderReader {
 
   bool find_title() {
     while (lines_.next(line_)) {
-      if (!line_.cut && is_sf7_title(line_.text)) return true;
+      if (is_sf7_title(line_.text)) return true;
     }
     console_.line({ends_before, std::string(title)});
     return false;
   }
 
-  // The next line, or the message that the table ends before the line `what`.
+  // Begins the next line, or writes that the table ends before the line `what`.
   bool next(const char* what) {
+    if (lines_.next()) return true;
+    console_.line({ends_before, what});
+    return false;
+  }
+  // The same, the next line read as text.
+  bool next_text(const char* what) {
     if (lines_.next(line_)) return true;
     console_.line({ends_before, what});
     return false;
   }
 
-  void not_the_line(const char* what) { console_.line({"Line", line_number(line_), is_not, what}); }
+  void not_the_line(const char* what) {
+    const auto number = static_cast<std::int32_t>(
+        std::min<std::int64_t>(lines_.number(), std::numeric_limits<std::int32_t>::max()));
+    console_.line({"Line", number, is_not, what});
+  }
 
   // The column heading is the first line whose first word is Z.
   bool find_heading() {
     do {
-      if (!next(heading_line)) return false;
+      if (!next_text(heading_line)) return false;
     } while (words_of(line_.text).empty() || words_of(line_.text).front() != heading_word);
     const std::vector<std::string_view> words = words_of(line_.text);
     if (words.size() == columns.size() && std::equal(words.begin(), words.end(), columns.begin())) {
@@ -160,8 +156,6 @@ class HeaderReader {
     return true;
   }
 
-  const TextLine& line() const { return line_; }
-
  private:
   LineSource& lines_;
   Console& console_;
@@ -174,25 +168,25 @@ std::optional<Rectangle> read_header(LineSource& lines, Console& console) {
   if (!header.find_title()) return std::nullopt;
 
   if (!header.next(lower_corner_line)) return std::nullopt;
-  const auto lower = corner_of(header.line(), lower_corner_label);
+  const auto lower = corner_of(lines, lower_corner_label);
   if (!lower) {
     header.not_the_line(lower_corner_line);
     return std::nullopt;
   }
   if (!header.next(upper_corner_line)) return std::nullopt;
-  const auto upper = corner_of(header.line(), upper_corner_label);
+  const auto upper = corner_of(lines, upper_corner_label);
   if (!upper) {
     header.not_the_line(upper_corner_line);
     return std::nullopt;
   }
   if (!header.next(increments_line)) return std::nullopt;
-  const auto increments = increments_of(header.line());
+  const auto increments = increments_of(lines);
   if (!increments) {
     header.not_the_line(increments_line);
     return std::nullopt;
   }
   if (!header.find_heading()) return std::nullopt;
-  if (!header.next(units_line)) return std::nullopt;
+  if (!header.next_text(units_line)) return std::nullopt;
   if (!header.check_units(rectangle.millimetres)) return std::nullopt;
 
   rectangle.z_min = lower->first;

@@ -14,16 +14,15 @@ struct Side {
   std::int64_t increments;
 };
 
-std::optional<std::vector<DecimalNumber>> line_numbers(LineSource& lines) {
-  TextLine line;
-  if (!lines.next(line) || line.cut) return std::nullopt;
-  return numbers_of(line.text);
+// The numbers of the next line: exactly `count`, and nothing else but a comment.
+std::optional<std::vector<DecimalNumber>> line_numbers(LineSource& lines, std::size_t count) {
+  if (!lines.next()) return std::nullopt;
+  return read_numbers(lines, count);
 }
 
 std::optional<Side> side_of(LineSource& lines) {
-  const auto numbers = line_numbers(lines);
-  if (!numbers || numbers->size() != 3 || !(*numbers)[2].is_integer() ||
-      (*numbers)[2].integer() < 1) {
+  const auto numbers = line_numbers(lines, 3);
+  if (!numbers || !(*numbers)[2].is_integer() || (*numbers)[2].integer() < 1) {
     return std::nullopt;
   }
   return Side{(*numbers)[0], (*numbers)[1], (*numbers)[2].integer()};
@@ -34,8 +33,7 @@ std::optional<Side> side_of(LineSource& lines) {
 std::optional<Rectangle> read_t7_header(LineSource& lines) {
   const std::optional<Side> z = side_of(lines);
   if (!z) return std::nullopt;
-  const auto frequency = line_numbers(lines);
-  if (!frequency || frequency->size() != 1) return std::nullopt;
+  if (!line_numbers(lines, 1)) return std::nullopt;
   const std::optional<Side> r = side_of(lines);
   if (!r) return std::nullopt;
   Rectangle rectangle;

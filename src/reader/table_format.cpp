@@ -22,7 +22,7 @@ bool holds_sf7_title(Streams& streams) {
   TextLine line;
   for (int count = 0; count < title_line_limit && lines.next(line); ++count) {
     if (is_column_heading(line.text)) return false;
-    if (!line.cut && is_sf7_title(line.text)) return true;
+    if (is_sf7_title(line.text)) return true;
   }
   return false;
 }
@@ -41,6 +41,8 @@ TableFormat recognise_table_format(Streams& streams) {
     if (holds_sf7_title(streams)) format = TableFormat::sf7;
   }
   field.seek(start);
+  // The looks may have stopped within a line: no transfer is in progress any longer.
+  streams.transfer.clear_format();
   return format;
 }
 

@@ -1,5 +1,6 @@
 #include "session/fatal_report.h"
 
+#include "session/plain_words.h"
 #include "session/platform.h"
 #include "session/signals.h"
 
@@ -38,7 +39,7 @@ int end_with_fatal_failure(const FatalFailure& failure, Streams& streams) {
   } catch (const FatalFailure&) {
     // The console cannot take the transcript; the report still goes to standard error.
   }
-  write_error_stream(fatal_report_text(failure, streams));
+  write_error_stream(fatal_report_text(failure, streams) + plain_words(failure, streams));
   try {
     streams.close_all();
   } catch (const FatalFailure& second) {

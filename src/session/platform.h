@@ -38,7 +38,8 @@ struct Opened {
 };
 
 // Opens an existing file for reading. Not open, with nothing created or changed, when the
-// file is missing, is a folder, or cannot be read.
+// file is missing (or the name empty), is a folder, or cannot be read; last_failure()
+// and last_error_text() then say which.
 Opened open_existing(const std::string& name);
 
 // Opens a file for writing without emptying it, creating it when missing with the
@@ -81,6 +82,18 @@ void write_error_text(std::string_view text) noexcept;
 // The system's own words for the last failure of this thread.
 std::string last_error_text();
 
+// The kinds of failure the run tells the user about in plain words, or acts on.
+enum class Failure {
+  other,
+  missing,         // no such file or folder, or a path through a file
+  folder,          // a folder where a file was meant
+  not_permitted,   // no right to read, write or create it; a read-only file system
+  no_space,        // the disk or the user's quota is full
+  file_too_large,  // beyond the file size limit
+};
+// The kind of the last failure of this thread; ask at once, as last_error_text().
+Failure last_failure();
+
 // Replacing a file whole: the new contents go to a new file in the same folder, which then
 // takes the old file's name in one step, so that a reader never sees half a file.
 //
@@ -96,6 +109,14 @@ Opened create_unique(const std::string& folder, std::string_view prefix, std::st
 // Gives `file` the permission bits of the existing file `model` (on Windows its read-only
 // attribute). False on failure.
 bool copy_permissions(File file, const std::string& model);
+// What lies at a name: nothing, a regular file, a folder, or something else (a device, a
+// pipe). Links are followed. `other` too when the name cannot be looked at; the reason is
+// then last_error_text().
+enum class Entry { none, regular, folder, other };
+Entry entry_at(const std::string& name);
+// Hands everything written to `file` to the disk itself, so that it survives a power loss.
+// False on failure.
+bool flush_to_disk(File file);
 // Gives the file `from` the name `to`, in one step, replacing a file of that name. Both
 // must lie in the same folder (or at least on the same volume). False on failure.
 bool replace(const std::string& from, const std::string& to);
@@ -116,6 +137,9 @@ using EndingReaction = void (*)(EndingEvent) noexcept;
 void catch_ending_events(EndingReaction reaction);
 // Held back from here on: the run ends in order and closes its files itself.
 void hold_ending_events();
+// Lets held events through again, for a hold over a few steps that must not be cut apart
+// (a file and the record of its name). An event that came meanwhile is reacted to now.
+void release_ending_events();
 // Ends the process at once with `status`, without closing anything further.
 [[noreturn]] void end_now(int status) noexcept;
 // Ends the process by the abort signal (on Windows: status 3, as abort() gives).

@@ -107,12 +107,17 @@ bool is_terminal(File file) {
 }
 
 Opened open_existing(const std::string& name) {
-  if (name.empty()) return {};
+  if (name.empty()) {
+    errno = ENOENT;
+    return {};
+  }
   const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return {};
   struct stat info {};
   if (fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+    const int error = S_ISDIR(info.st_mode) ? EISDIR : errno;
     ::close(fd);
+    errno = error;
     return {};
   }
   return {file_of(fd), S_ISREG(info.st_mode)};
@@ -196,6 +201,27 @@ std::string last_error_text() {
   return std::strerror(errno);
 }
 
+Failure last_failure() {
+  switch (errno) {
+    case ENOENT:
+    case ENOTDIR:
+      return Failure::missing;
+    case EISDIR:
+      return Failure::folder;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+      return Failure::not_permitted;
+    case ENOSPC:
+    case EDQUOT:
+      return Failure::no_space;
+    case EFBIG:
+      return Failure::file_too_large;
+    default:
+      return Failure::other;
+  }
+}
+
 std::string folder_of(std::string_view path) {
   const std::size_t slash = path.rfind('/');
   return std::string(slash == std::string_view::npos ? std::string_view{}
@@ -218,6 +244,20 @@ bool copy_permissions(File file, const std::string& model) {
   struct stat info {};
   if (::stat(model.c_str(), &info) != 0) return false;
   return ::fchmod(descriptor(file), info.st_mode & 07777) == 0;
+}
+
+Entry entry_at(const std::string& name) {
+  struct stat info {};
+  if (::stat(name.c_str(), &info) != 0) return errno == ENOENT ? Entry::none : Entry::other;
+  if (S_ISREG(info.st_mode)) return Entry::regular;
+  return S_ISDIR(info.st_mode) ? Entry::folder : Entry::other;
+}
+
+bool flush_to_disk(File file) {
+  for (;;) {
+    if (::fsync(descriptor(file)) == 0) return true;
+    if (errno != EINTR) return false;
+  }
 }
 
 bool replace(const std::string& from, const std::string& to) {
@@ -249,6 +289,11 @@ void catch_ending_events(EndingReaction reaction) {
 void hold_ending_events() {
   const sigset_t set = ending_signals();
   sigprocmask(SIG_BLOCK, &set, nullptr);
+}
+
+void release_ending_events() {
+  const sigset_t set = ending_signals();
+  sigprocmask(SIG_UNBLOCK, &set, nullptr);
 }
 
 void end_now(int status) noexcept {

@@ -160,14 +160,19 @@ DWORD main_thread_id = 0;
 volatile LONG reacting = 0;
 volatile LONG held = 0;
 
-// One reaction at a time; a second event, or one after the run has begun to end in order,
-// waits for the end that is already under way.
+// One reaction at a time: a second event waits for the end that is already under way. An
+// event on the console's thread while events are held waits until they are let through
+// again, and is then reacted to; while the run ends in order it waits for that end.
 void react(EndingEvent event) {
-  if (held != 0 || InterlockedExchange(&reacting, 1) != 0) {
-    if (GetCurrentThreadId() != main_thread_id) Sleep(INFINITE);
+  const bool on_main_thread = GetCurrentThreadId() == main_thread_id;
+  if (!on_main_thread) {
+    while (held != 0) Sleep(10);
+  }
+  if ((on_main_thread && held != 0) || InterlockedExchange(&reacting, 1) != 0) {
+    if (!on_main_thread) Sleep(INFINITE);
     return;
   }
-  if (GetCurrentThreadId() != main_thread_id && main_thread != nullptr) {
+  if (!on_main_thread && main_thread != nullptr) {
     // A console control event arrives on a thread of its own; the run's thread is stopped
     // first, as a signal would stop it, so the files are not written from two sides.
     SuspendThread(main_thread);
@@ -230,13 +235,27 @@ bool is_terminal(File file) {
 }
 
 Opened open_existing(const std::string& name) {
-  if (name.empty()) return {};
+  if (name.empty()) {
+    SetLastError(ERROR_FILE_NOT_FOUND);
+    return {};
+  }
   const std::wstring wide = widen(name);
-  if (wide.empty()) return {};
-  // A folder does not open without FILE_FLAG_BACKUP_SEMANTICS.
+  if (wide.empty()) {
+    SetLastError(ERROR_INVALID_NAME);
+    return {};
+  }
+  // A folder does not open without FILE_FLAG_BACKUP_SEMANTICS: it is refused as one that
+  // may not be read, and told apart here.
   const HANDLE handle = CreateFileW(wide.c_str(), GENERIC_READ, share_all, nullptr, OPEN_EXISTING,
                                     FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) return {};
+  if (handle == INVALID_HANDLE_VALUE) {
+    const DWORD error = GetLastError();
+    const DWORD attributes = GetFileAttributesW(wide.c_str());
+    const bool folder =
+        attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    SetLastError(folder ? ERROR_DIRECTORY : error);
+    return {};
+  }
   const DWORD type = GetFileType(handle);
   // A device name (CON, NUL, COM1, ...) names no table: a table is a file or a pipe.
   if (type == FILE_TYPE_CHAR) {
@@ -265,6 +284,7 @@ OutputOpening open_output(const std::string& name) {
   // A device name (CON, NUL, ...) would take the map and keep nothing of it.
   if (GetFileType(handle) == FILE_TYPE_CHAR) {
     CloseHandle(handle);
+    SetLastError(ERROR_BAD_DEVICE);
     return {{}, false, "the name is a device's, not a file's"};
   }
   return {{file_of(handle), GetFileType(handle) == FILE_TYPE_DISK}, false, {}};
@@ -347,7 +367,33 @@ void write_error_text(std::string_view text) noexcept {
 }
 
 std::string last_error_text() {
-  return error_text(GetLastError());
+  const DWORD error = GetLastError();
+  const std::string text = error_text(error);
+  SetLastError(error);  // for last_failure() after this
+  return text;
+}
+
+Failure last_failure() {
+  switch (GetLastError()) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_DRIVE:
+    case ERROR_BAD_NETPATH:
+    case ERROR_BAD_NET_NAME:
+      return Failure::missing;
+    case ERROR_DIRECTORY:
+      return Failure::folder;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_WRITE_PROTECT:
+      return Failure::not_permitted;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+      return Failure::no_space;
+    case ERROR_FILE_TOO_LARGE:
+      return Failure::file_too_large;
+    default:
+      return Failure::other;
+  }
 }
 
 std::string folder_of(std::string_view path) {
@@ -388,6 +434,38 @@ bool copy_permissions(File file, const std::string& model) {
   return SetFileInformationByHandle(handle_of(file), FileBasicInfo, &basic, sizeof basic) != 0;
 }
 
+Entry entry_at(const std::string& name) {
+  const std::wstring wide = widen(name);
+  // Opened for no access at all, which needs no right to read it; a folder opens only with
+  // FILE_FLAG_BACKUP_SEMANTICS.
+  const HANDLE handle = wide.empty()
+                            ? INVALID_HANDLE_VALUE
+                            : CreateFileW(wide.c_str(), 0, share_all, nullptr, OPEN_EXISTING,
+                                          FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    const DWORD error = GetLastError();
+    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return Entry::none;
+    const DWORD attributes = GetFileAttributesW(wide.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+      SetLastError(error);
+      return Entry::other;
+    }
+    return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? Entry::folder : Entry::regular;
+  }
+  Entry entry = Entry::other;
+  BY_HANDLE_FILE_INFORMATION information{};
+  if (GetFileType(handle) == FILE_TYPE_DISK && GetFileInformationByHandle(handle, &information)) {
+    entry = (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? Entry::folder
+                                                                           : Entry::regular;
+  }
+  CloseHandle(handle);
+  return entry;
+}
+
+bool flush_to_disk(File file) {
+  return FlushFileBuffers(handle_of(file)) != 0;
+}
+
 bool replace(const std::string& from, const std::string& to) {
   return MoveFileExW(widen(from).c_str(), widen(to).c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
 }
@@ -413,6 +491,10 @@ void catch_ending_events(EndingReaction reaction) {
 
 void hold_ending_events() {
   InterlockedExchange(&held, 1);
+}
+
+void release_ending_events() {
+  InterlockedExchange(&held, 0);
 }
 
 void end_now(int status) noexcept {

@@ -33,28 +33,131 @@ void Stream::attach_console(platform::File file, bool input) {
   crlf_line_ends_ = input;
 }
 
-bool Stream::open_existing(std::string_view file_name) {
+ExistingOpen Stream::open_existing(std::string_view file_name) {
+  using Outcome = ExistingOpen::Outcome;
   name_ = file_name;
   const platform::Opened opened = platform::open_existing(name_);
-  if (!opened.file.is_open()) return false;
+  if (!opened.file.is_open()) {
+    switch (platform::last_failure()) {
+      case platform::Failure::missing:
+        return {Outcome::missing};
+      case platform::Failure::folder:
+        return {Outcome::folder};
+      default:
+        return {Outcome::unreadable, platform::last_error_text()};
+    }
+  }
   file_ = opened.file;
   owned_ = true;
   repositionable_ = opened.regular;
-  return true;
+  return {Outcome::opened};
 }
+
+namespace {
+
+// The start of the new file's name: hidden, and never ending like a map, so that no listing
+// or pattern of maps takes it for one. Long names are shortened to leave room for the rest.
+std::string new_file_prefix(const std::string& map_name, const std::string& folder) {
+  constexpr std::size_t longest_part = 200;
+  std::string prefix(1, '.');
+  prefix.append(map_name, folder.size(), longest_part);
+  prefix.append(".cavmap-");
+  return prefix;
+}
+
+}  // namespace
 
 void Stream::open_output(std::string_view file_name) {
   name_ = file_name;
-  // Not emptied: a map that existed is only changed by a run that writes records to it.
+  const platform::Entry old = platform::entry_at(name_);
+  switch (old) {
+    case platform::Entry::none:
+      break;
+    case platform::Entry::regular: {
+      // An old map: it fails as it would be written in place, and is not touched here.
+      const platform::OutputOpening probe = platform::open_output(name_);
+      if (probe.read_only) {
+        read_only_ = true;  // opens; the first write is the failure, and it is never replaced
+        return;
+      }
+      if (!probe.opened.file.is_open()) {
+        throw FatalFailure("open", probe.reason, unit_, platform::last_failure());
+      }
+      platform::close(probe.opened.file);
+      break;
+    }
+    case platform::Entry::folder:
+    case platform::Entry::other:
+      open_in_place();
+      return;
+  }
+  const std::string folder = platform::folder_of(name_);
+  // The new file and the record of its name come into being together, so that an interrupt
+  // never leaves a file that it does not know to remove.
+  platform::hold_ending_events();
+  std::string made;
+  const platform::Opened created =
+      platform::create_unique(folder, new_file_prefix(name_, folder), made);
+  if (!created.file.is_open()) {
+    const std::string reason = platform::last_error_text();
+    const platform::Failure cause = platform::last_failure();
+    platform::release_ending_events();
+    throw FatalFailure("open", reason, unit_, cause);
+  }
+  new_file_ = std::move(made);
+  new_file_exists_ = true;
+  file_ = created.file;
+  owned_ = true;
+  repositionable_ = created.regular;
+  platform::release_ending_events();
+  if (old == platform::Entry::regular && !platform::copy_permissions(file_, name_)) {
+    fail_system("open");
+  }
+}
+
+// Written where the name points, as a device or pipe must be; a folder fails here.
+void Stream::open_in_place() {
   platform::OutputOpening opening = platform::open_output(name_);
   if (opening.read_only) {
-    read_only_ = true;  // opens; the first write is the failure
+    read_only_ = true;
     return;
   }
-  if (!opening.opened.file.is_open()) fail("open", opening.reason);
+  if (!opening.opened.file.is_open()) {
+    throw FatalFailure("open", opening.reason, unit_, platform::last_failure());
+  }
   file_ = opening.opened.file;
   owned_ = true;
   repositionable_ = opening.opened.regular;
+}
+
+void Stream::complete() {
+  if (!new_file_exists_) {
+    close();
+    return;
+  }
+  flush();
+  // On the disk before it takes the map's name, so that not even a power loss can leave a
+  // map of that name that is cut short.
+  if (!platform::flush_to_disk(file_)) fail_system("write");
+  platform::close(file_);
+  file_ = {};
+  owned_ = false;
+  mode_ = Mode::idle;
+  rpos_ = rend_ = wlen_ = wcap_ = 0;
+  buf_offset_ = 0;
+  last_write_ = false;
+}
+
+void Stream::put_in_place() {
+  if (!new_file_exists_) return;
+  if (!platform::replace(new_file_, name_)) fail_system("rename");
+  new_file_exists_ = false;
+}
+
+void Stream::drop_new_file() noexcept {
+  if (!new_file_exists_) return;
+  platform::remove(new_file_.c_str());
+  new_file_exists_ = false;
 }
 
 void Stream::open_scratch(std::string_view directory) {
@@ -62,7 +165,7 @@ void Stream::open_scratch(std::string_view directory) {
   name_ = path;
   if (path.size() > 255) fail("open", "Temporary file name (TMPDIR?) too long");
   const platform::File file = platform::create_scratch(path);
-  if (!file.is_open()) fail("open", platform::last_error_text());
+  if (!file.is_open()) fail_system("open");
   name_ = path;
   file_ = file;
   owned_ = true;
@@ -70,6 +173,18 @@ void Stream::open_scratch(std::string_view directory) {
 }
 
 void Stream::close() {
+  if (new_file_exists_) {
+    // Nothing of it is kept, so its pending bytes are not handed over.
+    if (file_.is_open()) platform::close(file_);
+    file_ = {};
+    owned_ = false;
+    mode_ = Mode::idle;
+    rpos_ = rend_ = wlen_ = wcap_ = 0;
+    buf_offset_ = 0;
+    last_write_ = false;
+    drop_new_file();
+    return;
+  }
   if (!is_open()) return;
   if (mode_ == Mode::writing) flush();
   const bool cut = last_write_ && repositionable_;
@@ -107,7 +222,7 @@ bool Stream::refill() {
   const std::size_t want = byte_at_a_time_ ? 1 : capacity_;
   const std::int64_t got = repositionable_ ? platform::read_at(file_, buf_.get(), want, buf_offset_)
                                            : platform::read(file_, buf_.get(), want);
-  if (got < 0) fail("read", platform::last_error_text());
+  if (got < 0) fail_system("read");
   rend_ = static_cast<std::size_t>(got);
   if (crlf_line_ends_ && got == 1 && buf_[0] == '\r') join_line_end();
   return got > 0;
@@ -118,7 +233,7 @@ bool Stream::refill() {
 // byte of the next line.
 void Stream::join_line_end() {
   const std::int64_t got = platform::read(file_, buf_.get() + 1, 1);
-  if (got < 0) fail("read", platform::last_error_text());
+  if (got < 0) fail_system("read");
   if (got == 1 && buf_[1] == '\n') {
     buf_[0] = '\n';
     return;
@@ -159,8 +274,9 @@ void Stream::write_out(const char* data, std::size_t size, std::int64_t offset) 
                                               : platform::write(file_, data, size);
     if (done < 0) {
       std::string reason = platform::last_error_text();
+      const platform::Failure cause = platform::last_failure();
       wlen_ = 0;  // what could not be stored is dropped, so the closing does not retry it
-      fail("write", reason);
+      throw FatalFailure("write", std::move(reason), unit_, cause);
     }
     data += done;
     size -= static_cast<std::size_t>(done);
@@ -265,6 +381,13 @@ void Stream::backspace() {
 
 void Stream::emergency_close() noexcept {
   const platform::File file = file_;
+  if (new_file_exists_) {
+    if (file.is_open()) platform::close(file);
+    file_ = {};
+    wlen_ = 0;
+    drop_new_file();
+    return;
+  }
   if (!file.is_open()) return;
   if (mode_ == Mode::writing && wlen_ > 0) {
     const std::size_t pending = wlen_;
@@ -286,6 +409,11 @@ void Stream::emergency_close() noexcept {
 
 void Stream::fail(const char* word, const std::string& reason) const {
   throw FatalFailure(word, reason, unit_);
+}
+
+void Stream::fail_system(const char* word) const {
+  std::string reason = platform::last_error_text();
+  throw FatalFailure(word, std::move(reason), unit_, platform::last_failure());
 }
 
 }  // namespace cavmap

@@ -29,6 +29,20 @@ inline constexpr int scratch = 60;
 // non-blank character. Leading and embedded blanks belong to the name.
 std::string file_name_of(std::string_view name_field);
 
+// How an open of an existing file for reading went.
+struct ExistingOpen {
+  enum class Outcome {
+    opened,
+    missing,     // no such file: an empty name, a missing file or folder on the path
+    folder,      // the name is a folder
+    unreadable,  // the file is there but may not be read, or its folder may not be searched
+  };
+  Outcome outcome = Outcome::missing;
+  std::string reason = {};  // the system's reason for an unreadable file
+
+  explicit operator bool() const { return outcome == Outcome::opened; }
+};
+
 class Stream {
  public:
   static constexpr int end_of_stream = -1;
@@ -53,18 +67,29 @@ class Stream {
   // Console input shows every console line written so far before it waits for a reply,
   // so a program driving the dialog through pipes sees each question before answering.
   void flush_before_reading(Stream* output) { flush_before_reading_ = output; }
-  // Opens an existing file for reading. False, with nothing created or changed, when the
-  // name is empty, the file is missing, a directory, or not readable.
-  bool open_existing(std::string_view file_name);
-  // Opens or creates a file for writing without emptying it: writing starts at its first
-  // byte, and the close cuts it at the last byte written. A file that may only be read
-  // opens, and the first write to it is the fatal failure.
+  // Opens an existing file for reading. Nothing is created or changed when it fails, and
+  // the outcome says why: the file is missing (or the name empty), a folder, or unreadable.
+  ExistingOpen open_existing(std::string_view file_name);
+  // Opens a map for writing. A map is written to a new file of its own in the same folder,
+  // which takes the map's name only when complete() and put_in_place() say so: until then
+  // an old map of that name stays as it was, and any other end of the run removes the new
+  // file. An old map keeps its permissions; a new one gets those of a new file. The open
+  // fails as an open in place would (a folder in the map's place, a missing folder, a name
+  // the system refuses), and also when no new file can be made in the folder. A map that
+  // may only be read opens, and the first write to it is the fatal failure. A device or
+  // pipe in the map's place is written in place, cut at the close as any other file.
   void open_output(std::string_view file_name);
+  // The map's last records go to the disk and its file is closed; a stream written in
+  // place is closed as close() does.
+  void complete();
+  // The completed map takes its name, replacing an old map of that name in one step.
+  void put_in_place();
   // Creates an empty temporary file in `directory`. The file lives only as long as it is
   // open, so no end of the process can leave it behind.
   void open_scratch(std::string_view directory);
   // Flushes, cuts the file at the current position if the last operation wrote, closes.
-  // Closing a stream that is not open does nothing.
+  // Closing a stream that is not open does nothing. A map that was not put in place is
+  // dropped: its new file is removed and an old map of its name stays as it was.
   void close();
 
   // Reading: a byte 0..255, or end_of_stream.
@@ -115,14 +140,20 @@ class Stream {
   void to_writing();
   void write_out(const char* data, std::size_t size, std::int64_t offset);
   void read_back(char* data, std::size_t size, std::int64_t offset);
+  void open_in_place();
+  void drop_new_file() noexcept;
   [[noreturn]] void fail(const char* word, const std::string& reason) const;
+  // A failure the system just reported: its reason and kind are taken at once.
+  [[noreturn]] void fail_system(const char* word) const;
 
   int unit_;
   std::string name_;
   platform::File file_;
-  bool owned_ = false;           // closed with the stream: not a standard stream
-  bool read_only_ = false;       // an existing map file that may only be read
-  bool repositionable_ = false;  // a regular file, read and written at explicit offsets
+  bool owned_ = false;            // closed with the stream: not a standard stream
+  bool read_only_ = false;        // an existing map file that may only be read
+  std::string new_file_;          // the new file a map is written to before it takes its name
+  bool new_file_exists_ = false;  // new_file_ names a file still to be put in place or removed
+  bool repositionable_ = false;   // a regular file, read and written at explicit offsets
   bool terminal_ = false;
   bool byte_at_a_time_ = false;  // standard input
   bool crlf_line_ends_ = false;  // standard input: CR LF reads as a line feed

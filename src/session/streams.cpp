@@ -1,5 +1,6 @@
 #include "session/streams.h"
 
+#include "session/fatal_failure.h"
 #include "session/platform.h"
 
 namespace cavmap {
@@ -33,7 +34,7 @@ Stream* Streams::find(int number) {
   return nullptr;
 }
 
-bool Streams::open_field(std::string_view name_field) {
+ExistingOpen Streams::open_field(std::string_view name_field) {
   transfer.unit = unit::field;
   return field_.open_existing(file_name_of(name_field));
 }
@@ -51,6 +52,16 @@ void Streams::open_text_map(std::string_view name_field) {
 void Streams::open_scratch() {
   transfer.unit = unit::scratch;
   scratch_.open_scratch(platform::scratch_folder());
+}
+
+void Streams::complete_maps() {
+  binary_map_.complete();
+  text_map_.complete();
+  // Both names change or neither, and a run whose maps have their new names ends as a
+  // completed run: an interrupt from here on is held until the process has ended.
+  platform::hold_ending_events();
+  binary_map_.put_in_place();
+  text_map_.put_in_place();
 }
 
 void Streams::close_all() {

@@ -26,14 +26,20 @@ class Streams {
   Stream* find(int unit);
 
   // The opens of the driver. Only the field file's open may fail without ending the run.
-  bool open_field(std::string_view name_field);
+  ExistingOpen open_field(std::string_view name_field);
   void open_binary_map(std::string_view name_field);
   void open_text_map(std::string_view name_field);
   // In TMPDIR, or the system's folder for temporary files when it is unset or empty.
   void open_scratch();
 
+  // Once every record is written: both maps go to the disk and are closed, then each takes
+  // its name, the binary map first. Until then old maps of those names are as they were;
+  // from then on the run ends in order, with interrupts held back.
+  void complete_maps();
+
   // Closes the field file, the binary map, the text map and the scratch stream, in that
-  // order, and flushes the console output.
+  // order, and flushes the console output. A map that was not completed is dropped, and an
+  // old map of its name stays as it was.
   void close_all();
   // The same from a signal handler, with system calls only.
   void emergency_close_all() noexcept;

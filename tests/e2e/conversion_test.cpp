@@ -4,7 +4,9 @@
 #include <signal.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "e2e/run_cavmap.h"
 
@@ -92,6 +94,15 @@ std::string records_of_small_table() {
     }
   }
   return text;
+}
+
+std::vector<std::string> names_in_folder(const fs::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 TEST(Conversion, BundledSampleGivesTheExactTranscriptAndBothMaps) {
@@ -254,9 +265,11 @@ TEST(Conversion, MissingScratchDirectoryIsAFatalFailure) {
             "open: No such file or directory\n"
             "apparent state: unit 60 named /nonexistent/cavmap-scratch/cavmapXXXXXX\n"
             "last format: list io\n"
-            "lately writing sequential formatted external IO\n");
-  // The maps were opened before the scratch stream, and nothing was written to them.
-  EXPECT_EQ(fs::file_size(dir / "cav.txt.bfm"), 0u);
+            "lately writing sequential formatted external IO\n"
+            "cavmap: no scratch file can be made in the folder named by TMPDIR (or /tmp): set "
+            "TMPDIR to a folder you may write in.\n");
+  // The maps were opened before the scratch stream; no map is made where none was.
+  EXPECT_EQ(names_in_folder(dir.path()), std::vector<std::string>{"cav.txt"});
 }
 
 TEST(Conversion, FatalFailureLeavesNoScratchFile) {
@@ -284,7 +297,9 @@ TEST(Conversion, FailedMapWriteIsReportedNeverASuccess) {
             "write: No space left on device\n"
             "apparent state: unit 45 named tm011.txt.asc\n"
             "last format: (6(1X,F13.7))\n"
-            "lately writing sequential formatted external IO\n");
+            "lately writing sequential formatted external IO\n"
+            "cavmap: the disk is full: the new maps were not written and old maps of the same "
+            "names are unchanged. Free some space and run again.\n");
   EXPECT_EQ(result.out.find("conversion complete"), std::string::npos);
 }
 
@@ -304,7 +319,8 @@ TEST(Conversion, MapThatFailsAtItsLastRecordsIsNeverReportedComplete) {
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.err.substr(0, result.err.find('\n')), "write: File too large");
   EXPECT_EQ(result.out.find("conversion complete"), std::string::npos);
-  EXPECT_EQ(fs::file_size(dir / "tm011.txt.bfm"), binary_map_size);
+  // The binary map was written in full, but takes its name only with the text map.
+  EXPECT_EQ(names_in_folder(dir.path()), std::vector<std::string>{"tm011.txt"});
 }
 
 TEST(Conversion, ConsoleOutputWithoutAReaderIsAFatalFailure) {

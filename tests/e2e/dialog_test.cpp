@@ -25,6 +25,14 @@ std::string report(const std::string& first, int unit, const std::string& format
   return text + "lately " + direction + " sequential formatted external IO\n";
 }
 
+// The line after the report that says it in plain words.
+const std::string side_words =
+    "cavmap: the side must be the whole number 1 (upstream half) or -1 (downstream half), "
+    "written without a decimal point.\n";
+const std::string input_ended_words =
+    "cavmap: the console input ended before every question was answered: give the table's "
+    "name, the side and the dipole offset, one per line.\n";
+
 struct DialogCase {
   const char* story;
   std::string input;
@@ -69,10 +77,12 @@ INSTANTIATE_TEST_SUITE_P(
                        " File abcdefghijklmnop does not exist in this directory.\n",
                    "", 2},
         DialogCase{"SideAbc", "cav.txt\nabc\n", greeting + side_prompt,
-                   report("invalid number: incomprehensible list input", 5, "list io", "reading"),
+                   report("invalid number: incomprehensible list input", 5, "list io", "reading") +
+                       side_words,
                    1},
         DialogCase{"SideWithDecimalPoint", "cav.txt\n1.0\n", greeting + side_prompt,
-                   report("invalid integer: read unexpected character", 5, "list io", "reading"),
+                   report("invalid integer: read unexpected character", 5, "list io", "reading") +
+                       side_words,
                    1},
         DialogCase{"SideTwoIsRefused", "cav.txt\n2\n",
                    greeting + side_prompt + " 2\n" +
@@ -83,9 +93,9 @@ INSTANTIATE_TEST_SUITE_P(
                        " The side must be 1 (upstream half) or -1 (downstream half).\n",
                    "", 2},
         DialogCase{"EndOfInputAtTheNamePrompt", "", greeting,
-                   report("fmt: end of file", 5, "(A)", "reading"), 1},
+                   report("fmt: end of file", 5, "(A)", "reading") + input_ended_words, 1},
         DialogCase{"EndOfInputAtTheSidePrompt", "cav.txt\n", greeting + side_prompt,
-                   report("list in: end of file", 5, "list io", "reading"), 1}),
+                   report("list in: end of file", 5, "list io", "reading") + input_ended_words, 1}),
     [](const ::testing::TestParamInfo<DialogCase>& param_info) { return param_info.param.story; });
 
 }  // namespace

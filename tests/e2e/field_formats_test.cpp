@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <initializer_list>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "e2e/run_cavmap.h"
@@ -123,6 +125,12 @@ std::string replaced(std::string text, const std::string& from, const std::strin
   return text.replace(at, from.size(), to);
 }
 
+std::string replaced(std::string text,
+                     std::initializer_list<std::pair<std::string, std::string>> changes) {
+  for (const auto& [from, to] : changes) text = replaced(text, from, to);
+  return text;
+}
+
 TEST(FieldFormats, CrLfTrailingBlanksAndAnUnendedLastLineAreNoFaults) {
   ScratchDir dir;
   write_file(dir / "tidy.sf7", sf7_table());
@@ -184,6 +192,85 @@ std::string t7_rows(int count = 9) {
   return text;
 }
 
+// A table whose lines run long, and the short form of the same table: blanks, tabs and
+// comments of any length and values of any number of digits give the short form's maps.
+struct LongLines {
+  const char* story;
+  std::string file;
+  std::string short_form;
+};
+
+void PrintTo(const LongLines& c, std::ostream* out) {
+  *out << c.story;
+}
+
+class LongLinesOfATable : public ::testing::TestWithParam<LongLines> {};
+
+TEST_P(LongLinesOfATable, ConvertToTheMapsOfTheShortForm) {
+  const LongLines& c = GetParam();
+  ScratchDir dir;
+  write_file(dir / "long.txt", c.file);
+  write_file(dir / "short.txt", c.short_form);
+  const Maps short_maps = convert(dir, "short.txt");
+  ASSERT_EQ(short_maps.run.status, 0) << short_maps.run.out;
+  const Maps maps = convert(dir, "long.txt");
+  EXPECT_EQ(maps.run.status, 0) << maps.run.out;
+  EXPECT_EQ(maps.run.err, "");
+  EXPECT_EQ(maps.run.out.substr(0, 200), short_maps.run.out.substr(0, 200));
+  EXPECT_TRUE(maps.binary == short_maps.binary);
+  EXPECT_TRUE(maps.text == short_maps.text);
+}
+
+const std::string blanks(4100, ' ');
+const std::string zeros(5000, '0');
+
+// The T7 file of the fault report: 2 x 2 nodes.
+const std::string t7_file =
+    "0 6.4 1\n3023.7\n0 6 1\n20 0 20 0\n-20 0 20 0\n0 0 0 43576.8\n0 0 0 -43576.8\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Sf7AndT7, LongLinesOfATable,
+    ::testing::Values(
+        LongLines{"T7FirstLineWithTrailingBlanks", replaced(t7_file, "0 6.4 1", "0 6.4 1" + blanks),
+                  t7_file},
+        LongLines{"T7HeaderWithALongComment",
+                  replaced(replaced(t7_file, "3023.7", "3023.7 /" + std::string(5000, 'c')),
+                           "0 6 1", "0\t" + blanks + "6 1 /" + blanks + "r"),
+                  t7_file},
+        LongLines{"T7RowWithLeadingBlanks", replaced(t7_file, "-20 0", blanks + "-20 0"), t7_file},
+        LongLines{"T7RowRunsOnAfterTrailingBlanks",
+                  replaced(t7_file, "20 0 20 0", "20 0" + blanks + "\n20 0"), t7_file},
+        LongLines{"T7ValueWithManyZeros",
+                  replaced(replaced(t7_file, "20 0 20 0", "20." + zeros + " 0 " + zeros + "20 0"),
+                           "43576.8\n", "4357.68" + zeros + "E+" + zeros + "1\n"),
+                  t7_file},
+        LongLines{"Sf7TitleWithTrailingBlanks",
+                  replaced(sf7_table(), title,
+                           blanks + title.substr(0, title.size() - 1) + blanks + "\r\n"),
+                  sf7_table()},
+        LongLines{"Sf7IncrementsWithTrailingBlanks",
+                  replaced(sf7_table(), increments,
+                           "Z and R increments:" + blanks + "2\t" + blanks + "2" + blanks + "\n"),
+                  sf7_table()},
+        LongLines{
+            "Sf7HeaderWithLongBlanksAndLines",
+            replaced(sf7_table(),
+                     {{banner, std::string(100000, '*') + "\n\n"},
+                      {"(Zmin,Rmin) = (0.0,0.0)", blanks + "(Zmin,Rmin)" + blanks + "=" + blanks +
+                                                      "(" + blanks + "0.0" + blanks + "," + blanks +
+                                                      zeros + "0.0" + zeros + blanks + ")" +
+                                                      blanks + "/" + blanks + "corner"},
+                      {heading, "Z" + blanks + "R Ez Er |E|\t" + blanks + "H" + blanks + "\n"},
+                      {units, blanks + "(cm) (cm) (MV/m)" + blanks + "(MV/m) (MV/m) (A/m)" +
+                                  blanks + "\n"}}),
+            sf7_table()},
+        LongLines{"Sf7RowValuesWithManyDigits",
+                  replaced(sf7_table(), row(1, 1),
+                           "1." + zeros + " " + zeros + "1 " + "1.5" + zeros + " 0.25" + zeros +
+                               " 2 100" + blanks + "\n"),
+                  sf7_table()}),
+    [](const ::testing::TestParamInfo<LongLines>& param_info) { return param_info.param.story; });
+
 INSTANTIATE_TEST_SUITE_P(
     Sf7AndT7, BadFieldTable,
     ::testing::Values(
@@ -244,7 +331,26 @@ INSTANTIATE_TEST_SUITE_P(
         BadTable{"T7EndsBeforeAllItsRows", t7_header + t7_rows(5),
                  " The T7 file ends after 5 of its 9 nodes.\n", true},
         BadTable{"T7ValueNotANumber", t7_header + t7_rows(3) + "2.0 0.5 2.06 1OO\n" + t7_rows(5),
-                 " Row 4 of the T7 file, line 7: \"1OO\" is not a number.\n", true}),
+                 " Row 4 of the T7 file, line 7: \"1OO\" is not a number.\n", true},
+        // A CR that does not end a line is no blank: it belongs to the value that holds it,
+        // on a line of any length.
+        BadTable{"T7ValueHoldsACr", replaced(t7_file, "20 0 20 0", "2\r0 0 20 0"),
+                 " Row 1 of the T7 file, line 4: \"2\\r0\" is not a number.\n", true},
+        BadTable{"T7ValueEndsInACrBeforeACrLf",
+                 replaced(t7_file, "-20 0 20 0\n", blanks + "-20 0 20 0\r\r\n"),
+                 " Row 2 of the T7 file, line 5: \"0\\r\" is not a number.\n", true},
+        BadTable{"Sf7ValueHoldsACr",
+                 replaced(sf7_table(), row(2, 1), blanks + "2.0 1.0 1.5 0.5 2.0\r100\n"),
+                 " Row 6 of the SF7 table, line 16: \"2.0\\r100\" is not a number.\n", true},
+        BadTable{"Sf7LongValueNotANumber",
+                 replaced(sf7_table(), row(2, 1), "2.0 1.0 1.5 0.5 2.0 " + zeros + "x\n"),
+                 " Row 6 of the SF7 table, line 16: \n"
+                 " \"000000000000000000000000...\" is not a number.\n",
+                 true},
+        BadTable{"Sf7CornerHoldsACr", replaced(sf7_table(), "(0.0,0.0)", "(0.0,\r0.0)"),
+                 " Line 4 of the SF7 table is not (Zmin,Rmin) = (zmin,rmin)\n", false},
+        BadTable{"Sf7IncrementsHoldACr", replaced(sf7_table(), "    2     2", blanks + "2\r2"),
+                 " Line 6 of the SF7 table is not Z and R increments: nz nr\n", false}),
     [](const ::testing::TestParamInfo<BadTable>& param_info) { return param_info.param.story; });
 
 // An SHY table of 3 x 3 nodes whose free text speaks of SF7, with the SF7 title itself among

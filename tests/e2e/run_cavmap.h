@@ -2,6 +2,7 @@
 #pragma once
 
 #include <fcntl.h>
+#include <grp.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -11,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -52,10 +54,13 @@ class ScratchDir {
 class CavmapProcess {
  public:
   // With `broken_output`, standard output is a pipe that nobody reads. `arguments` follow
-  // the program's name on its command line.
+  // the program's name on its command line. With `output_room` (less than a page), standard
+  // output is a pipe that nobody reads with room for that many bytes: the run stands still
+  // at the first write that goes beyond them, until it is ended.
   CavmapProcess(const fs::path& dir, const std::vector<std::string>& extra_env = {},
                 bool ignore_interrupt = false, bool broken_output = false,
-                const std::vector<std::string>& arguments = {})
+                const std::vector<std::string>& arguments = {},
+                std::optional<std::size_t> output_room = std::nullopt)
       : dir_(dir) {
     int input[2];
     if (pipe(input) != 0) std::abort();
@@ -69,6 +74,21 @@ class CavmapProcess {
       if (pipe(output) != 0) std::abort();
       close(output[0]);
       posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
+    } else if (output_room) {
+      // Filled in one write up to the room asked for: the last page of the pipe then takes
+      // small writes only while they fit.
+      if (pipe(output) != 0) std::abort();
+      const long capacity = fcntl(output[1], F_GETPIPE_SZ);
+      if (capacity <= 0 || *output_room >= static_cast<std::size_t>(sysconf(_SC_PAGESIZE))) {
+        std::abort();
+      }
+      const std::string filler(static_cast<std::size_t>(capacity) - *output_room, '.');
+      if (::write(output[1], filler.data(), filler.size()) != static_cast<ssize_t>(filler.size())) {
+        std::abort();
+      }
+      held_output_ = output[0];
+      posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
+      posix_spawn_file_actions_addclose(&actions, output[0]);
     } else {
       posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, (dir / ".stdout").c_str(),
                                        O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -111,7 +131,7 @@ class CavmapProcess {
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
     close(input[0]);
-    if (broken_output) close(output[1]);
+    if (broken_output || output_room) close(output[1]);
   }
   ~CavmapProcess() {
     close_input();
@@ -138,6 +158,13 @@ class CavmapProcess {
   }
   RunResult wait() {
     close_input();
+    // A held output is read from now on, as a reader that was slow comes back, so that the
+    // run can hand over what it still holds on its way out.
+    char drained[4096];
+    while (held_output_ >= 0 && ::read(held_output_, drained, sizeof drained) > 0) {
+    }
+    if (held_output_ >= 0) close(held_output_);
+    held_output_ = -1;
     int raw = 0;
     waitpid(pid_, &raw, 0);
     pid_ = -1;
@@ -153,6 +180,7 @@ class CavmapProcess {
  private:
   fs::path dir_;
   int input_ = -1;
+  int held_output_ = -1;  // the unread end of a standard output with little room
   pid_t pid_ = -1;
 };
 
@@ -170,6 +198,47 @@ inline RunResult run_cavmap_with(const fs::path& dir, const std::vector<std::str
   CavmapProcess process(dir, {}, false, false, arguments);
   process.type(input);
   return process.wait();
+}
+
+// Runs cavmap to its end with the rights of an ordinary user, since root may read and write
+// every file: as root, in a child that gives its rights up before it starts cavmap. The
+// folder must let that user in. Empty when the rights cannot be given up.
+inline std::optional<RunResult> run_cavmap_as_ordinary_user(
+    const fs::path& dir, const std::vector<std::string>& arguments, const std::string& input = "") {
+  write_file(dir / ".stdin", input);
+  std::vector<std::string> argument_text = arguments;
+  char binary[] = CAVMAP_BINARY;
+  std::vector<char*> argv = {binary};
+  for (std::string& text : argument_text) argv.push_back(text.data());
+  argv.push_back(nullptr);
+  constexpr int cannot_give_up_rights = 77;
+  const pid_t child = fork();
+  if (child == 0) {
+    const int in = open((dir / ".stdin").c_str(), O_RDONLY);
+    const int out = open((dir / ".stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int err = open((dir / ".stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (in < 0 || out < 0 || err < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0 ||
+        chdir(dir.c_str()) != 0) {
+      _exit(cannot_give_up_rights);
+    }
+    if (geteuid() == 0) {
+      constexpr id_t nobody = 65534;
+      if (setgroups(0, nullptr) != 0 || setgid(nobody) != 0 || setuid(nobody) != 0) {
+        _exit(cannot_give_up_rights);
+      }
+    }
+    execve(binary, argv.data(), environ);
+    _exit(cannot_give_up_rights);
+  }
+  int raw = 0;
+  waitpid(child, &raw, 0);
+  RunResult result;
+  result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+  result.out = file_contents(dir / ".stdout");
+  result.err = file_contents(dir / ".stderr");
+  for (const char* name : {".stdin", ".stdout", ".stderr"}) fs::remove(dir / name);
+  if (result.status == cannot_give_up_rights) return std::nullopt;
+  return result;
 }
 
 // Runs the built cavmap_fieldgen with the given arguments; returns its exit status.

@@ -61,7 +61,7 @@ TEST_P(StopWithAMessage, EndsWithStatusTwoAndWritesNoMap) {
   const std::size_t last = result.out.rfind('\n', result.out.size() - 2);
   EXPECT_EQ(result.out.substr(last + 1), c.last_line + "\n");
   for (const char* map : {"cav.txt.bfm", "cav.txt.asc"}) {
-    EXPECT_TRUE(!fs::exists(dir / map) || fs::is_empty(dir / map)) << map;
+    EXPECT_FALSE(fs::exists(dir / map)) << map;
   }
 }
 

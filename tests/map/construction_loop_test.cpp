@@ -47,7 +47,10 @@ class ConstructionLoop : public ::testing::Test {
     session.streams().open_binary_map((dir_ / "cav.bfm").string());
     session.streams().open_text_map((dir_ / "cav.asc").string());
     mesh_ = set_up_output_mesh(session.streams(), session.console(), table_, grid_, ISIDE);
-    if (mesh_) build_map(session.streams(), session.console(), grid_, *mesh_, ISIDE);
+    if (mesh_) {
+      build_map(session.streams(), session.console(), grid_, *mesh_, ISIDE);
+      session.streams().complete_maps();  // as a completed run does
+    }
     Conversion result;
     result.console = session.finish();
     result.binary_map = contents(dir_ / "cav.bfm");

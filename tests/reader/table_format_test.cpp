@@ -61,6 +61,33 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{"Sf7TitleAfterTheShyHeading", test::header({}) + sf7_title + "\n",
                    TableFormat::shy},
         FormatCase{"ShyTable", test::header({}), TableFormat::shy},
+        // Blanks, tabs and comments of any length are no different from short ones; a CR
+        // that does not end a line is no blank.
+        FormatCase{"T7FirstLineWithLongTrailingBlanks",
+                   "0 6.4 1" + std::string(4100, ' ') + "\n3023.7\n0 6 1\n", TableFormat::t7},
+        FormatCase{"T7HeaderWithLongBlanksAndComment",
+                   "0\t" + std::string(5000, ' ') + "6.4 1\n3023.7 /" + std::string(5000, 'c') +
+                       "\r\n" + std::string(5000, ' ') + "0 6 1\n",
+                   TableFormat::t7},
+        FormatCase{
+            "T7HeaderWithManyDigits",
+            "0 6.4" + std::string(5000, '0') + " 1\n3023.7\n" + std::string(5000, '0') + "0 6 1\n",
+            TableFormat::t7},
+        FormatCase{"T7HeaderWithACrInsideAValue", "0 6.4\r1\n3023.7\n0 6 1\n", TableFormat::shy},
+        FormatCase{"T7HeaderWithACrBeforeACrLf", "0 6.4 1\n3023.7\r\r\n0 6 1\n", TableFormat::shy},
+        FormatCase{"Sf7TitleBetweenLongBlanks",
+                   std::string(5000, ' ') + sf7_title + std::string(5000, '\t') + "\r\n(Zmin",
+                   TableFormat::sf7},
+        FormatCase{"Sf7TitleAfterALongBannerLine",
+                   std::string(100000, '*') + "\n" + std::string(100000, ' ') + "\n" + sf7_title,
+                   TableFormat::sf7},
+        FormatCase{"Sf7TitleWithACrInside",
+                   "Electromagnetic fields\r for a rectangular area with corners at:\n",
+                   TableFormat::shy},
+        FormatCase{"ShyHeadingOnALongLine",
+                   std::string(test::column_heading.substr(0, 20)) + std::string(5000, ' ') +
+                       "H-PH\n" + sf7_title + "\n",
+                   TableFormat::shy},
         FormatCase{"EmptyFile", "", TableFormat::shy}),
     [](const ::testing::TestParamInfo<FormatCase>& param_info) { return param_info.param.story; });
 

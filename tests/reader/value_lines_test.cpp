@@ -4,6 +4,10 @@
 
 #include <array>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -49,6 +53,77 @@ TEST(DecimalNumber, MillimetresBecomeTheNearestCentimetres) {
     // same decimal written with the point moved.
     std::string moved = std::string(mm) + "E-1";
     EXPECT_EQ(number->nearest_float(-1), std::stof(moved)) << mm;
+  }
+}
+
+// Tokens of any length round once, as their shortest forms do.
+TEST(DecimalNumber, LongTokensRoundAsTheirShortForms) {
+  const std::string zeros(5000, '0');
+  const struct {
+    std::string long_form;
+    const char* short_form;
+  } cases[] = {
+      {"20." + zeros, "20."},
+      {zeros + "20", "20"},
+      {"-" + zeros + "20." + zeros + "E-" + zeros + "1", "-2.0"},
+      {"0." + zeros + "15E5001", "1.5"},
+      {"15" + zeros + "E-5001", "1.5"},
+      // The midpoint between 1 and the next float rounds to even, however many zeros follow
+      // it; a nonzero digit far beyond it rounds up, as one just after it does.
+      {"1.000000059604644775390625" + zeros, "1.000000059604644775390625"},
+      {"1.000000059604644775390625" + zeros + "1", "1.0000000596046447753906251"},
+  };
+  for (const auto& c : cases) {
+    const auto long_number = DecimalNumber::parse(c.long_form);
+    const auto short_number = DecimalNumber::parse(c.short_form);
+    ASSERT_TRUE(long_number) << c.short_form;
+    ASSERT_TRUE(short_number) << c.short_form;
+    EXPECT_EQ(long_number->nearest_float(), short_number->nearest_float()) << c.short_form;
+    EXPECT_EQ(long_number->nearest_float(-1), short_number->nearest_float(-1)) << c.short_form;
+    EXPECT_EQ(long_number->is_integer(), short_number->is_integer()) << c.short_form;
+  }
+  EXPECT_EQ(DecimalNumber::parse(zeros + "42")->integer(), 42);
+  EXPECT_EQ(DecimalNumber::parse("1" + zeros)->integer(), std::numeric_limits<std::int64_t>::max());
+}
+
+// The C library's conversion of the whole text is the oracle: on midpoints between neighbouring
+// floats and doubles, written out exactly and then padded with zeros, with a last nonzero
+// digit far out, or cut short, the kept digits must round the same way.
+TEST(DecimalNumber, RoundsLikeTheWholeTextOnMidpointsOfAnyLength) {
+  std::mt19937_64 random(16);
+  char text[2048];
+  const std::string zeros(1500, '0');
+  for (int n = 0; n < 3000; ++n) {
+    const bool in_float = n % 2 == 0;
+    const double a = std::ldexp(std::uniform_real_distribution<double>(1.0, 2.0)(random),
+                                in_float ? std::uniform_int_distribution<int>(-149, 126)(random)
+                                         : std::uniform_int_distribution<int>(-1074, 1022)(random));
+    long double midpoint;
+    if (in_float) {
+      const auto f = static_cast<float>(a);
+      midpoint = (static_cast<long double>(f) +
+                  std::nextafter(f, std::numeric_limits<float>::infinity())) /
+                 2;
+    } else {
+      midpoint = (static_cast<long double>(a) +
+                  std::nextafter(a, std::numeric_limits<double>::infinity())) /
+                 2;
+    }
+    // Exact: a binary fraction of 65 bits or fewer has at most that many significant decimal
+    // digits after the leading ones, and 1100 are asked for.
+    std::snprintf(text, sizeof text, "%.1100Le", midpoint);
+    std::string exact = text;
+    const std::size_t mark = exact.find('e');
+    const std::string mantissa = exact.substr(0, mark);
+    const std::string exponent = exact.substr(mark);
+    for (const std::string& variant :
+         {mantissa + zeros + exponent, mantissa + zeros + "1" + exponent,
+          mantissa.substr(0, mantissa.size() - 700 + n % 600) + exponent}) {
+      const auto number = DecimalNumber::parse(variant);
+      ASSERT_TRUE(number) << variant;
+      EXPECT_EQ(number->nearest_float(), std::strtof(variant.c_str(), nullptr)) << variant;
+      EXPECT_EQ(number->nearest_double(), std::strtod(variant.c_str(), nullptr)) << variant;
+    }
   }
 }
 
@@ -113,15 +188,70 @@ TEST_F(Rows, FaultsOfARowAreNamedWithTheirLine) {
   }
 }
 
-// A line is kept to its first characters; a value cut there is never taken with digits
-// missing, and a row that needs what lies beyond the cut does not read.
-TEST_F(Rows, AValueBeyondTheKeptCharactersOfALineIsAFault) {
-  const std::string long_value(LineSource::kept_characters, '1');
+// Blanks, tabs and comments of any length, and values of any number of digits, read as
+// their short forms do: the lines are read as they come, with nothing cut.
+TEST_F(Rows, LinesOfAnyLengthReadAsTheirShortForm) {
+  const std::string blanks(5000, ' ');
+  const std::string zeros(5000, '0');
+  const std::string short_form = "1 2 3 4\n5 6 7 8\n";
+  const struct {
+    const char* story;
+    std::string file;
+  } cases[] = {
+      {"leading blanks", blanks + "1 2 3 4\n" + blanks + "5 6 7 8\n"},
+      {"trailing blanks before a row runs on", "1 2" + blanks + "\n3 4\n5 6 7 8" + blanks + "\n"},
+      {"tabs and blanks between values", "1\t" + blanks + "\t2 3 4\n5 6 7" + blanks + "8\n"},
+      {"long comments", "1 2 3 4 /" + std::string(10000, 'c') + "\n/" + blanks + "\n5 6 7 8\n"},
+      {"long rest of a row's last line", "1 2 3 4 " + std::string(10000, '9') + "\n5 6 7 8\n"},
+      {"digits of any number",
+       zeros + "1 2." + zeros + " 3" + zeros + "E-5000 " + "0." + zeros + "4E5001\n5 6 7 8\n"},
+  };
+  std::vector<std::vector<float>> expected;
+  const auto short_reads = read_rows(short_form, 4, expected);
+  for (const auto& c : cases) {
+    std::vector<std::vector<float>> values;
+    const auto reads = read_rows(c.file, 4, values);
+    EXPECT_EQ(values, expected) << c.story;
+    ASSERT_EQ(reads.size(), short_reads.size()) << c.story;
+    EXPECT_EQ(reads.back().outcome, RowOutcome::end_of_table) << c.story;
+  }
+}
+
+// A CR is a line end only right before a line feed or the end of the file; anywhere else it
+// is a character of the value that holds it.
+TEST_F(Rows, ALoneCrIsNoSeparator) {
   std::vector<std::vector<float>> values;
-  auto reads = read_rows("1 2 3 4 " + long_value + "\n5 6 7 " + long_value + "\n", 4, values);
-  ASSERT_EQ(reads.size(), 2u);
-  EXPECT_EQ(values, (std::vector<std::vector<float>>{{1, 2, 3, 4}}));
-  EXPECT_EQ(reads[1].outcome, RowOutcome::line_too_long);
+  auto reads = read_rows("1 2 3 4\r\n5 6 7 8\r", 4, values);
+  EXPECT_EQ(values, (std::vector<std::vector<float>>{{1, 2, 3, 4}, {5, 6, 7, 8}}));
+  EXPECT_EQ(reads.back().outcome, RowOutcome::end_of_table);
+
+  const struct {
+    const char* file;
+    std::int64_t line;
+    const char* token;
+  } cases[] = {
+      {"1 2 3 4\n2\r0 0 20 0\n", 2, "2\r0"},
+      {"1 2 3 4\n5 6\r\r\n7 8\n", 2, "6\r"},
+      {"1 2 3 4\n5 6 7\n\r8\n", 3, "\r8"},
+  };
+  for (const auto& c : cases) {
+    values.clear();
+    reads = read_rows(c.file, 4, values);
+    ASSERT_EQ(reads.size(), 2u) << c.file;
+    EXPECT_EQ(reads[1].outcome, RowOutcome::not_a_number) << c.file;
+    EXPECT_EQ(reads[1].line, c.line) << c.file;
+    EXPECT_EQ(reads[1].token, c.token) << c.file;
+  }
+}
+
+// A value that is not a number keeps only the start of its text, however long it is.
+TEST_F(Rows, ALongValueThatIsNoNumberKeepsItsStart) {
+  std::vector<std::vector<float>> values;
+  const auto reads = read_rows("1 2 3 " + std::string(100000, '7') + "x\n", 4, values);
+  ASSERT_EQ(reads.size(), 1u);
+  EXPECT_EQ(reads[0].outcome, RowOutcome::not_a_number);
+  EXPECT_EQ(reads[0].token, std::string(RowRead::kept_token_characters, '7'));
+  EXPECT_TRUE(reads[0].token_cut);
 }
 
 }  // namespace

@@ -97,26 +97,59 @@ TEST_F(StreamTest, WriteOnlyFileIsNotTouchedByTheExistingFileOpen) {
   EXPECT_EQ(contents(path("secret")), "x");
 }
 
-TEST_F(StreamTest, LongerMapIsOverwrittenAndCutAtClose) {
+TEST_F(StreamTest, LongerMapIsReplacedWholeOnlyWhenPutInPlace) {
   put_file(path("cav.bfm"), std::string(1000, 'o'));
+  chmod(path("cav.bfm").c_str(), 0640);
   Stream map(41, 16);  // a small buffer, so the bytes cross several flushes
   map.open_output(path("cav.bfm"));
   map.write("new bytes that overflow the buffer");
-  map.close();
+  map.complete();
+  EXPECT_EQ(contents(path("cav.bfm")), std::string(1000, 'o'));
+  map.put_in_place();
   EXPECT_EQ(contents(path("cav.bfm")), "new bytes that overflow the buffer");
+  EXPECT_EQ(fs::status(path("cav.bfm")).permissions(), static_cast<fs::perms>(0640));
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
 }
 
-TEST_F(StreamTest, MapOpenedButNeverWrittenKeepsItsOldBytes) {
+TEST_F(StreamTest, NewMapGetsThePermissionsOfANewFile) {
+  const mode_t mask = umask(027);
+  Stream map(41, 16);
+  map.open_output(path("new.bfm"));
+  map.write("x");
+  map.complete();
+  map.put_in_place();
+  umask(mask);
+  EXPECT_EQ(fs::status(path("new.bfm")).permissions(), static_cast<fs::perms>(0640));
+}
+
+TEST_F(StreamTest, MapClosedBeforeItIsPutInPlaceIsDropped) {
   put_file(path("cav.asc"), "old map");
   Stream map(45, 16);
   map.open_output(path("cav.asc"));
+  map.write(std::string(100, 'n'));
   map.close();
   EXPECT_EQ(contents(path("cav.asc")), "old map");
 
   Stream fresh(45, 16);
   fresh.open_output(path("new.asc"));
+  fresh.write("n");
+  fresh.complete();  // complete, but never put in place
   fresh.close();
-  EXPECT_EQ(contents(path("new.asc")), "");
+  // Nothing but the old map: no new map, no file left behind.
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
+}
+
+TEST_F(StreamTest, NewFileIsHiddenAndNeverNamedLikeAMap) {
+  Stream map(41, 16);
+  map.open_output(path("cav.bfm"));
+  for (const auto& entry : fs::directory_iterator(dir_)) {
+    const std::string name = entry.path().filename().string();
+    EXPECT_EQ(name.front(), '.') << name;
+    EXPECT_NE(name.substr(name.size() - 4), ".bfm") << name;
+    EXPECT_NE(name.substr(name.size() - 4), ".asc") << name;
+  }
+  map.close();
+  EXPECT_TRUE(fs::is_empty(dir_));
 }
 
 TEST_F(StreamTest, MapThatMayOnlyBeReadFailsAtTheFirstWrite) {
@@ -137,6 +170,38 @@ TEST_F(StreamTest, MapThatMayOnlyBeReadFailsAtTheFirstWrite) {
   if (!failed_as_told) GTEST_SKIP() << "cannot run as an ordinary user";
   EXPECT_TRUE(*failed_as_told);
   EXPECT_EQ(contents(path("locked.bfm")), "kept");
+}
+
+TEST_F(StreamTest, OldMapInAFolderWhereNoFileCanBeMadeFailsAtTheOpen) {
+  fs::create_directory(dir_ / "shut");
+  put_file(path("shut/cav.bfm"), "old");
+  chmod(path("shut/cav.bfm").c_str(), 0666);
+  chmod(path("shut").c_str(), 0555);
+  const std::optional<bool> failed_as_told = as_ordinary_user([&] {
+    Stream map(41, 16);
+    try {
+      map.open_output(path("shut/cav.bfm"));
+    } catch (const FatalFailure& failure) {
+      return failure.word() == "open" && failure.reason() == "Permission denied" &&
+             failure.cause() == platform::Failure::not_permitted;
+    }
+    return false;
+  });
+  if (!failed_as_told) GTEST_SKIP() << "cannot run as an ordinary user";
+  EXPECT_TRUE(*failed_as_told);
+  EXPECT_EQ(contents(path("shut/cav.bfm")), "old");
+}
+
+TEST_F(StreamTest, FolderInTheMapsPlaceFailsAtTheOpen) {
+  fs::create_directory(dir_ / "cav.bfm");
+  Stream map(41, 16);
+  try {
+    map.open_output(path("cav.bfm"));
+    FAIL() << "the open went through";
+  } catch (const FatalFailure& failure) {
+    EXPECT_EQ(failure.word(), "open");
+    EXPECT_EQ(failure.reason(), "Is a directory");
+  }
 }
 
 TEST_F(StreamTest, MapThatCannotBeCreatedFailsAtTheOpen) {
