@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "session/platform.h"
+
 namespace cavmap {
 namespace {
 
@@ -10,11 +12,13 @@ constexpr std::string_view end_of_file = "end of file";
 // Enough of a file's start to tell a text table from a binary file.
 constexpr int bytes_looked_at = 4096;
 
-// The folder a file name lies in, as the user would name it.
+// The folder a file name lies in, as the user would name it: without its last separator,
+// unless that is all of it ("/").
 std::string folder_of(const std::string& name) {
-  const std::size_t slash = name.find_last_of('/');
-  if (slash == std::string::npos) return "this folder";
-  return "the folder " + (slash == 0 ? std::string("/") : name.substr(0, slash));
+  std::string folder = platform::folder_of(name);
+  if (folder.empty()) return "this folder";
+  if (folder.size() > 1 && (folder.back() == '/' || folder.back() == '\\')) folder.pop_back();
+  return "the folder " + folder;
 }
 
 // A byte that no text table holds: a NUL or a control character other than the tab, the
@@ -107,8 +111,9 @@ std::string console_words(const FatalFailure& failure) {
 
 std::string scratch_words(const FatalFailure& failure) {
   if (failure.word() != "open") return {};
-  return "no scratch file can be made in the folder named by TMPDIR (or /tmp): set TMPDIR to "
-         "a folder you may write in.";
+  return "no scratch file can be made in the folder named by " +
+         std::string(platform::scratch_folder_setting()) +
+         ": set TMPDIR to a folder you may write in.";
 }
 
 }  // namespace

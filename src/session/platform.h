@@ -54,6 +54,8 @@ OutputOpening open_output(const std::string& name);
 // The folder of the scratch file: TMPDIR when it is set and not empty, else the system's
 // folder for temporary files (/tmp; on Windows the folder of TMP or TEMP).
 std::string scratch_folder();
+// How the user names that folder's setting, for a message: "TMPDIR (or /tmp)".
+std::string_view scratch_folder_setting();
 // The name a scratch file in `folder` gets, with each character of its unique part an 'X'.
 // It is as long as the name create_scratch makes from it.
 std::string scratch_name_template(std::string_view folder);

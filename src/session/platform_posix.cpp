@@ -138,6 +138,10 @@ std::string scratch_folder() {
   return folder != nullptr && *folder != '\0' ? folder : "/tmp";
 }
 
+std::string_view scratch_folder_setting() {
+  return "TMPDIR (or /tmp)";
+}
+
 std::string scratch_name_template(std::string_view folder) {
   std::string name(folder);
   if (name.empty() || name.back() != '/') name += '/';

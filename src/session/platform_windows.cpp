@@ -299,6 +299,10 @@ std::string scratch_folder() {
   return ".";
 }
 
+std::string_view scratch_folder_setting() {
+  return "TMPDIR, or else TMP or TEMP";
+}
+
 std::string scratch_name_template(std::string_view folder) {
   return joined(folder, "cavmap" + std::string(unique_length, 'X'));
 }

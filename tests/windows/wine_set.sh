@@ -9,8 +9,8 @@
 # (kernel_check.exe), PLATFORM_CHECK (platform_check.exe), WINE64,
 # WINESERVER, SOURCE_DIR, STATE_DIR (where the set keeps the name of its Wine prefix and
 # the cases' folders). setup makes a Wine prefix in a temporary folder, starts its server
-# and builds the Linux program and table generator in SOURCE_DIR/build (the default preset)
-# when they are missing; cleanup stops the server and removes the prefix.
+# and builds the Linux program and table generator in SOURCE_DIR/build (the default preset,
+# configured when it is not); cleanup stops the server and removes the prefix.
 set -uo pipefail
 
 : "${CAVMAP_EXE:?}" "${WINE64:?}" "${WINESERVER:?}" "${SOURCE_DIR:?}" "${STATE_DIR:?}"
@@ -95,6 +95,22 @@ expect_status() {
   [[ "$(cat "$dir/.status")" == "$status" ]] || fail "exit status $(cat "$dir/.status"), not $status"
 }
 
+# Old maps of the table's name in both folders, to be replaced whole or kept as they are.
+put_old_maps() {  # put_old_maps TABLE
+  local dir
+  for dir in "$linux" "$windows"; do
+    printf 'an old binary map, longer than nothing\n' >"$dir/$1.bfm"
+    printf 'an old text map\n' >"$dir/$1.asc"
+  done
+}
+
+# No new map is left under the name it was written under before it took the map's name.
+no_new_maps_left() {
+  local left
+  left=$(find "$linux" "$windows" -name '*.cavmap-*')
+  [[ -z "$left" ]] || fail "new maps left behind: $left"
+}
+
 # A folder for each system, each holding a copy of the case's files.
 new_case() {
   case_dir=$STATE_DIR/cases/$1
@@ -121,13 +137,16 @@ case_sample_by_dialog() {
   same_run "$linux" "$windows"
 }
 
+# Over old maps of the same names, which the new maps replace whole.
 case_sample_by_command_line() {
   new_case sample_by_command_line
   put_in_both "$sample" tm011.txt
+  put_old_maps tm011.txt
   run_linux "$linux" "" tm011.txt --side 1 --offset 0.25
   run_windows "$windows" "" tm011.txt --side 1 --offset 0.25
   expect_status "$windows" 0
   same_run "$linux" "$windows"
+  no_new_maps_left
 }
 
 case_sf7_in_mm_with_crlf() {
@@ -243,19 +262,27 @@ case_names_windows_refuses() {
     fail "the report does not name the text map"
 }
 
-# A write that fails (the file size limit stands for a full disk): the failure report, with
-# the maps cut where the write failed, as on Linux. Only the system's reason differs.
+# A write that fails (the file size limit stands for a full disk): the failure report, the
+# old maps left as they were and no new map left behind, as on Linux. Only the system's
+# reason differs (Wine reports the limit as a general failure), and so the plain words
+# after the report.
 case_failed_write() {
   new_case failed_write
   put_in_both "$sample" tm011.txt
+  put_old_maps tm011.txt
   (trap '' XFSZ; ulimit -f 2048; run_linux "$linux" "" tm011.txt --side -1)
   (trap '' XFSZ; ulimit -f 2048; run_windows "$windows" "" tm011.txt --side -1)
   expect_status "$windows" 1
   same_status "$linux" "$windows"
   cmp -s "$linux/.out" "$windows/.out" || fail "transcripts differ"
   grep -q '^write: ' "$windows/.err" || fail "no failure report"
-  cmp -s <(tail -n +2 "$linux/.err") <(tail -n +2 "$windows/.err") || fail "reports differ"
+  cmp -s <(sed -n 2,4p "$linux/.err") <(sed -n 2,4p "$windows/.err") || {
+    fail "reports differ"
+    diff "$linux/.err" "$windows/.err" >&2
+  }
   same_maps "$linux" "$windows"
+  grep -q 'old text map' "$windows/tm011.txt.asc" || fail "the old text map was changed"
+  no_new_maps_left
 }
 
 # The scratch file lies in the folder of TMP (TMPDIR unset), and is gone after the run.
@@ -285,6 +312,8 @@ case_scratch_in_tmp() {
   grep -q '^open: ' "$windows/.err" || fail "no failure report for a missing scratch folder"
   grep -qF "apparent state: unit 60 named $scratch\\missing\\cavmap" "$windows/.err" ||
     fail "the report does not name the scratch file in TMP: $(cat "$windows/.err")"
+  grep -qF 'in the folder named by TMPDIR, or else TMP or TEMP: set TMPDIR' "$windows/.err" ||
+    fail "the plain words do not name the Windows settings"
 }
 
 # Ctrl-C (Wine hands the interrupt signal to the program as Ctrl-C) while the run waits for
@@ -293,6 +322,7 @@ case_scratch_in_tmp() {
 case_interrupt() {
   new_case interrupt
   put_in_both "$sample" tm011.txt
+  put_old_maps tm011.txt
   local system dir program pid feeder
   for system in linux windows; do
     dir=$case_dir/$system
@@ -327,6 +357,7 @@ case_interrupt() {
   done
   expect_status "$windows" 1
   same_run "$linux" "$windows"
+  no_new_maps_left
 }
 
 # The library's fused multiply-add and both interpolation kernels, checked bit for bit.
@@ -341,19 +372,17 @@ case_platform_files() {
   "$WINE64" "${PLATFORM_CHECK:?}" "$(windows_path "$windows/my cells")" </dev/null
 }
 
-# The release archives: the Windows one holds a program that converts the sample it comes
-# with, the Linux one the program and cavmap-plot.
-case_release_archives() {
-  new_case release_archives
+# The Windows release archive: the program converts the sample it comes with, and the
+# package beside it checks the map with python -m cavmap_plot.
+case_release_archive() {
+  new_case release_archive
   local windows_build version
   windows_build=$(dirname "$CAVMAP_EXE")
   version=$("$linux_cavmap" --version | awk '{print $2; exit}')
-  (cd "$windows_build" && cpack -B "$case_dir/packages" >/dev/null) || fail "cpack of the Windows build"
-  (cd "$linux_build" && cpack -B "$case_dir/packages" >/dev/null) || fail "cpack of the Linux build"
+  (cd "$windows_build" && cpack -B "$case_dir/packages" >/dev/null) || fail "cpack"
   local zip=$case_dir/packages/cavmap-$version-win64.zip
-  local tarball=$case_dir/packages/cavmap-$version-Linux.tar.gz
-  [[ -f "$zip" && -f "$tarball" ]] || {
-    fail "no archives: $(ls "$case_dir/packages")"
+  [[ -f "$zip" ]] || {
+    fail "no zip: $(ls "$case_dir/packages")"
     return 1
   }
   (cd "$windows" && unzip -q "$zip") || fail "unzip"
@@ -364,23 +393,18 @@ case_release_archives() {
   done
   run_windows "$folder" "" tm011.txt --side -1
   expect_status "$folder" 0
-  tar -xzf "$tarball" -C "$linux" || fail "tar"
-  for file in bin/cavmap bin/cavmap-plot bin/cavmap-check; do
-    [[ -x "$linux/cavmap-$version-Linux/$file" ]] || fail "$file is not in the tarball"
-  done
-  "$linux/cavmap-$version-Linux/bin/cavmap-plot" --check "$folder/tm011.txt.bfm" >/dev/null ||
-    fail "the unpacked cavmap-plot does not check the map"
+  (cd "$folder" && /usr/bin/python3 -m cavmap_plot --check tm011.txt.bfm >/dev/null) ||
+    fail "python -m cavmap_plot does not check the map in the unzipped folder"
 }
 
 # --- Set-up and clean-up ---
 
 setup() {
   mkdir -p "$STATE_DIR"
-  if [[ ! -x "$linux_cavmap" || ! -x "$fieldgen" ]]; then
-    echo "Building the Linux program for the comparisons in $linux_build"
-    (cd "$SOURCE_DIR" && { [[ -f build/CMakeCache.txt ]] || cmake --preset default >/dev/null; } &&
-      cmake --build build -j2 --target cavmap cavmap_fieldgen >/dev/null) || return 1
-  fi
+  # Always built (at once when it is up to date), so it is the program of these sources.
+  echo "Building the Linux program for the comparisons in $linux_build"
+  (cd "$SOURCE_DIR" && { [[ -f build/CMakeCache.txt ]] || cmake --preset default >/dev/null; } &&
+    cmake --build build -j2 --target cavmap cavmap_fieldgen >/dev/null) || return 1
   local prefix
   prefix=$(mktemp -d "${TMPDIR:-/tmp}/cavmap-wine.XXXXXX")
   echo "$prefix" >"$STATE_DIR/prefix"
