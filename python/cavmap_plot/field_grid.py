@@ -4,10 +4,10 @@ from dataclasses import dataclass
 
 import numpy as np
 
+from .field_table import read_recognised
 from .sf7_table import LENGTH_UNITS, _header_line, _CORNER, _INCREMENTS, _heading, _length
-from .sf7_table import rectangle_line
 from .shy_table import GRID_PARAMETERS, LINE_TOLERANCE, SPACING_RECORDS, _records, scan_header
-from .t7_table import VALUES_PER_ROW, t7_header
+from .t7_table import VALUES_PER_ROW
 from .table_text import TableFormatError, numbers_in
 
 SPACING_PASS_RECORDS = SPACING_RECORDS
@@ -200,14 +200,4 @@ def read_field_grid(path):
     OSError
         The file cannot be opened or read.
     """
-    with open(path, encoding="latin-1", newline=None) as stream:
-        lines = stream.read().split("\n")
-    if lines[-1] == "":
-        lines.pop()
-    header = t7_header(lines)
-    if header:
-        return _t7_grid(lines, header)
-    rectangle = rectangle_line(lines)
-    if rectangle is not None:
-        return _sf7_grid(lines, rectangle)
-    return _shy_grid(lines)
+    return read_recognised(path, _t7_grid, _sf7_grid, _shy_grid)
