@@ -5,7 +5,7 @@ from dataclasses import dataclass
 import numpy as np
 
 from .field_table import read_recognised
-from .sf7_table import LENGTH_UNITS, _header_line, _CORNER, _INCREMENTS, _heading, _length
+from .sf7_table import sf7_header
 from .shy_table import GRID_PARAMETERS, LINE_TOLERANCE, SPACING_RECORDS, _records, scan_header
 from .t7_table import VALUES_PER_ROW
 from .table_text import TableFormatError, numbers_in
@@ -82,22 +82,8 @@ def _rectangle_grid(kind, bounds, nz, nr, rows, frequency=None):
 
 
 def _sf7_grid(lines, rectangle):
-    corner_min = _header_line(lines, rectangle + 1, _CORNER["min"], "(Zmin,Rmin) = (z,r)")
-    corner_max = _header_line(lines, rectangle + 2, _CORNER["max"], "(Zmax,Rmax) = (z,r)")
-    nz, nr = (int(n) for n in _header_line(lines, rectangle + 3, _INCREMENTS, "the increments"))
-    if nz < 1 or nr < 1:
-        raise TableFormatError("SF7 table: an increment count below 1")
-    heading = _heading(lines, rectangle + 4)
+    bounds, nz, nr, heading = sf7_header(lines, rectangle)
     columns = lines[heading].split()
-    units = lines[heading + 1].split() if heading + 1 < len(lines) else []
-    unit = units[0] if units else "nothing"
-    if unit not in LENGTH_UNITS:
-        raise TableFormatError(f"SF7 table: lengths in {unit}, not (cm) or (mm)")
-    shift = LENGTH_UNITS[unit]
-    z_min, r_min = (_length(text, shift, "corner") for text in corner_min)
-    z_max, r_max = (_length(text, shift, "corner") for text in corner_max)
-    if z_max == z_min or r_max == r_min:
-        raise TableFormatError("SF7 table: a zero range between its corners")
     wanted = [columns.index("Ez"), columns.index("Er"), columns.index("H", 4)]
     total = (nz + 1) * (nr + 1)
     first = heading + 2
@@ -113,7 +99,7 @@ def _sf7_grid(lines, rectangle):
             rows[row] = [float(words[n]) for n in wanted]
         except ValueError:
             raise TableFormatError(f"SF7 table: row {row + 1} is not numbers") from None
-    return _rectangle_grid("SF7", (z_min, z_max, r_min, r_max), nz, nr, rows)
+    return _rectangle_grid("SF7", bounds, nz, nr, rows)
 
 
 def _t7_grid(lines, header):
