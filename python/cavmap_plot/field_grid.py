@@ -6,11 +6,9 @@ import numpy as np
 
 from .field_table import read_recognised
 from .sf7_table import sf7_header
-from .shy_table import GRID_PARAMETERS, LINE_TOLERANCE, SPACING_RECORDS, _records, scan_header
+from .shy_table import LINE_TOLERANCE, SPACING_RECORDS, shy_records
 from .t7_table import VALUES_PER_ROW
 from .table_text import TableFormatError, numbers_in
-
-SPACING_PASS_RECORDS = SPACING_RECORDS
 
 
 @dataclass
@@ -137,20 +135,12 @@ def _grid_position(coordinate, origin, spacing, first):
 
 
 def _shy_grid(lines):
-    parameters, start = scan_header(lines)
-    if start is None:
-        raise TableFormatError("not a field table cavmap reads (SHY, SF7 or T7)")
-    for number in GRID_PARAMETERS:
-        if number not in parameters:
-            raise TableFormatError(f"header parameter {number} is missing")
-    kmin, kmax, lmin, lmax = (int(parameters[n]) for n in (42, 43, 44, 45))
-    budget = 2 * (lmax - lmin + 1) * (kmax - kmin + 1)
-    records = np.array(list(_records(lines, start, budget)), np.float32)
-    if records.size == 0 or kmax < kmin or lmax < lmin:
+    parameters, (kmin, kmax, lmin, lmax), records = shy_records(lines)
+    if kmax < kmin or lmax < lmin:
         raise TableFormatError("no node records")
     h, z, r, ez, er = (records[:, n] for n in (2, 3, 4, 5, 6))
-    dz = _first_step(z[:SPACING_PASS_RECORDS])
-    dr = _first_step(r[:SPACING_PASS_RECORDS])
+    dz = _first_step(z[:SPACING_RECORDS])
+    dr = _first_step(r[:SPACING_RECORDS])
     if dz == 0 or dr == 0:
         raise TableFormatError("no grid spacing: every node has the same z or the same r")
     k = _grid_position(z, parameters[54], dz, kmin)
