@@ -8,7 +8,7 @@ from .field_table import read_recognised
 from .sf7_table import sf7_header
 from .shy_table import LINE_TOLERANCE, SPACING_RECORDS, shy_records
 from .t7_table import VALUES_PER_ROW
-from .table_text import TableFormatError, numbers_in
+from .table_text import TableFormatError, numbers_in, reference_amplitude
 
 
 @dataclass
@@ -61,14 +61,6 @@ class TableGrid:
         return np.float64(self.RMIN) + np.arange(self.EZ.shape[0]) * np.float64(self.DR)
 
 
-def _emax(first_line_ez):
-    """The value of largest magnitude with its sign, the first one on equal magnitudes."""
-    values = np.asarray(first_line_ez, np.float32)
-    if values.size == 0 or not np.any(values):
-        raise TableFormatError("no on-axis longitudinal field: the map cannot be normalised")
-    return values[np.argmax(np.abs(values))]
-
-
 def _rectangle_grid(kind, bounds, nz, nr, rows, frequency=None):
     """A grid from rows that run z fastest: row i is node K = 1 + i mod (nz + 1)."""
     z_min, z_max, r_min, r_max = (np.float32(value) for value in bounds)
@@ -76,7 +68,7 @@ def _rectangle_grid(kind, bounds, nz, nr, rows, frequency=None):
     ez, er, h = (np.ascontiguousarray(planes[..., n]) for n in range(3))
     return TableGrid(kind, 1, nz + 1, 1, nr + 1, z_min, z_max, r_min, r_max,
                      (z_max - z_min) / np.float32(nz), (r_max - r_min) / np.float32(nr),
-                     er, ez, h, _emax(ez[0]), frequency)
+                     er, ez, h, reference_amplitude(ez[0]), frequency)
 
 
 def _sf7_grid(lines, rectangle):
@@ -155,7 +147,7 @@ def _shy_grid(lines):
     er_plane, ez_plane, h_plane = planes
     z_min, z_max, r_min, r_max = (parameters[n] for n in (54, 55, 56, 57))
     return TableGrid("SHY", kmin, kmax, lmin, lmax, z_min, z_max, r_min, r_max, dz, dr,
-                     er_plane, ez_plane, h_plane, _emax(ez[l == lmin]))
+                     er_plane, ez_plane, h_plane, reference_amplitude(ez[l == lmin]))
 
 
 def read_field_grid(path):
