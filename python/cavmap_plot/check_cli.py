@@ -3,11 +3,9 @@
 import argparse
 import json
 import math
-import os
-import sys
 
 from .check import summarise
-from .cli import InputError, _load, _offset, _Parser
+from .cli import _load, _offset, _Parser, _run_guarded
 from .field_grid import read_field_grid
 from .mapfile import MAP_COLUMNS, MAP_ROWS, read_map
 from .maxwell import PLAUSIBLE_FREQUENCY_MHZ
@@ -17,9 +15,6 @@ from .verdict import THRESHOLDS
 PROGRAM = "cavmap-check"
 EXIT_CONSISTENT = 0
 EXIT_FINDING = 3
-EXIT_BAD_INPUT = 2
-EXIT_OUTPUT_LOST = 1
-EXIT_INTERRUPTED = 130
 
 EPILOG = f"""\
 thresholds (a figure beyond one is a finding):
@@ -99,16 +94,4 @@ def run(args):
 
 def main(argv=None):
     """Entry of the command; returns its exit status."""
-    args = parse_arguments(argv)
-    try:
-        status = run(args)
-        sys.stdout.flush()
-        return status
-    except InputError as fault:
-        print(f"{PROGRAM}: {fault}", file=sys.stderr)
-        return EXIT_BAD_INPUT
-    except BrokenPipeError:
-        os.dup2(os.open(os.devnull, os.O_WRONLY), sys.stdout.fileno())
-        return EXIT_OUTPUT_LOST
-    except KeyboardInterrupt:
-        return EXIT_INTERRUPTED
+    return _run_guarded(PROGRAM, run, parse_arguments(argv))

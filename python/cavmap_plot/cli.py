@@ -143,13 +143,21 @@ def run(args):
 
 def main(argv=None):
     """Entry of the command; returns its exit status."""
-    args = parse_arguments(argv)
+    return _run_guarded(PROGRAM, run, parse_arguments(argv))
+
+
+def _run_guarded(program, run_command, args):
+    """Carry out ``run_command(args)`` and turn how it ends into the exit status.
+
+    Bad input is one line on stderr, prefixed with ``program``, and status 2; output cut
+    short by its reader is status 1; an interrupt is status 130.
+    """
     try:
-        status = run(args)
+        status = run_command(args)
         sys.stdout.flush()
         return status
     except InputError as fault:
-        print(f"{PROGRAM}: {fault}", file=sys.stderr)
+        print(f"{program}: {fault}", file=sys.stderr)
         return EXIT_BAD_INPUT
     except BrokenPipeError:
         # The reader of the output went away (| head): end quietly, as other tools do.

@@ -4,13 +4,11 @@ from dataclasses import dataclass
 
 import numpy as np
 
-from .sf7_table import LENGTH_UNITS, _header_line, _CORNER, _INCREMENTS, _heading, _length
-from .sf7_table import rectangle_line
-from .shy_table import GRID_PARAMETERS, LINE_TOLERANCE, SPACING_RECORDS, _records, scan_header
-from .t7_table import VALUES_PER_ROW, t7_header
-from .table_text import TableFormatError, numbers_in
-
-SPACING_PASS_RECORDS = SPACING_RECORDS
+from .field_table import read_recognised
+from .sf7_table import sf7_header
+from .shy_table import LINE_TOLERANCE, SPACING_RECORDS, shy_records
+from .t7_table import VALUES_PER_ROW
+from .table_text import TableFormatError, numbers_in, reference_amplitude
 
 
 @dataclass
@@ -63,14 +61,6 @@ class TableGrid:
         return np.float64(self.RMIN) + np.arange(self.EZ.shape[0]) * np.float64(self.DR)
 
 
-def _emax(first_line_ez):
-    """The value of largest magnitude with its sign, the first one on equal magnitudes."""
-    values = np.asarray(first_line_ez, np.float32)
-    if values.size == 0 or not np.any(values):
-        raise TableFormatError("no on-axis longitudinal field: the map cannot be normalised")
-    return values[np.argmax(np.abs(values))]
-
-
 def _rectangle_grid(kind, bounds, nz, nr, rows, frequency=None):
     """A grid from rows that run z fastest: row i is node K = 1 + i mod (nz + 1)."""
     z_min, z_max, r_min, r_max = (np.float32(value) for value in bounds)
@@ -78,26 +68,12 @@ def _rectangle_grid(kind, bounds, nz, nr, rows, frequency=None):
     ez, er, h = (np.ascontiguousarray(planes[..., n]) for n in range(3))
     return TableGrid(kind, 1, nz + 1, 1, nr + 1, z_min, z_max, r_min, r_max,
                      (z_max - z_min) / np.float32(nz), (r_max - r_min) / np.float32(nr),
-                     er, ez, h, _emax(ez[0]), frequency)
+                     er, ez, h, reference_amplitude(ez[0]), frequency)
 
 
 def _sf7_grid(lines, rectangle):
-    corner_min = _header_line(lines, rectangle + 1, _CORNER["min"], "(Zmin,Rmin) = (z,r)")
-    corner_max = _header_line(lines, rectangle + 2, _CORNER["max"], "(Zmax,Rmax) = (z,r)")
-    nz, nr = (int(n) for n in _header_line(lines, rectangle + 3, _INCREMENTS, "the increments"))
-    if nz < 1 or nr < 1:
-        raise TableFormatError("SF7 table: an increment count below 1")
-    heading = _heading(lines, rectangle + 4)
+    bounds, nz, nr, heading = sf7_header(lines, rectangle)
     columns = lines[heading].split()
-    units = lines[heading + 1].split() if heading + 1 < len(lines) else []
-    unit = units[0] if units else "nothing"
-    if unit not in LENGTH_UNITS:
-        raise TableFormatError(f"SF7 table: lengths in {unit}, not (cm) or (mm)")
-    shift = LENGTH_UNITS[unit]
-    z_min, r_min = (_length(text, shift, "corner") for text in corner_min)
-    z_max, r_max = (_length(text, shift, "corner") for text in corner_max)
-    if z_max == z_min or r_max == r_min:
-        raise TableFormatError("SF7 table: a zero range between its corners")
     wanted = [columns.index("Ez"), columns.index("Er"), columns.index("H", 4)]
     total = (nz + 1) * (nr + 1)
     first = heading + 2
@@ -113,7 +89,7 @@ def _sf7_grid(lines, rectangle):
             rows[row] = [float(words[n]) for n in wanted]
         except ValueError:
             raise TableFormatError(f"SF7 table: row {row + 1} is not numbers") from None
-    return _rectangle_grid("SF7", (z_min, z_max, r_min, r_max), nz, nr, rows)
+    return _rectangle_grid("SF7", bounds, nz, nr, rows)
 
 
 def _t7_grid(lines, header):
@@ -151,20 +127,12 @@ def _grid_position(coordinate, origin, spacing, first):
 
 
 def _shy_grid(lines):
-    parameters, start = scan_header(lines)
-    if start is None:
-        raise TableFormatError("not a field table cavmap reads (SHY, SF7 or T7)")
-    for number in GRID_PARAMETERS:
-        if number not in parameters:
-            raise TableFormatError(f"header parameter {number} is missing")
-    kmin, kmax, lmin, lmax = (int(parameters[n]) for n in (42, 43, 44, 45))
-    budget = 2 * (lmax - lmin + 1) * (kmax - kmin + 1)
-    records = np.array(list(_records(lines, start, budget)), np.float32)
-    if records.size == 0 or kmax < kmin or lmax < lmin:
+    parameters, (kmin, kmax, lmin, lmax), records = shy_records(lines)
+    if kmax < kmin or lmax < lmin:
         raise TableFormatError("no node records")
     h, z, r, ez, er = (records[:, n] for n in (2, 3, 4, 5, 6))
-    dz = _first_step(z[:SPACING_PASS_RECORDS])
-    dr = _first_step(r[:SPACING_PASS_RECORDS])
+    dz = _first_step(z[:SPACING_RECORDS])
+    dr = _first_step(r[:SPACING_RECORDS])
     if dz == 0 or dr == 0:
         raise TableFormatError("no grid spacing: every node has the same z or the same r")
     k = _grid_position(z, parameters[54], dz, kmin)
@@ -179,7 +147,7 @@ def _shy_grid(lines):
     er_plane, ez_plane, h_plane = planes
     z_min, z_max, r_min, r_max = (parameters[n] for n in (54, 55, 56, 57))
     return TableGrid("SHY", kmin, kmax, lmin, lmax, z_min, z_max, r_min, r_max, dz, dr,
-                     er_plane, ez_plane, h_plane, _emax(ez[l == lmin]))
+                     er_plane, ez_plane, h_plane, reference_amplitude(ez[l == lmin]))
 
 
 def read_field_grid(path):
@@ -200,14 +168,4 @@ def read_field_grid(path):
     OSError
         The file cannot be opened or read.
     """
-    with open(path, encoding="latin-1", newline=None) as stream:
-        lines = stream.read().split("\n")
-    if lines[-1] == "":
-        lines.pop()
-    header = t7_header(lines)
-    if header:
-        return _t7_grid(lines, header)
-    rectangle = rectangle_line(lines)
-    if rectangle is not None:
-        return _sf7_grid(lines, rectangle)
-    return _shy_grid(lines)
+    return read_recognised(path, _t7_grid, _sf7_grid, _shy_grid)

@@ -56,6 +56,48 @@ def _heading(lines, start):
     raise TableFormatError("SF7 table without its column heading Z R Ez Er |E| H")
 
 
+def sf7_header(lines, rectangle):
+    """Bounds, increment counts and column heading of an SF7 table.
+
+    Parameters
+    ----------
+    lines : list of str
+        The file's lines.
+    rectangle : int
+        Index of the rectangle line, from ``rectangle_line``.
+
+    Returns
+    -------
+    bounds : tuple of float
+        z_min, z_max, r_min, r_max in cm, whatever the table's unit.
+    nz, nr : int
+        The Z and R increment counts: the table has (nz + 1) * (nr + 1) rows.
+    heading : int
+        Index of the column heading line; the rows begin two lines below it.
+
+    Raises
+    ------
+    TableFormatError
+        A malformed header, a unit other than cm or mm, a zero range.
+    """
+    corner_min = _header_line(lines, rectangle + 1, _CORNER["min"], "(Zmin,Rmin) = (z,r)")
+    corner_max = _header_line(lines, rectangle + 2, _CORNER["max"], "(Zmax,Rmax) = (z,r)")
+    nz, nr = (int(n) for n in _header_line(lines, rectangle + 3, _INCREMENTS, "the increments"))
+    if nz < 1 or nr < 1:
+        raise TableFormatError("SF7 table: an increment count below 1")
+    heading = _heading(lines, rectangle + 4)
+    units = lines[heading + 1].split() if heading + 1 < len(lines) else []
+    unit = units[0] if units else "nothing"
+    if unit not in LENGTH_UNITS:
+        raise TableFormatError(f"SF7 table: lengths in {unit}, not (cm) or (mm)")
+    shift = LENGTH_UNITS[unit]
+    z_min, r_min = (_length(text, shift, "corner") for text in corner_min)
+    z_max, r_max = (_length(text, shift, "corner") for text in corner_max)
+    if z_max == z_min or r_max == r_min:
+        raise TableFormatError("SF7 table: a zero range between its corners")
+    return (z_min, z_max, r_min, r_max), nz, nr, heading
+
+
 def read_sf7(lines, rectangle):
     """Geometry and on-axis field of an SF7 table.
 
@@ -76,21 +118,7 @@ def read_sf7(lines, rectangle):
     TableFormatError
         A malformed header, a unit other than cm or mm, too few rows, a bad row.
     """
-    corner_min = _header_line(lines, rectangle + 1, _CORNER["min"], "(Zmin,Rmin) = (z,r)")
-    corner_max = _header_line(lines, rectangle + 2, _CORNER["max"], "(Zmax,Rmax) = (z,r)")
-    nz, nr = (int(n) for n in _header_line(lines, rectangle + 3, _INCREMENTS, "the increments"))
-    if nz < 1 or nr < 1:
-        raise TableFormatError("SF7 table: an increment count below 1")
-    heading = _heading(lines, rectangle + 4)
-    units = lines[heading + 1].split() if heading + 1 < len(lines) else []
-    unit = units[0] if units else "nothing"
-    if unit not in LENGTH_UNITS:
-        raise TableFormatError(f"SF7 table: lengths in {unit}, not (cm) or (mm)")
-    shift = LENGTH_UNITS[unit]
-    z_min, r_min = (_length(text, shift, "corner") for text in corner_min)
-    z_max, r_max = (_length(text, shift, "corner") for text in corner_max)
-    if z_max == z_min or r_max == r_min:
-        raise TableFormatError("SF7 table: a zero range between its corners")
+    (z_min, z_max, r_min, r_max), nz, nr, heading = sf7_header(lines, rectangle)
     # Rows run z fastest: the first nz + 1 rows are the nodes of the first radial line.
     axis_ez = []
     for index in range(heading + 2, heading + 2 + nz + 1):

@@ -75,6 +75,42 @@ def _first_step(values):
     return np.float32(0)
 
 
+def shy_records(lines):
+    """Header parameters, grid index bounds and node records of an SHY table.
+
+    Parameters
+    ----------
+    lines : list of str
+        The file's lines.
+
+    Returns
+    -------
+    parameters : dict of int to numpy.float32
+    index_bounds : tuple of int
+        KMIN, KMAX, LMIN, LMAX (parameters 42 to 45).
+    records : numpy.ndarray
+        float32, shape (n, 9): the node records in the table's order, at most twice as
+        many as the grid has nodes.
+
+    Raises
+    ------
+    TableFormatError
+        No column heading, a missing grid parameter, an unreadable record, no record.
+    """
+    parameters, start = scan_header(lines)
+    if start is None:
+        raise TableFormatError("not a field table cavmap reads (SHY, SF7 or T7)")
+    for number in GRID_PARAMETERS:
+        if number not in parameters:
+            raise TableFormatError(f"header parameter {number} is missing")
+    kmin, kmax, lmin, lmax = (int(parameters[n]) for n in (42, 43, 44, 45))
+    budget = 2 * (lmax - lmin + 1) * (kmax - kmin + 1)
+    records = np.array(list(_records(lines, start, budget)), np.float32)
+    if records.size == 0:
+        raise TableFormatError("no node records")
+    return parameters, (kmin, kmax, lmin, lmax), records
+
+
 def read_shy(lines):
     """Geometry and on-axis field of an SHY table.
 
@@ -92,17 +128,7 @@ def read_shy(lines):
     TableFormatError
         No column heading, a missing grid parameter, an unreadable record, no spacing.
     """
-    parameters, start = scan_header(lines)
-    if start is None:
-        raise TableFormatError("not a field table cavmap reads (SHY, SF7 or T7)")
-    for number in GRID_PARAMETERS:
-        if number not in parameters:
-            raise TableFormatError(f"header parameter {number} is missing")
-    kmin, kmax, lmin, lmax = (int(parameters[n]) for n in (42, 43, 44, 45))
-    budget = 2 * (lmax - lmin + 1) * (kmax - kmin + 1)
-    records = np.array(list(_records(lines, start, budget)), np.float32)
-    if records.size == 0:
-        raise TableFormatError("no node records")
+    parameters, _, records = shy_records(lines)
     z, r, ez = records[:, 3], records[:, 4], records[:, 5]
     dr = _first_step(r[:SPACING_RECORDS])
     if dr == 0:

@@ -70,6 +70,30 @@ def is_integer(text):
     return re.fullmatch(r"[+-]?\d+", text) is not None
 
 
+def reference_amplitude(axis_ez):
+    """The on-axis longitudinal field of largest magnitude, with its sign.
+
+    Parameters
+    ----------
+    axis_ez : sequence of float
+        The longitudinal field of the nodes on the first radial grid line.
+
+    Returns
+    -------
+    numpy.float32
+        The first one met on equal magnitudes.
+
+    Raises
+    ------
+    TableFormatError
+        No node, or none with a non-zero longitudinal field.
+    """
+    values = np.asarray(axis_ez, dtype=np.float32)
+    if values.size == 0 or not np.any(values):
+        raise TableFormatError("no on-axis longitudinal field: the map cannot be normalised")
+    return values[np.argmax(np.abs(values))]  # argmax takes the first of equal magnitudes
+
+
 def on_axis(node_z, node_ez, kind, bounds):
     """Build a ``FieldTable`` from the on-axis nodes in the order the table gives them.
 
@@ -89,9 +113,7 @@ def on_axis(node_z, node_ez, kind, bounds):
     """
     z = np.asarray(node_z, dtype=np.float64)
     ez = np.asarray(node_ez, dtype=np.float32)
-    if ez.size == 0 or not np.any(ez):
-        raise TableFormatError("no on-axis longitudinal field: the map cannot be normalised")
-    emax = ez[np.argmax(np.abs(ez))]  # argmax takes the first of equal magnitudes
+    emax = reference_amplitude(ez)
     order = np.argsort(z, kind="stable")
     z_min, z_max, r_min, r_max = (np.float32(value) for value in bounds)
     return FieldTable(kind, z_min, z_max, r_min, r_max, z[order], (ez / emax)[order], emax)

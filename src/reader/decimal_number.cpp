@@ -73,6 +73,19 @@ void DecimalScanner::take_digit(char c, bool after_point) {
   if (c != '0') number_.inexact_ = true;
 }
 
+// After the digits of the mantissa, the exponent begins with its letter or, with no letter,
+// with its sign (1.5-3 is 1.5e-3); any other character makes the token no number.
+void DecimalScanner::begin_exponent(char c) {
+  if (is_exponent_letter(c)) {
+    state_ = State::exponent_mark;
+  } else if (is_sign(c)) {
+    exponent_negative_ = c == '-';
+    state_ = State::exponent_sign;
+  } else {
+    state_ = State::not_a_number;
+  }
+}
+
 void DecimalScanner::take(char c) {
   switch (state_) {
     case State::start:
@@ -95,13 +108,8 @@ void DecimalScanner::take(char c) {
         take_digit(c, false);
       } else if (c == '.') {
         state_ = State::fraction_digits;
-      } else if (is_exponent_letter(c)) {
-        state_ = State::exponent_mark;
-      } else if (is_sign(c)) {
-        exponent_negative_ = c == '-';
-        state_ = State::exponent_sign;
       } else {
-        state_ = State::not_a_number;
+        begin_exponent(c);
       }
       return;
     case State::bare_point:
@@ -115,13 +123,8 @@ void DecimalScanner::take(char c) {
     case State::fraction_digits:
       if (is_digit(c)) {
         take_digit(c, true);
-      } else if (is_exponent_letter(c)) {
-        state_ = State::exponent_mark;
-      } else if (is_sign(c)) {
-        exponent_negative_ = c == '-';
-        state_ = State::exponent_sign;
       } else {
-        state_ = State::not_a_number;
+        begin_exponent(c);
       }
       return;
     case State::exponent_mark:

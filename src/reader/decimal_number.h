@@ -70,6 +70,7 @@ class DecimalScanner {
   };
 
   void take_digit(char c, bool after_point);
+  void begin_exponent(char c);
 
   State state_ = State::start;
   DecimalNumber number_;
