@@ -74,6 +74,11 @@ std::int64_t write(File file, const char* data,
                    std::size_t size) noexcept;  // safe in an ending reaction
 std::int64_t write_at(File file, const char* data, std::size_t size,
                       std::int64_t offset) noexcept;  // safe in an ending reaction
+// Writes as much of the bytes as the file takes without waiting long for a reader that has
+// stopped reading: a pipe or socket that takes nothing for about a second gets no more of
+// them. Any other file (a terminal, a regular file) is written as write() does. The count
+// written; -1 when a failure came before any byte was written. Safe in an ending reaction.
+std::int64_t write_unless_stalled(File file, const char* data, std::size_t size) noexcept;
 // Cuts a regular file at `length` bytes. Safe in an ending reaction.
 bool truncate(File file, std::int64_t length) noexcept;
 // Safe in an ending reaction.

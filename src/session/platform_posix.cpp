@@ -1,10 +1,14 @@
 // The platform layer on Linux and other POSIX systems: descriptors, pread/pwrite, a scratch
 // file unlinked as soon as it exists, and signals.
 #include <fcntl.h>
+#include <limits.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -180,6 +184,50 @@ std::int64_t write_at(File file, const char* data, std::size_t size, std::int64_
     const ssize_t done = ::pwrite(descriptor(file), data, size, offset);
     if (done >= 0 || errno != EINTR) return done;
   }
+}
+
+namespace {
+
+// Milliseconds on a clock that only moves forward.
+std::int64_t steady_milliseconds() noexcept {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return std::int64_t{now.tv_sec} * 1000 + now.tv_nsec / 1000000;
+}
+
+}  // namespace
+
+std::int64_t write_unless_stalled(File file, const char* data, std::size_t size) noexcept {
+  const int fd = descriptor(file);
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !(S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode))) {
+    return write(file, data, size);
+  }
+  // The descriptor stays blocking (its open file may be shared with the shell): a write is
+  // made only once poll() says there is room, and a pipe with room takes PIPE_BUF bytes
+  // without waiting; a socket is sent to without waiting at all.
+  const bool socket = S_ISSOCK(info.st_mode);
+  constexpr std::int64_t patience = 1000;
+  std::size_t done = 0;
+  std::int64_t give_up_at = steady_milliseconds() + patience;
+  while (done < size) {
+    const std::int64_t left = give_up_at - steady_milliseconds();
+    if (left <= 0) break;
+    pollfd ready{fd, POLLOUT, 0};
+    const int polled = ::poll(&ready, 1, static_cast<int>(left));
+    if (polled < 0 && errno == EINTR) continue;
+    if (polled <= 0) break;
+    const std::size_t chunk = std::min<std::size_t>(size - done, PIPE_BUF);
+    const ssize_t wrote = socket ? ::send(fd, data + done, chunk, MSG_DONTWAIT | MSG_NOSIGNAL)
+                                 : ::write(fd, data + done, chunk);
+    if (wrote < 0) {
+      if (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK) continue;
+      return done > 0 ? static_cast<std::int64_t>(done) : -1;
+    }
+    done += static_cast<std::size_t>(wrote);
+    give_up_at = steady_milliseconds() + patience;
+  }
+  return static_cast<std::int64_t>(done);
 }
 
 bool truncate(File file, std::int64_t length) noexcept {

@@ -350,6 +350,12 @@ std::int64_t write_at(File file, const char* data, std::size_t size, std::int64_
   return done;
 }
 
+std::int64_t write_unless_stalled(File file, const char* data, std::size_t size) noexcept {
+  // A plain write: the ending reaction runs on a thread of its own here, and an anonymous
+  // pipe offers no simple bounded write that leaves the handle's own mode alone.
+  return write(file, data, size);
+}
+
 bool truncate(File file, std::int64_t length) noexcept {
   FILE_END_OF_FILE_INFO end{};
   end.EndOfFile.QuadPart = length;

@@ -31,6 +31,7 @@ void Stream::attach_console(platform::File file, bool input) {
   terminal_ = platform::is_terminal(file);
   byte_at_a_time_ = input;
   crlf_line_ends_ = input;
+  console_ = true;
 }
 
 ExistingOpen Stream::open_existing(std::string_view file_name) {
@@ -393,6 +394,10 @@ void Stream::emergency_close() noexcept {
     const std::size_t pending = wlen_;
     if (repositionable_) {
       platform::write_at(file, buf_.get(), pending, buf_offset_);
+    } else if (console_) {
+      // The console's reader may have stopped reading (a pager not scrolled, a script that
+      // no longer reads): the run then ends without the bytes it does not take.
+      platform::write_unless_stalled(file, buf_.get(), pending);
     } else {
       platform::write(file, buf_.get(), pending);
     }

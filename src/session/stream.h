@@ -125,7 +125,8 @@ class Stream {
   void backspace();
 
   // For the signal handlers: hands the pending bytes to the file, cuts it, closes it.
-  // Only async-signal-safe calls; idempotent, so a signal during a flush does no harm.
+  // Only async-signal-safe calls; idempotent, so a signal during a flush does no harm. A
+  // console on a pipe whose reader takes nothing for about a second gets no more bytes.
   void emergency_close() noexcept;
 
  private:
@@ -155,6 +156,7 @@ class Stream {
   bool new_file_exists_ = false;  // new_file_ names a file still to be put in place or removed
   bool repositionable_ = false;   // a regular file, read and written at explicit offsets
   bool terminal_ = false;
+  bool console_ = false;         // standard input or output
   bool byte_at_a_time_ = false;  // standard input
   bool crlf_line_ends_ = false;  // standard input: CR LF reads as a line feed
   bool end_flag_ = false;

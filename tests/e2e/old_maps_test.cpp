@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include <functional>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -57,6 +58,22 @@ RunResult interrupted_while_writing(const fs::path& dir, int signal_number) {
   EXPECT_TRUE(maps_are_being_written(dir));
   process.signal(signal_number);
   return process.wait();
+}
+
+// The same, and the output stays unread after the signal too: a reader that stopped for
+// good. The run must end by itself all the same; 20 s without an end is a run that hangs.
+RunResult interrupted_while_nobody_reads(const fs::path& dir, int signal_number) {
+  CavmapProcess process(dir, {}, false, false, {}, transcript_before_progress() + 2);
+  process.type(answers);
+  EXPECT_TRUE(maps_are_being_written(dir));
+  EXPECT_TRUE(process.wait_for_output_write());
+  process.signal(signal_number);
+  std::optional<RunResult> result = process.wait_unread(20);
+  if (!result) {
+    ADD_FAILURE() << "the run had not ended 20 s after the signal";
+    return {};
+  }
+  return *result;
 }
 
 struct End {
@@ -124,6 +141,12 @@ INSTANTIATE_TEST_SUITE_P(
             "Interrupt", ""},
         End{"TerminationWhileTheMapsAreWritten",
             [](const fs::path& dir) { return interrupted_while_writing(dir, SIGTERM); }, 1,
+            "Killed", ""},
+        End{"InterruptWhileNobodyReadsTheOutput",
+            [](const fs::path& dir) { return interrupted_while_nobody_reads(dir, SIGINT); }, 1,
+            "Interrupt", ""},
+        End{"TerminationWhileNobodyReadsTheOutput",
+            [](const fs::path& dir) { return interrupted_while_nobody_reads(dir, SIGTERM); }, 1,
             "Killed", ""},
         End{"QuitWhileTheMapsAreWritten",
             [](const fs::path& dir) { return interrupted_while_writing(dir, SIGQUIT); },

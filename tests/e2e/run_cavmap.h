@@ -5,6 +5,7 @@
 #include <grp.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -148,6 +149,18 @@ class CavmapProcess {
     input_ = -1;
   }
   void signal(int number) { kill(pid_, number); }
+  // Waits until the run stands still in a write to its standard output (as Linux shows the
+  // system call a process waits in), at most a few seconds.
+  bool wait_for_output_write() const {
+    const std::string call = std::to_string(SYS_write) + " 0x1 ";
+    for (int i = 0; i < 500; ++i) {
+      if (file_contents("/proc/" + std::to_string(pid_) + "/syscall").rfind(call, 0) == 0) {
+        return true;
+      }
+      usleep(10000);
+    }
+    return false;
+  }
   // Waits until standard output holds `text`, at most a few seconds.
   bool wait_for_output(const std::string& text) {
     for (int i = 0; i < 500; ++i) {
@@ -163,10 +176,30 @@ class CavmapProcess {
     char drained[4096];
     while (held_output_ >= 0 && ::read(held_output_, drained, sizeof drained) > 0) {
     }
-    if (held_output_ >= 0) close(held_output_);
-    held_output_ = -1;
     int raw = 0;
     waitpid(pid_, &raw, 0);
+    return ended(raw);
+  }
+  // Waits for the run to end by itself while a held output stays unread. A run that has not
+  // ended within `limit_seconds` would stand still for good: it is killed, and nothing is
+  // returned.
+  std::optional<RunResult> wait_unread(int limit_seconds) {
+    close_input();
+    int raw = 0;
+    for (int i = 0; i < limit_seconds * 100; ++i) {
+      if (waitpid(pid_, &raw, WNOHANG) == pid_) return ended(raw);
+      usleep(10000);
+    }
+    kill(pid_, SIGKILL);
+    waitpid(pid_, &raw, 0);
+    ended(raw);
+    return std::nullopt;
+  }
+
+ private:
+  RunResult ended(int raw) {
+    if (held_output_ >= 0) close(held_output_);
+    held_output_ = -1;
     pid_ = -1;
     RunResult result;
     result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
@@ -177,7 +210,6 @@ class CavmapProcess {
     return result;
   }
 
- private:
   fs::path dir_;
   int input_ = -1;
   int held_output_ = -1;  // the unread end of a standard output with little room
