@@ -21,9 +21,9 @@ constexpr const char* usage_line = "usage: cavmap TABLE --side 1|-1 [--offset Y]
 constexpr const char* help_text =
     "usage: cavmap TABLE --side 1|-1 [--offset Y]\n"
     "       cavmap            (asks the same questions on the console)\n"
-    "Converts a Superfish/SHY field table of one half of an RF cavity into the PARMELA\n"
-    "field maps TABLE.bfm (binary, for the CCELL card) and TABLE.asc (text), beside the\n"
-    "table; a TABLE with a blank in it names the maps after its part before the blank.\n"
+    "Converts a Superfish field table (SHY, SF7 or T7) of one half of an RF cavity into\n"
+    "the PARMELA field maps TABLE.bfm (binary, for the CCELL card) and TABLE.asc (text),\n"
+    "beside the table and named after the whole TABLE, blanks included.\n"
     "  TABLE         the field table\n"
     "  --side 1|-1   the half of the cavity: 1 upstream, -1 downstream\n"
     "  --offset Y    dipole offset of the field in Y, in cm (default 0)\n"
