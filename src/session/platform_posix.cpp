@@ -75,9 +75,15 @@ struct Catch {
 };
 
 constexpr Catch catches[] = {
-    {SIGINT, EndingEvent::interrupt}, {SIGTERM, EndingEvent::termination},
-    {SIGQUIT, EndingEvent::quit},     {SIGFPE, EndingEvent::floating_point},
-    {SIGABRT, EndingEvent::abort},    {SIGTRAP, EndingEvent::trace_trap},
+    {SIGINT, EndingEvent::interrupt},
+    {SIGTERM, EndingEvent::termination},
+    // The terminal going away (its window closed, the connection lost) ends the run as a
+    // request to end does, so the run's new map files are removed and old maps stay.
+    {SIGHUP, EndingEvent::termination},
+    {SIGQUIT, EndingEvent::quit},
+    {SIGFPE, EndingEvent::floating_point},
+    {SIGABRT, EndingEvent::abort},
+    {SIGTRAP, EndingEvent::trace_trap},
 };
 
 void on_signal(int number) {
