@@ -3,6 +3,7 @@
 import argparse
 import json
 import math
+import sys
 
 from .check import summarise
 from .cli import _load, _offset, _Parser, _run_guarded
@@ -95,3 +96,8 @@ def run(args):
 def main(argv=None):
     """Entry of the command; returns its exit status."""
     return _run_guarded(PROGRAM, run, parse_arguments(argv))
+
+
+if __name__ == "__main__":
+    # python -m cavmap_plot.check_cli: the command without its launcher, on any system.
+    sys.exit(main())
