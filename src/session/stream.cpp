@@ -141,11 +141,18 @@ void Stream::complete() {
   // map of that name that is cut short.
   if (!platform::flush_to_disk(file_)) fail_system("write");
   platform::close(file_);
+  forget_file();
+}
+
+// The stream's state once its file is closed or given up: no file, no buffered bytes.
+void Stream::forget_file() noexcept {
   file_ = {};
   owned_ = false;
+  read_only_ = false;
   mode_ = Mode::idle;
   rpos_ = rend_ = wlen_ = wcap_ = 0;
   buf_offset_ = 0;
+  end_flag_ = false;
   last_write_ = false;
 }
 
@@ -177,12 +184,7 @@ void Stream::close() {
   if (new_file_exists_) {
     // Nothing of it is kept, so its pending bytes are not handed over.
     if (file_.is_open()) platform::close(file_);
-    file_ = {};
-    owned_ = false;
-    mode_ = Mode::idle;
-    rpos_ = rend_ = wlen_ = wcap_ = 0;
-    buf_offset_ = 0;
-    last_write_ = false;
+    forget_file();
     drop_new_file();
     return;
   }
@@ -191,18 +193,12 @@ void Stream::close() {
   const bool cut = last_write_ && repositionable_;
   const std::int64_t end = position();
   const platform::File file = file_;
-  file_ = {};
-  read_only_ = false;
-  mode_ = Mode::idle;
-  rpos_ = rend_ = wlen_ = wcap_ = 0;
-  buf_offset_ = 0;
-  end_flag_ = false;
-  last_write_ = false;
+  const bool owned = owned_;
+  forget_file();
   if (!file.is_open()) return;
   // A map written over a longer file of the same name must end where this run's map ends.
   const bool cut_failed = cut && !platform::truncate(file, end);
-  if (owned_) platform::close(file);
-  owned_ = false;
+  if (owned) platform::close(file);
   if (cut_failed) fail("endfile", "truncation failed in endfile");
 }
 

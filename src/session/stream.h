@@ -143,6 +143,7 @@ class Stream {
   void read_back(char* data, std::size_t size, std::int64_t offset);
   void open_in_place();
   void drop_new_file() noexcept;
+  void forget_file() noexcept;
   [[noreturn]] void fail(const char* word, const std::string& reason) const;
   // A failure the system just reported: its reason and kind are taken at once.
   [[noreturn]] void fail_system(const char* word) const;
