@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "session/platform.h"
+#include "platform/platform.h"
 
 namespace cavmap {
 

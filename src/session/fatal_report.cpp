@@ -1,7 +1,7 @@
 #include "session/fatal_report.h"
 
 #include "session/plain_words.h"
-#include "session/platform.h"
+#include "platform/platform.h"
 #include "session/signals.h"
 
 namespace cavmap {

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "session/platform.h"
+#include "platform/platform.h"
 
 namespace cavmap {
 namespace {

@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "session/platform.h"
+#include "platform/platform.h"
 
 namespace cavmap {
 

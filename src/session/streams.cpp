@@ -1,7 +1,7 @@
 #include "session/streams.h"
 
 #include "session/fatal_failure.h"
-#include "session/platform.h"
+#include "platform/platform.h"
 
 namespace cavmap {
 namespace {

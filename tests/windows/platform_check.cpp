@@ -6,7 +6,7 @@
 #include <iterator>
 #include <string>
 
-#include "session/platform.h"
+#include "platform/platform.h"
 
 namespace {
 

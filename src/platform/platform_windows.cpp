@@ -18,7 +18,7 @@
 #include <cstdio>
 #include <string>
 
-#include "session/platform.h"
+#include "platform/platform.h"
 
 namespace cavmap::platform {
 namespace {

@@ -1,4 +1,4 @@
-#include "session/platform.h"
+#include "platform/platform.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -14,7 +14,7 @@
 #include <cstring>
 #include <ctime>
 
-#include "session/platform.h"
+#include "platform/platform.h"
 
 namespace cavmap::platform {
 namespace {
