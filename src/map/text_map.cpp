@@ -1,5 +1,6 @@
 #include "map/text_map.h"
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
