@@ -26,17 +26,27 @@ function readMap(bytes) {
   if (bytes.length !== MAP_BYTES) {
     throw new MapFormatError(`${bytes.length} bytes, where a map has ${MAP_BYTES}`);
   }
-  const view = new DataView(bytes.buffer, bytes.byteOffset, bytes.byteLength);
-  const littleEndian = view.getInt32(0, true) === RECORD_DATA_BYTES;
+  // The records as 32-bit words, turned to this machine's byte order where the map's differs
+  // (its first word, the length 24, tells which it is).
+  const words = new Uint32Array(MAP_BYTES / 4);
+  const wordBytes = new Uint8Array(words.buffer);
+  wordBytes.set(bytes);
+  if (words[0] !== RECORD_DATA_BYTES) {
+    for (let at = 0; at < MAP_BYTES; at += 4) {
+      [wordBytes[at], wordBytes[at + 1], wordBytes[at + 2], wordBytes[at + 3]] =
+        [wordBytes[at + 3], wordBytes[at + 2], wordBytes[at + 1], wordBytes[at]];
+    }
+  }
+  const reals = new Float32Array(words.buffer);
+  const wordsPerRecord = RECORD_BYTES / 4;
   const field = new Float32Array(MAP_RECORDS * 6);
   for (let record = 0; record < MAP_RECORDS; ++record) {
-    const at = record * RECORD_BYTES;
-    if (view.getInt32(at, littleEndian) !== RECORD_DATA_BYTES ||
-        view.getInt32(at + RECORD_BYTES - 4, littleEndian) !== RECORD_DATA_BYTES) {
+    const at = record * wordsPerRecord;
+    if (words[at] !== RECORD_DATA_BYTES || words[at + wordsPerRecord - 1] !== RECORD_DATA_BYTES) {
       throw new MapFormatError(`record ${record + 1} is not framed by the length word 24`);
     }
     for (let component = 0; component < 6; ++component) {
-      field[record * 6 + component] = view.getFloat32(at + 4 + 4 * component, littleEndian);
+      field[record * 6 + component] = reals[at + 1 + component];
     }
   }
   return field;

@@ -401,17 +401,31 @@ function showCcell(run, record) {
   run.view.ccell.hidden = false;
 }
 
+// A link to each map. A map becomes a file to download (a Blob, a copy of its bytes, which
+// takes a while for the 12.8 MB text map) only when its link is about to be used: pointed
+// at, focused, pressed or clicked.
 function showDownloads(run, maps) {
   const descriptions = [
     ['.bfm.json', 'the record of the map'],
     ['.bfm', 'the binary map, for the CCELL card'],
     ['.asc', 'the text map, for checking the interpolation'],
   ];
-  run.urls = maps.map((map) => URL.createObjectURL(new Blob([map.bytes])));
-  run.view.downloads.replaceChildren(...maps.map((map, n) => {
+  run.urls = [];
+  run.view.downloads.replaceChildren(...maps.map((map) => {
     const [, description] = descriptions.find(([ending]) => map.name.endsWith(ending));
+    const link = element('a', { href: '#', download: map.name, textContent: map.name });
+    const prepare = () => {
+      if (link.dataset.ready) return;
+      const url = URL.createObjectURL(new Blob([map.bytes]));
+      run.urls.push(url);
+      link.href = url;
+      link.dataset.ready = 'yes';
+    };
+    for (const type of ['pointerenter', 'focus', 'pointerdown', 'click']) {
+      link.addEventListener(type, prepare);
+    }
     return element('li', {}, [
-      element('a', { href: run.urls[n], download: map.name, textContent: map.name }),
+      link,
       element('span', {
         className: 'what',
         textContent: ` ${description} · ${sizeText(map.bytes.length)}`,

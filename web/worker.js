@@ -2,8 +2,8 @@
 // program on them as the command line `cavmap --side SIDE --offset OFFSET -- NAME` would,
 // in a module of its own with its own in-memory files. It sends back, as they come, the
 // bytes the program writes on its standard output and error, and at the end its exit status
-// and, after a completed conversion, the maps and their record. The page ends the worker to
-// cancel the run; nothing the run wrote outlives the worker.
+// and, after a completed conversion, the maps and their record. The page ends the worker
+// then, or to cancel the run.
 //
 // createCavmapModule, the module's factory, comes before this script in the worker's source.
 'use strict';
@@ -43,8 +43,8 @@ function sendBytes(kind, bytes) {
 
 // The files a completed conversion leaves beside the table, under the names the program
 // gives them: the binary map, the text map and the record of the binary map. The module is
-// done with once the run has ended, so each file's own storage is handed over as it is,
-// without a copy (where that storage cannot be found, the file is read as usual).
+// done with once the run has ended, so each file's own storage is used as it is, without a
+// copy (where that storage cannot be found, the file is read as usual).
 function mapsOf(FS, name) {
   const maps = [];
   for (const mapName of [name + '.bfm', name + '.asc', name + '.bfm.json']) {
@@ -66,7 +66,12 @@ function mapsOf(FS, name) {
 //   one byte at a time (a copy between typed arrays of different types converts each
 //   element): the module's memory is handed to it as unsigned bytes, which it copies whole;
 // - it grows a file by an eighth at a time once it is beyond 1 MB, which for the 12.8 MB
-//   text map is twenty copies of an ever larger buffer: it grows by doubling instead.
+//   text map is twenty copies of an ever larger buffer: a file grows by doubling up to
+//   1 MB and then at once to 16 MB, which holds either map (memory that is never written
+//   costs nothing), doubling again beyond.
+const LARGE_FILE = 1 << 20;
+const MAP_STORAGE = 16 << 20;
+
 function tuneMemoryFiles(FS) {
   const memfs = FS.filesystems && FS.filesystems.MEMFS;
   const fileStream = memfs && memfs.ops_table && memfs.ops_table.file && memfs.ops_table.file.stream;
@@ -80,7 +85,8 @@ function tuneMemoryFiles(FS) {
   memfs.expandFileStorage = (node, wanted) => {
     const capacity = node.contents ? node.contents.length : 0;
     if (capacity >= wanted) return;
-    const contents = new Uint8Array(Math.max(wanted, 2 * capacity, 256));
+    const doubled = capacity < LARGE_FILE ? 2 * capacity : Math.max(2 * capacity, MAP_STORAGE);
+    const contents = new Uint8Array(Math.max(wanted, doubled, 256));
     if (node.usedBytes > 0) contents.set(asBytes(node.contents).subarray(0, node.usedBytes));
     node.contents = contents;
   };
@@ -126,6 +132,7 @@ async function convert({ name, table, side, offset }) {
     status = 1;
     crash = String((failure && failure.message) || failure);
   }
+  // The maps' storage goes to the page as it is: the worker is done with it.
   const maps = status === 0 ? mapsOf(FS, name) : [];
   const storage = new Set(maps.map((map) => map.bytes.buffer));
   self.postMessage({ kind: 'done', status, crash, maps }, [...storage]);

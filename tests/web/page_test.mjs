@@ -112,6 +112,7 @@ async function openPage(dir, { width = 1280, height = 800 } = {}) {
   });
   const pageErrors = [];
   page.on('pageerror', (error) => pageErrors.push(String(error)));
+  page.on('console', (message) => { if (message.type() === 'error') pageErrors.push(message.text()); });
   const downloads = path.join(dir, 'downloads');
   fs.mkdirSync(downloads, { recursive: true });
   const cdp = await page.createCDPSession();
