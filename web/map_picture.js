@@ -108,6 +108,8 @@ function placeName(axes, name, indexName, value, index) {
 
 const COLOURS = { blue: '#1f77b4', orange: '#ff7f0e', grey: '#999999', text: '#1a1a1a' };
 const FONT = '12px system-ui, -apple-system, "Segoe UI", Roboto, sans-serif';
+const LEGEND_ROW = 17; // pixels
+const LEGEND_GAP = 6;
 const TITLE_FONT = '600 13px system-ui, -apple-system, "Segoe UI", Roboto, sans-serif';
 
 // Round tick positions covering [low, high]: steps of 1, 2 or 5 times a power of ten.
@@ -127,6 +129,7 @@ function tickText(value) {
   return String(Number(value.toPrecision(6)));
 }
 
+// The range of the values, with a margin.
 function extent(values) {
   let low = Infinity;
   let high = -Infinity;
@@ -156,11 +159,21 @@ class Panel {
     this.context.scale(ratio, ratio);
     this.context.clearRect(0, 0, this.width, this.height);
     this.area = { left: 64, top: 30, right: this.width - right, bottom: this.height - 44 };
+    // The points drawn so far, on the canvas, where the legend should not go.
+    this.drawn = [];
   }
 
-  setRanges(xRange, yRange) {
+  // With room above the values for a legend of `legendRows` lines, where no corner of the
+  // plot may be free of them.
+  setRanges(xRange, yRange, legendRows = 0) {
     this.xRange = xRange;
     this.yRange = yRange;
+    if (legendRows) {
+      const room = LEGEND_ROW * legendRows + 2 * LEGEND_GAP;
+      const height = this.area.bottom - this.area.top;
+      const [low, high] = yRange;
+      this.yRange = [low, high + ((high - low) * room) / Math.max(height - room, 1)];
+    }
   }
 
   px(x) {
@@ -254,6 +267,7 @@ class Panel {
     xs.forEach((x, n) => {
       if (!Number.isFinite(ys[n])) return;
       const [px, py] = [this.px(x), this.py(ys[n])];
+      this.drawn.push([px, py]);
       if (marker === '.') {
         c.beginPath();
         c.arc(px, py, 2, 0, 2 * Math.PI);
@@ -276,15 +290,21 @@ class Panel {
     c.save();
     c.font = FONT;
     const width = Math.max(...entries.map((entry) => c.measureText(entry.label).width)) + 40;
-    const height = entries.length * 17 + 6;
-    const x = this.area.right - width - 6;
-    const y = this.area.top + 6;
+    const height = entries.length * LEGEND_ROW + 6;
+    // In the corner of the plot that hides the fewest points, as matplotlib's "best" does.
+    const { left, top, right, bottom } = this.area;
+    const gap = LEGEND_GAP;
+    const corners = [[right - width - gap, top + gap], [left + gap, top + gap],
+                     [left + gap, bottom - height - gap], [right - width - gap, bottom - height - gap]];
+    const hidden = ([cx, cy]) => this.drawn.filter(([px, py]) =>
+      px >= cx - 4 && px <= cx + width + 4 && py >= cy - 4 && py <= cy + height + 4).length;
+    const [x, y] = corners.reduce((best, corner) => (hidden(corner) < hidden(best) ? corner : best));
     c.fillStyle = 'rgba(255, 255, 255, 0.85)';
     c.strokeStyle = '#ccc';
     c.fillRect(x, y, width, height);
     c.strokeRect(x + 0.5, y + 0.5, width, height);
     entries.forEach((entry, n) => {
-      const ly = y + 12 + n * 17;
+      const ly = y + 12 + n * LEGEND_ROW;
       c.strokeStyle = entry.colour;
       c.lineWidth = 1.5;
       c.setLineDash(entry.dashed ? [5, 3] : []);
@@ -332,7 +352,7 @@ function drawAxisField(canvas, field, axes) {
   const z = order.map((plane) => axes.z[plane]);
   const onAxis = order.map((plane) => fieldAt(field, plane, row, column, EZ));
   const panel = new Panel(canvas);
-  panel.setRanges(extent(z), extent(onAxis.concat([0])));
+  panel.setRanges(extent(z), extent(onAxis.concat([0])), 1);
   panel.zeroLine();
   panel.series(z, onAxis, { colour: COLOURS.blue });
   const r = Math.hypot(axes.x[column], axes.y[row]);
@@ -430,7 +450,7 @@ function drawTransverse(canvas, field, axes, across, along, unit, title) {
   const acrossValues = axes.x.map((_, n) => fieldAt(field, plane, row, n, across));
   const alongValues = axes.y.map((_, n) => fieldAt(field, plane, n, column, along));
   const panel = new Panel(canvas);
-  panel.setRanges(extent(axes.x.concat(axes.y)), extent(acrossValues.concat(alongValues, [0])));
+  panel.setRanges(extent(axes.x.concat(axes.y)), extent(acrossValues.concat(alongValues, [0])), 2);
   panel.zeroLine();
   panel.series(axes.x, acrossValues, { colour: COLOURS.blue, marker: '.', width: 1.2 });
   panel.series(axes.y, alongValues, { colour: COLOURS.orange, marker: 'x', dashed: true,
