@@ -38,7 +38,23 @@ std::uint32_t big_endian_word(const unsigned char* p) {
          std::uint32_t{p[3]};
 }
 
-// The compression function as FIPS 180-4 writes it, one block after another.
+// One round of FIPS 180-4. Instead of moving each working variable one place on, the caller
+// names them in turn: the round changes d and h, which the next round calls e and a. Ch and
+// Maj are written in their forms of three and four operations.
+[[gnu::always_inline]] inline void sha_round(std::uint32_t a, std::uint32_t b, std::uint32_t c,
+                                             std::uint32_t& d, std::uint32_t e, std::uint32_t f,
+                                             std::uint32_t g, std::uint32_t& h,
+                                             std::uint32_t k_plus_w) {
+  const std::uint32_t S1 = rotate_right(e, 6) ^ rotate_right(e, 11) ^ rotate_right(e, 25);
+  const std::uint32_t choice = g ^ (e & (f ^ g));
+  const std::uint32_t T1 = h + S1 + choice + k_plus_w;
+  const std::uint32_t S0 = rotate_right(a, 2) ^ rotate_right(a, 13) ^ rotate_right(a, 22);
+  const std::uint32_t majority = (a & b) | (c & (a | b));
+  d += T1;
+  h = T1 + S0 + majority;
+}
+
+// The compression function of FIPS 180-4, one block after another.
 void compress_portable(std::uint32_t* state, const unsigned char* blocks, std::size_t count) {
   for (; count > 0; --count, blocks += block_size) {
     std::uint32_t w[64];
@@ -52,21 +68,15 @@ void compress_portable(std::uint32_t* state, const unsigned char* blocks, std::s
     }
     std::uint32_t a = state[0], b = state[1], c = state[2], d = state[3];
     std::uint32_t e = state[4], f = state[5], g = state[6], h = state[7];
-    for (int t = 0; t < 64; ++t) {
-      const std::uint32_t S1 = rotate_right(e, 6) ^ rotate_right(e, 11) ^ rotate_right(e, 25);
-      const std::uint32_t choice = (e & f) ^ (~e & g);
-      const std::uint32_t T1 = h + S1 + choice + round_constants[t] + w[t];
-      const std::uint32_t S0 = rotate_right(a, 2) ^ rotate_right(a, 13) ^ rotate_right(a, 22);
-      const std::uint32_t majority = (a & b) ^ (a & c) ^ (b & c);
-      const std::uint32_t T2 = S0 + majority;
-      h = g;
-      g = f;
-      f = e;
-      e = d + T1;
-      d = c;
-      c = b;
-      b = a;
-      a = T1 + T2;
+    for (int t = 0; t < 64; t += 8) {
+      sha_round(a, b, c, d, e, f, g, h, round_constants[t] + w[t]);
+      sha_round(h, a, b, c, d, e, f, g, round_constants[t + 1] + w[t + 1]);
+      sha_round(g, h, a, b, c, d, e, f, round_constants[t + 2] + w[t + 2]);
+      sha_round(f, g, h, a, b, c, d, e, round_constants[t + 3] + w[t + 3]);
+      sha_round(e, f, g, h, a, b, c, d, round_constants[t + 4] + w[t + 4]);
+      sha_round(d, e, f, g, h, a, b, c, round_constants[t + 5] + w[t + 5]);
+      sha_round(c, d, e, f, g, h, a, b, round_constants[t + 6] + w[t + 6]);
+      sha_round(b, c, d, e, f, g, h, a, round_constants[t + 7] + w[t + 7]);
     }
     state[0] += a;
     state[1] += b;
