@@ -1,6 +1,5 @@
 #include "session/json_text.h"
 
-#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -42,9 +41,10 @@ std::size_t utf8_sequence(std::string_view text) {
   return size;
 }
 
+// The same bits, so that -0 does not pass for 0.
 bool reads_back(const char* text, float value) {
-  return std::bit_cast<std::uint32_t>(std::strtof(text, nullptr)) ==
-         std::bit_cast<std::uint32_t>(value);
+  const float back = std::strtof(text, nullptr);
+  return std::memcmp(&back, &value, sizeof value) == 0;
 }
 
 // A decimal of `digits` significant digits in the form "%.*e" writes it: d.ddde+XX.
