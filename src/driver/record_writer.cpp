@@ -38,9 +38,8 @@ std::string points_of(float first, float last, float step) {
 
 }  // namespace
 
-std::optional<TableDigest> digest_table(Streams& streams) {
+TableDigest digest_table(Streams& streams) {
   Stream& field = streams.field();
-  if (!field.repositionable()) return std::nullopt;
   streams.transfer.begin_text(field.unit(), {}, Direction::reading);
   field.seek(0);
   Sha256 sha;
@@ -59,8 +58,6 @@ std::string record_text(const RecordFacts& facts) {
   const OutputMesh& mesh = facts.mesh;
   const TableDescription& table = facts.table;
   const float XAPER = facts.index.XAPER;
-  const std::optional<std::string_view> sha256 =
-      facts.digest ? std::optional<std::string_view>(facts.digest->sha256) : std::nullopt;
   const std::optional<std::string_view> text_map =
       facts.text_map ? std::optional(file_name_alone(*facts.text_map)) : std::nullopt;
   const std::string program = std::string("cavmap ").append(CAVMAP_VERSION);
@@ -76,8 +73,8 @@ std::string record_text(const RecordFacts& facts) {
   member(2, "program", json_string(program));
   text.append("  \"table\": {\n");
   member(4, "name", json_string(file_name_alone(facts.table_file)));
-  member(4, "bytes", facts.digest ? json_integer(facts.digest->bytes) : "null");
-  member(4, "sha256", json_string_or_null(sha256));
+  member(4, "bytes", json_integer(facts.digest.bytes));
+  member(4, "sha256", json_string(facts.digest.sha256));
   member(4, "format", json_string(format_name(table.format)));
   member(4, "length_unit", json_string(table.length_unit == LengthUnit::mm ? "mm" : "cm"));
   member(4, "nodes_r", json_integer(table.nodes_r));

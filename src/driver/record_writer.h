@@ -21,13 +21,13 @@ struct TableDigest {
 };
 
 // The field file's bytes read again from the first, in a pass of their own, and their
-// SHA-256. Nothing when the field file cannot be read again (a pipe): its bytes are gone.
-std::optional<TableDigest> digest_table(Streams& streams);
+// SHA-256. The loading has gone back in the file already, so it can be read again.
+TableDigest digest_table(Streams& streams);
 
 // What the record says, as the run knows it once the map is built.
 struct RecordFacts {
   std::string_view table_file;  // as opened, folders included
-  std::optional<TableDigest> digest;
+  TableDigest digest;
   const TableDescription& table;
   std::int32_t ISIDE;
   const OutputMesh& mesh;
