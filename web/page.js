@@ -363,26 +363,23 @@ function readRecord(maps) {
   }
 }
 
-// The CCELL entries as the transcript gives them, for a map without a record.
-function ccellOfTranscript(transcript) {
-  const entry = (name) => {
-    const found = transcript.match(new RegExp(`^ ${name}\\s*=\\s*(\\S+)`, 'm'));
-    return found ? Number(found[1]) : null;
-  };
-  return { xaper_cm: entry('XAPER'), yaper_cm: entry('YAPER'), sym: entry('SYM') };
-}
-
 function numberText(value) {
   return value === null || value === undefined ? '—' : String(value);
 }
 
+// What the tracker needs, from the map's record: the CCELL entries and EMAX with its sign.
 function showCcell(run, record) {
-  const ccell = (record && record.ccell) || ccellOfTranscript(run.transcript);
+  if (!record) {
+    run.view.ccell.replaceChildren(element('p', { textContent: 'No record of the map came with it.' }));
+    run.view.ccell.hidden = false;
+    return;
+  }
+  const ccell = record.ccell || {};
   const entries = [
     ['XAPER', numberText(ccell.xaper_cm), 'cm'],
     ['YAPER', numberText(ccell.yaper_cm), 'cm'],
     ['SYM', numberText(ccell.sym), ''],
-    ['EMAX', record ? numberText(record.emax) : '—', record ? record.e_unit || '' : ''],
+    ['EMAX', numberText(record.emax), record.e_unit || ''],
   ];
   run.view.ccell.replaceChildren(
     element('h3', { textContent: 'For the CCELL card' }),
@@ -395,8 +392,7 @@ function showCcell(run, record) {
     ])),
     element('p', {
       className: 'note',
-      textContent: record ? 'EMAX is the peak on-axis field by which the map is divided, with its sign.'
-        : 'This build writes no record of the map: EMAX is not known here.',
+      textContent: 'EMAX is the peak on-axis field by which the map is divided, with its sign.',
     }));
   run.view.ccell.hidden = false;
 }

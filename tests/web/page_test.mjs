@@ -224,8 +224,13 @@ const cases = {
     const elapsed = performance.now() - started;
     check(result.state === 'converted', `state ${result.state}: ${result.statusText}`);
     sameTranscript(result, linux, 'sample');
-    check(result.ccell.XAPER !== '—' && result.ccell.SYM === '-1',
-          `CCELL entries shown: ${JSON.stringify(result.ccell)}`);
+    // The CCELL entries and EMAX as the map's record gives them.
+    const record = JSON.parse(linux.maps['tm011.txt.bfm.json']);
+    const shown = { XAPER: String(record.ccell.xaper_cm), YAPER: String(record.ccell.yaper_cm),
+                    SYM: String(record.ccell.sym), EMAX: String(record.emax) };
+    check(JSON.stringify(result.ccell) === JSON.stringify(shown),
+          `CCELL entries shown: ${JSON.stringify(result.ccell)}, in the record: ${JSON.stringify(shown)}`);
+    check(result.downloads.includes('tm011.txt.bfm.json'), `downloads: ${result.downloads}`);
     check(result.canvases === 4, `${result.canvases} panels of the picture`);
     console.log(`the sample converted ${elapsed.toFixed(0)} ms after the page was opened, the run itself ${result.elapsedMs} ms`);
     if (process.env.SCREENSHOT) {
