@@ -336,6 +336,39 @@ const cases = {
     await close();
   },
 
+  // Tables dropped on the page, and Convert pressed before the half of the cavity is chosen:
+  // the page asks for it and waits, and the runs start once it is chosen.
+  async dropped_tables_wait_for_the_side() {
+    const dir = newCase('dropped_tables_wait_for_the_side');
+    const sf7 = path.join(dir, 'cell 2.sf7');
+    execFileSync(fieldgen, ['--format', 'sf7', '--nr', '21', '--nz', '81', '--output', sf7]);
+    const tables = [sample, sf7];
+    const linux = tables.map((table) => linuxRun(dir, table, path.basename(table), '1'));
+    const { page, close } = await openPage(dir);
+    await page.evaluate((files) => {
+      const transfer = new DataTransfer();
+      for (const { name, base64 } of files) {
+        const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
+        transfer.items.add(new File([bytes], name));
+      }
+      document.body.dispatchEvent(new DragEvent('drop', { dataTransfer: transfer, bubbles: true }));
+    }, tables.map((table) => ({ name: path.basename(table),
+                                base64: fs.readFileSync(table).toString('base64') })));
+    await page.waitForFunction(() => document.querySelectorAll('#picked li').length === 2);
+    await page.click('#convert');
+    const advice = await page.$eval('#advice', (p) => p.textContent);
+    check(/half of the cavity/.test(advice), `no advice to choose the side: "${advice}"`);
+    check(await page.$$eval('#results .result', (r) => r.length) === 0, 'a run began without a side');
+    check(await page.evaluate(() => document.activeElement.id) === 'side', 'the side is not focused');
+    await page.select('#side', '1');
+    for (const [n, table] of tables.entries()) {
+      const result = await resultOf(page, n + 1);
+      check(result.state === 'converted', `${path.basename(table)}: ${result.statusText}`);
+      sameTranscript(result, linux[n], path.basename(table));
+    }
+    await close();
+  },
+
   // A whole conversion, from opening the page to saving its maps, makes no request beyond
   // the page's own file; and on a narrow window nothing is wider than the window.
   async no_request_leaves_the_page() {
