@@ -20,7 +20,6 @@ const elements = {
   picked: document.getElementById('picked'),
   side: document.getElementById('side'),
   offset: document.getElementById('offset'),
-  convert: document.getElementById('convert'),
   advice: document.getElementById('advice'),
   results: document.getElementById('results'),
   clear: document.getElementById('clear'),
@@ -53,9 +52,15 @@ function takeWorker() {
   return worker;
 }
 
-// Between runs, a worker waits ready for the next one.
+// Between runs, a worker waits ready for the next one. Where the browser refuses workers,
+// the run that needs one says so.
 function keepSpareWorker() {
-  if (!spareWorker && !running) spareWorker = newWorker();
+  if (spareWorker || running) return;
+  try {
+    spareWorker = newWorker();
+  } catch {
+    spareWorker = null;
+  }
 }
 
 function element(tag, properties = {}, children = []) {
@@ -74,7 +79,7 @@ function sizeText(bytes) {
 // --- Choosing tables ---
 
 function showChosen() {
-  elements.picked.replaceChildren(...chosen.map(({ file, folder }, n) =>
+  elements.picked.replaceChildren(...chosen.map(({ file, folder }) =>
     element('li', {}, [
       element('span', { className: 'name', textContent: file.name }),
       element('span', {
@@ -227,7 +232,12 @@ async function startRun(run) {
   if (run.state !== 'running') return; // cancelled while the file was read
   setState(run, 'running', 'Converting…');
   run.decoders = { output: new TextDecoder(), error: new TextDecoder() };
-  run.worker = takeWorker();
+  try {
+    run.worker = takeWorker();
+  } catch (failure) {
+    finishRun(run, 'failed', `The converter cannot start in this browser: ${failure.message}`);
+    return;
+  }
   run.worker.onmessage = (event) => onWorkerMessage(run, event.data);
   run.worker.onerror = (event) => {
     event.preventDefault();
@@ -266,6 +276,7 @@ function onWorkerMessage(run, message) {
         `Ended with exit status ${message.status}: no map was made.`;
       finishRun(run, message.status === 2 ? 'stopped' : 'failed', meaning);
       showWhy(run);
+      run.view.console.open = true;
     }
   }
 }
@@ -344,7 +355,7 @@ function resultView(run) {
     view.ccell,
     view.downloads,
     view.picture,
-    element('details', { className: 'console' }, [
+    view.console = element('details', { className: 'console' }, [
       element('summary', { textContent: 'Transcript (the program\'s console)' }),
       view.transcript]),
     view.errorsBox,
