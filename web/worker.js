@@ -132,10 +132,15 @@ async function convert({ name, table, side, offset }) {
     status = 1;
     crash = String((failure && failure.message) || failure);
   }
-  // The maps' storage goes to the page as it is: the worker is done with it.
+  // The maps' storage goes to the page as it is: the worker is done with it. Storage that
+  // cannot be handed over (were a file to lie in the module's own memory) is copied.
   const maps = status === 0 ? mapsOf(FS, name) : [];
-  const storage = new Set(maps.map((map) => map.bytes.buffer));
-  self.postMessage({ kind: 'done', status, crash, maps }, [...storage]);
+  const message = { kind: 'done', status, crash, maps };
+  try {
+    self.postMessage(message, [...new Set(maps.map((map) => map.bytes.buffer))]);
+  } catch {
+    self.postMessage(message);
+  }
 }
 
 self.onmessage = (event) => {
