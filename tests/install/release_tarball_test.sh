@@ -7,7 +7,7 @@
 set -euo pipefail
 build=$1
 sample=$2
-page=$3
+page=${3:-}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 (cd "$build" && cpack -B "$work/packages" >"$work/packing" 2>&1) || {
