@@ -11,7 +11,9 @@
 #include "grid/parameter_table.h"
 #include "map/construction_loop.h"
 #include "map/output_mesh.h"
+#include "platform/platform.h"
 #include "reader/field_table.h"
+#include "reader/own_output.h"
 #include "session/console.h"
 #include "session/fatal_report.h"
 #include "session/free_form_read.h"
@@ -38,6 +40,7 @@ constexpr const char* side_not_a_number =
     "without a decimal point.";
 constexpr const char* file_before = "File ";
 constexpr const char* missing_file_after = " does not exist in this directory.";
+constexpr const char* missing_path_after = " does not exist.";
 constexpr const char* folder_after = " is a folder, not a field table.";
 constexpr const char* unreadable_after = " cannot be read: ";
 
@@ -142,23 +145,31 @@ Ending convert(Streams& streams, Console& console, Run& run,
   }
 
   if (const ExistingOpen field = streams.open_field(run.FNAME); !field) {
-    // A missing file is named by the whole name field, padding included; the other
-    // messages name the file itself.
+    // A missing file given by its bare name is named by the whole name field, padding
+    // included; a path into another folder is named as given, since "this directory" would
+    // be untrue for it. The other messages name the file itself.
+    const std::string table = file_name_of(run.FNAME);
     switch (field.outcome) {
       case ExistingOpen::Outcome::folder:
-        name_line(console, file_before, file_name_of(run.FNAME), folder_after);
+        name_line(console, file_before, table, folder_after);
         break;
       case ExistingOpen::Outcome::unreadable:
-        name_line(console, file_before, file_name_of(run.FNAME),
-                  std::string(unreadable_after) + field.reason);
+        name_line(console, file_before, table, std::string(unreadable_after) + field.reason);
         break;
       case ExistingOpen::Outcome::missing:
       case ExistingOpen::Outcome::opened:
-        name_line(console, file_before, run.FNAME, missing_file_after);
+        if (platform::folder_of(table).empty()) {
+          name_line(console, file_before, run.FNAME, missing_file_after);
+        } else {
+          name_line(console, file_before, table, missing_path_after);
+        }
         break;
     }
     return Ending::stopped;
   }
+  // A map or record of an earlier run given as the table: told before any map is opened, so
+  // that nothing is made or changed.
+  if (refuse_own_output(streams, console, file_name_of(run.FNAME))) return Ending::stopped;
   run.BFMNAME = map_name(run.FNAME, ".bfm");
   run.ASCNAME = map_name(run.FNAME, ".asc");
   streams.open_binary_map(run.BFMNAME);
