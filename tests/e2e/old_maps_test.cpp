@@ -215,6 +215,72 @@ TEST(OldMaps, NoMapIsMadeWhereNoneWasByARunThatDoesNotComplete) {
   EXPECT_EQ(names_in(dir.path()), std::set<std::string>{"tm011.txt"});
 }
 
+// The hidden new files of the maps in a folder.
+std::set<std::string> new_files_in(const fs::path& dir) {
+  std::set<std::string> names;
+  for (const std::string& name : names_in(dir)) {
+    if (name.front() == '.' && name.find(".cavmap-") != std::string::npos) names.insert(name);
+  }
+  return names;
+}
+
+const std::set<std::string> maps_and_table = {"tm011.txt", "tm011.txt.asc", "tm011.txt.bfm"};
+
+// A run killed outright cannot remove its new files; the next run that completes the same
+// maps does.
+TEST(OldMaps, KilledRunsNewFilesAreRemovedByTheNextRunThatCompletes) {
+  ScratchDir fresh;
+  fs::copy_file(sample, fresh / "tm011.txt");
+  ASSERT_EQ(run_cavmap(fresh.path(), answers).status, 0);
+
+  ScratchDir dir;
+  fs::copy_file(sample, dir / "tm011.txt");
+  write_file(dir / "tm011.txt.bfm", old_binary_map);
+  write_file(dir / "tm011.txt.asc", old_text_map);
+  const RunResult killed = interrupted_while_writing(dir.path(), SIGKILL);
+  EXPECT_EQ(killed.status, 128 + SIGKILL);
+  EXPECT_EQ(new_files_in(dir.path()).size(), 2u);
+  EXPECT_EQ(file_contents(dir / "tm011.txt.bfm"), old_binary_map);
+
+  const RunResult next = run_cavmap(dir.path(), answers);
+  EXPECT_EQ(next.status, 0);
+  EXPECT_EQ(names_in(dir.path()), maps_and_table);
+  EXPECT_EQ(file_contents(dir / "tm011.txt.bfm"), file_contents(fresh / "tm011.txt.bfm"));
+  EXPECT_EQ(file_contents(dir / "tm011.txt.asc"), file_contents(fresh / "tm011.txt.asc"));
+}
+
+// Two conversions of the same table at once: the one that completes first removes a killed
+// run's new files but not those of the other, which is still running; both complete with
+// whole maps.
+TEST(OldMaps, TwoRunsAtOnceNeitherRemovesTheOthersFiles) {
+  ScratchDir dir;
+  fs::copy_file(sample, dir / "tm011.txt");
+  interrupted_while_writing(dir.path(), SIGKILL);
+  const std::set<std::string> killed_runs_files = new_files_in(dir.path());
+  ASSERT_EQ(killed_runs_files.size(), 2u);
+
+  CavmapProcess waiting(dir.path());
+  waiting.type("tm011.txt\n-1\n");
+  ASSERT_TRUE(waiting.wait_for_output("Enter dipole offset"));
+  std::set<std::string> waiting_runs_files = new_files_in(dir.path());
+  for (const std::string& name : killed_runs_files) waiting_runs_files.erase(name);
+  ASSERT_EQ(waiting_runs_files.size(), 2u);
+
+  const RunResult first = run_cavmap_with(dir.path(), {"tm011.txt", "--side", "-1"});
+  EXPECT_EQ(first.status, 0);
+  EXPECT_EQ(new_files_in(dir.path()), waiting_runs_files);
+  const std::string first_binary_map = file_contents(dir / "tm011.txt.bfm");
+  const std::string first_text_map = file_contents(dir / "tm011.txt.asc");
+  EXPECT_EQ(first_binary_map.size(), 4818528u);
+
+  waiting.type("0\n");
+  const RunResult second = waiting.wait();
+  EXPECT_EQ(second.status, 0);
+  EXPECT_EQ(names_in(dir.path()), maps_and_table);
+  EXPECT_EQ(file_contents(dir / "tm011.txt.bfm"), first_binary_map);
+  EXPECT_EQ(file_contents(dir / "tm011.txt.asc"), first_text_map);
+}
+
 TEST(OldMaps, ReadOnlyOldMapFailsAtTheFirstWriteAndIsNeverReplaced) {
   ScratchDir dir;
   chmod(dir.path().c_str(), 0777);
