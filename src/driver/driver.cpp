@@ -51,6 +51,18 @@ constexpr const char* final_advice[] = {
     "used for verifying the interpolation only, and then ",
     "deleted. (It requires 13.6 MB of storage) ",
 };
+// Without a text map the advice ends with its first sentence.
+constexpr const char* final_advice_without_text_map[] = {
+    "Enter the name of the binary field map on the line ",
+    "following the CCELL card, complete with the .bfm ",
+    "extension. ",
+};
+constexpr const char* text_map_line = ">>> ASCII output file :  ";
+constexpr const char* no_text_map = "not written (--no-asc)";
+constexpr const char* old_text_map_before = "; the old ";
+constexpr const char* old_text_map_removed = " was removed";
+constexpr const char* old_text_map_kept = " was left as it was (";
+constexpr const char* old_text_map_kept_after = ") and does not match the new binary map";
 
 // The run's own state, handed to the phases that need it.
 struct Run {
@@ -58,6 +70,8 @@ struct Run {
   std::int32_t ISIDE = 0;
   std::string BFMNAME;
   std::string ASCNAME;
+  bool text_map = true;              // the text map is written
+  Streams::OldTextMap old_text_map;  // in a run without one
   ParameterTable parameters;
   FieldGrid grid;
 };
@@ -91,9 +105,25 @@ void write_final_report(Console& console, const Run& run) {
   name_line(console, "Input file:  ", run.FNAME);
   console.line({" "});
   name_line(console, ">>> Binary output file:  ", run.BFMNAME);
-  name_line(console, ">>> ASCII output file :  ", run.ASCNAME);
+  if (run.text_map) {
+    name_line(console, text_map_line, run.ASCNAME);
+  } else {
+    std::string outcome = no_text_map;
+    const Streams::OldTextMap& old = run.old_text_map;
+    if (old.fate == Streams::OldTextMap::Fate::removed) {
+      outcome.append(old_text_map_before).append(old.name).append(old_text_map_removed);
+    } else if (old.fate == Streams::OldTextMap::Fate::kept) {
+      outcome.append(old_text_map_before).append(old.name).append(old_text_map_kept);
+      outcome.append(old.reason).append(old_text_map_kept_after);
+    }
+    name_line(console, text_map_line, outcome);
+  }
   console.line({" "});
-  for (const char* advice : final_advice) console.line({advice});
+  if (run.text_map) {
+    for (const char* advice : final_advice) console.line({advice});
+  } else {
+    for (const char* advice : final_advice_without_text_map) console.line({advice});
+  }
   console.line({" "});
   console.line({" "});
 }
@@ -172,8 +202,13 @@ Ending convert(Streams& streams, Console& console, Run& run,
   if (refuse_own_output(streams, console, file_name_of(run.FNAME))) return Ending::stopped;
   run.BFMNAME = map_name(run.FNAME, ".bfm");
   run.ASCNAME = map_name(run.FNAME, ".asc");
+  run.text_map = !answers || answers->text_map;
   streams.open_binary_map(run.BFMNAME);
-  streams.open_text_map(run.ASCNAME);
+  if (run.text_map) {
+    streams.open_text_map(run.ASCNAME);
+  } else {
+    streams.leave_out_text_map(run.ASCNAME);
+  }
   streams.open_scratch();
 
   if (!read_field_table(streams, console, run.parameters, run.grid)) return Ending::stopped;
@@ -186,7 +221,7 @@ Ending convert(Streams& streams, Console& console, Run& run,
   build_map(streams, console, run.grid, *mesh, run.ISIDE);
   // Every record is on the disk and both maps have their names before the run says it is
   // complete, so a write that fails is reported instead of the success.
-  streams.complete_maps();
+  run.old_text_map = streams.complete_maps();
 
   write_final_report(console, run);
   return Ending::completed;

@@ -1,7 +1,7 @@
 #include "session/streams.h"
 
-#include "session/fatal_failure.h"
 #include "platform/platform.h"
+#include "session/fatal_failure.h"
 
 namespace cavmap {
 namespace {
@@ -54,7 +54,29 @@ void Streams::open_scratch() {
   scratch_.open_scratch(platform::scratch_folder());
 }
 
-void Streams::complete_maps() {
+void Streams::leave_out_text_map(std::string_view name_field) {
+  left_out_text_map_ = file_name_of(name_field);
+}
+
+namespace {
+
+// A map that may only be read is the user's to keep, as it is never replaced either; a
+// folder or a device under the name is no map at all.
+Streams::OldTextMap remove_old_text_map(const std::string& name) {
+  using Fate = Streams::OldTextMap::Fate;
+  if (platform::entry_at(name) != platform::Entry::regular) return {Fate::none, name, {}};
+  const platform::OutputOpening probe = platform::open_output(name);
+  if (probe.read_only) return {Fate::kept, name, "it may only be read"};
+  platform::close(probe.opened.file);
+  if (!platform::remove(name.c_str())) {
+    return {Fate::kept, name, platform::last_error_text()};
+  }
+  return {Fate::removed, name, {}};
+}
+
+}  // namespace
+
+Streams::OldTextMap Streams::complete_maps() {
   binary_map_.complete();
   text_map_.complete();
   // Both names change or neither, and a run whose maps have their new names ends as a
@@ -62,6 +84,8 @@ void Streams::complete_maps() {
   platform::hold_ending_events();
   binary_map_.put_in_place();
   text_map_.put_in_place();
+  if (left_out_text_map_.empty()) return {};
+  return remove_old_text_map(left_out_text_map_);
 }
 
 void Streams::close_all() {

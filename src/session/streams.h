@@ -3,6 +3,7 @@
 // failure report quotes.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "session/stream.h"
@@ -32,10 +33,27 @@ class Streams {
   // In TMPDIR, or the system's folder for temporary files when it is unset or empty.
   void open_scratch();
 
-  // Once every record is written: both maps go to the disk and are closed, then each takes
-  // its name, the binary map first. Until then old maps of those names are as they were;
-  // from then on the run ends in order, with interrupts held back.
-  void complete_maps();
+  // A run without a text map: the text map that it does not write. An old text map of that
+  // name no longer matches the new binary map, and is removed when that takes its place.
+  void leave_out_text_map(std::string_view name_field);
+
+  // What became of an old text map in a run without a text map.
+  struct OldTextMap {
+    enum class Fate {
+      none,     // there was none (or the name is a folder or device, which is left alone)
+      removed,  // it was removed
+      kept,     // it was left as it was, for `reason`
+    };
+    Fate fate = Fate::none;
+    std::string name;
+    std::string reason;
+  };
+
+  // Once every record is written: both maps go to the disk, then each takes its name, the
+  // binary map first, and is closed. Until then old maps of those names are as they were;
+  // from then on the run ends in order, with interrupts held back. In a run without a text
+  // map, an old text map is then removed, unless it may only be read or will not go.
+  OldTextMap complete_maps();
 
   // Closes the field file, the binary map, the text map and the scratch stream, in that
   // order, and flushes the console output. A map that was not completed is dropped, and an
@@ -53,6 +71,7 @@ class Streams {
   Stream binary_map_;
   Stream text_map_;
   Stream scratch_;
+  std::string left_out_text_map_;  // the text map's name in a run without one
 };
 
 }  // namespace cavmap

@@ -10,6 +10,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "e2e/run_cavmap.h"
 
@@ -31,11 +32,11 @@ std::set<std::string> names_in(const fs::path& dir) {
 }
 
 // The run's new files while it writes its maps, once it has written some of them.
-bool maps_are_being_written(const fs::path& dir) {
+bool maps_are_being_written(const fs::path& dir, const std::string& new_file = ".tm011.txt.asc") {
   for (int i = 0; i < 1000; ++i) {
     for (const auto& entry : fs::directory_iterator(dir)) {
       const std::string name = entry.path().filename().string();
-      if (name.rfind(".tm011.txt.asc", 0) == 0 && entry.file_size() > 0) return true;
+      if (name.rfind(new_file, 0) == 0 && entry.file_size() > 0) return true;
     }
     usleep(5000);
   }
@@ -44,10 +45,10 @@ bool maps_are_being_written(const fs::path& dir) {
 
 // The bytes of standard output before the first progress token: a run whose output has
 // room for them and two more stands still while it writes its maps.
-std::size_t transcript_before_progress() {
+std::size_t transcript_before_progress(const std::vector<std::string>& arguments = {}) {
   ScratchDir dir;
   fs::copy_file(sample, dir / "tm011.txt");
-  const std::string out = run_cavmap(dir.path(), answers).out;
+  const std::string out = run_cavmap_with(dir.path(), arguments, answers).out;
   const std::string header = "Percent completed/to go: ";
   return out.find(header) + header.size();
 }
@@ -56,6 +57,16 @@ RunResult interrupted_while_writing(const fs::path& dir, int signal_number) {
   CavmapProcess process(dir, {}, false, false, {}, transcript_before_progress() + 2);
   process.type(answers);
   EXPECT_TRUE(maps_are_being_written(dir));
+  process.signal(signal_number);
+  return process.wait();
+}
+
+// The same for a run that writes the binary map alone.
+RunResult interrupted_without_text_map(const fs::path& dir, int signal_number) {
+  const std::vector<std::string> arguments = {"tm011.txt", "--side", "-1", "--no-asc"};
+  CavmapProcess process(dir, {}, false, false, arguments,
+                        transcript_before_progress(arguments) + 2);
+  EXPECT_TRUE(maps_are_being_written(dir, ".tm011.txt.bfm"));
   process.signal(signal_number);
   return process.wait();
 }
@@ -125,6 +136,15 @@ INSTANTIATE_TEST_SUITE_P(
               return run_cavmap(dir, answers);
             },
             2, "", ""},
+        End{"StoppedWithoutTextMap",
+            [](const fs::path& dir) {
+              write_file(dir / "tm011.txt", file_contents(sample).substr(0, 5000) + "1 2 x\n\n");
+              return run_cavmap_with(dir, {"tm011.txt", "--side", "-1", "--no-asc"});
+            },
+            2, "", ""},
+        End{"InterruptWithoutTextMap",
+            [](const fs::path& dir) { return interrupted_without_text_map(dir, SIGINT); }, 1,
+            "Interrupt", ""},
         End{"RefusedOffset",
             [](const fs::path& dir) { return run_cavmap(dir, "tm011.txt\n-1\nx\n"); }, 1,
             "invalid number: incomprehensible list input", ""},
