@@ -45,7 +45,8 @@ std::optional<Side> side_of(LineSource& lines) {
 T7Header read_t7_header(LineSource& lines) {
   const std::optional<Side> z = side_of(lines);
   if (!z) return {std::nullopt, 1};
-  if (!line_numbers(lines, 1)) return {std::nullopt, 2};
+  const auto frequency = line_numbers(lines, 1);
+  if (!frequency) return {std::nullopt, 2};
   const std::optional<Side> r = side_of(lines);
   if (!r) return {std::nullopt, 3};
   Rectangle rectangle;
@@ -55,6 +56,7 @@ T7Header read_t7_header(LineSource& lines) {
   rectangle.r_min = r->first;
   rectangle.r_max = r->last;
   rectangle.r_increments = r->increments;
+  rectangle.frequency = (*frequency)[0];
   return {rectangle, 0};
 }
 
@@ -80,16 +82,19 @@ bool looks_like_t7_file(LineSource& lines) {
   return rows > 0;
 }
 
-bool read_t7_table(Streams& streams, Console& console, ParameterTable& parameters,
-                   FieldGrid& grid) {
+bool read_t7_table(Streams& streams, Console& console, ParameterTable& parameters, FieldGrid& grid,
+                   TableDescription& description) {
   LineSource lines(streams);
   const T7Header header = read_t7_header(lines);
   if (!header.rectangle) {
     console.line({header_line_rules[header.faulty_line - 1]});
     return false;
   }
-  if (!check_rectangle(console, *header.rectangle, t7_rows)) return false;
-  return read_rectangle_table(lines, console, *header.rectangle, t7_rows, parameters, grid);
+  const Rectangle& rectangle = *header.rectangle;
+  if (!check_rectangle(console, rectangle, t7_rows)) return false;
+  description.length_unit = LengthUnit::cm;
+  description.frequency_mhz = rectangle.frequency->nearest_float();
+  return read_rectangle_table(lines, console, rectangle, t7_rows, parameters, grid);
 }
 
 }  // namespace cavmap

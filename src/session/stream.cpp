@@ -190,6 +190,13 @@ void Stream::remove_leftovers() {
   }
 }
 
+void Stream::remove_old() {
+  if (!new_file_exists_) return;
+  if (!platform::remove(name_.c_str()) && platform::last_failure() != platform::Failure::missing) {
+    fail_system("remove");
+  }
+}
+
 void Stream::drop_new_file() noexcept {
   if (!new_file_exists_) return;
   platform::discard(file_, new_file_.c_str());

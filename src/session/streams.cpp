@@ -11,6 +11,7 @@ namespace {
 // cache between two flushes (a larger one measured slower, not faster).
 constexpr std::size_t map_buffer_size = std::size_t{1} << 17;
 constexpr std::size_t field_buffer_size = std::size_t{1} << 16;
+constexpr std::size_t record_buffer_size = 4096;  // a record is about a kilobyte
 
 }  // namespace
 
@@ -20,6 +21,7 @@ Streams::Streams()
       field_(unit::field, field_buffer_size),
       binary_map_(unit::binary_map, map_buffer_size),
       text_map_(unit::text_map, map_buffer_size),
+      record_(unit::record, record_buffer_size),
       scratch_(unit::scratch, 4096) {
   console_input_.attach_console(platform::standard_input(), true);
   console_output_.attach_console(platform::standard_output());
@@ -27,8 +29,8 @@ Streams::Streams()
 }
 
 Stream* Streams::find(int number) {
-  for (Stream* stream :
-       {&console_input_, &console_output_, &field_, &binary_map_, &text_map_, &scratch_}) {
+  for (Stream* stream : {&console_input_, &console_output_, &field_, &binary_map_, &text_map_,
+                         &record_, &scratch_}) {
     if (stream->unit() == number) return stream;
   }
   return nullptr;
@@ -47,6 +49,11 @@ void Streams::open_binary_map(std::string_view name_field) {
 void Streams::open_text_map(std::string_view name_field) {
   transfer.unit = unit::text_map;
   text_map_.open_output(file_name_of(name_field));
+}
+
+void Streams::open_record(std::string_view file_name) {
+  transfer.unit = unit::record;
+  record_.open_output(file_name);
 }
 
 void Streams::open_scratch() {
@@ -79,19 +86,28 @@ Streams::OldTextMap remove_old_text_map(const std::string& name) {
 Streams::OldTextMap Streams::complete_maps() {
   binary_map_.complete();
   text_map_.complete();
+  record_.complete();
   // Both names change or neither, and a run whose maps have their new names ends as a
   // completed run: an interrupt from here on is held until the process has ended.
   platform::hold_ending_events();
+  // The old record describes the old maps: it goes before either of them is replaced.
+  record_.remove_old();
   binary_map_.put_in_place();
   text_map_.put_in_place();
-  if (left_out_text_map_.empty()) return {};
-  return remove_old_text_map(left_out_text_map_);
+  // An old text map that a run without one leaves out no longer matches the binary map: it
+  // goes once that has taken its place (a run that fails before keeps it), and before the
+  // new record, which names no text map.
+  OldTextMap old_text_map;
+  if (!left_out_text_map_.empty()) old_text_map = remove_old_text_map(left_out_text_map_);
+  record_.put_in_place();
+  return old_text_map;
 }
 
 void Streams::close_all() {
   field_.close();
   binary_map_.close();
   text_map_.close();
+  record_.close();
   scratch_.close();
   console_output_.flush();
 }
@@ -100,6 +116,7 @@ void Streams::emergency_close_all() noexcept {
   field_.emergency_close();
   binary_map_.emergency_close();
   text_map_.emergency_close();
+  record_.emergency_close();
   scratch_.emergency_close();
 }
 

@@ -1,6 +1,6 @@
 // The run's numbered streams: 5 console input, 6 console output, 40 field file,
-// 41 binary map, 45 text map, 60 scratch, and the last-transfer state that the fatal
-// failure report quotes.
+// 41 binary map, 45 text map, 46 the maps' record, 60 scratch, and the last-transfer state
+// that the fatal failure report quotes.
 #pragma once
 
 #include <string>
@@ -22,6 +22,7 @@ class Streams {
   Stream& field() { return field_; }
   Stream& binary_map() { return binary_map_; }
   Stream& text_map() { return text_map_; }
+  Stream& record() { return record_; }
   Stream& scratch() { return scratch_; }
   // The stream of a number; nullptr for a number that names none.
   Stream* find(int unit);
@@ -30,6 +31,8 @@ class Streams {
   ExistingOpen open_field(std::string_view name_field);
   void open_binary_map(std::string_view name_field);
   void open_text_map(std::string_view name_field);
+  // The record is written, completed and dropped as the maps are.
+  void open_record(std::string_view file_name);
   // In TMPDIR, or the system's folder for temporary files when it is unset or empty.
   void open_scratch();
 
@@ -49,15 +52,18 @@ class Streams {
     std::string reason;
   };
 
-  // Once every record is written: both maps go to the disk, then each takes its name, the
-  // binary map first, and is closed. Until then old maps of those names are as they were;
-  // from then on the run ends in order, with interrupts held back. In a run without a text
-  // map, an old text map is then removed, unless it may only be read or will not go.
+  // Once every map record and the maps' record are written: the files go to the disk; then
+  // an old record is removed, each map takes its name, the binary map first, and the new
+  // record takes its name last, each file closed once named. So a record never stands
+  // beside maps it does not describe, even after a crash between the steps. Until then old
+  // maps and their record are as they were; from then on the run ends in order, with
+  // interrupts held back. In a run without a text map, an old text map is removed once the
+  // binary map has its name, before the record, unless it may only be read or will not go.
   OldTextMap complete_maps();
 
-  // Closes the field file, the binary map, the text map and the scratch stream, in that
-  // order, and flushes the console output. A map that was not completed is dropped, and an
-  // old map of its name stays as it was.
+  // Closes the field file, the binary map, the text map, the record and the scratch stream,
+  // in that order, and flushes the console output. A map or record that was not completed
+  // is dropped, and an old file of its name stays as it was.
   void close_all();
   // The same from a signal handler, with system calls only.
   void emergency_close_all() noexcept;
@@ -70,6 +76,7 @@ class Streams {
   Stream field_;
   Stream binary_map_;
   Stream text_map_;
+  Stream record_;
   Stream scratch_;
   std::string left_out_text_map_;  // the text map's name in a run without one
 };

@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "e2e/json_value.h"
 #include "e2e/run_cavmap.h"
 
 namespace cavmap::testing {
@@ -57,7 +59,16 @@ TEST(NoTextMap, GivesTheSameBinaryMapAloneAndRemovesAnOldTextMap) {
   EXPECT_EQ(first.status, 0);
   EXPECT_EQ(first.err, "");
   EXPECT_TRUE(file_contents(dir / "tm011.txt.bfm") == file_contents(both / "tm011.txt.bfm"));
-  EXPECT_EQ(names_in(dir.path()), (std::set<std::string>{"tm011.txt", "tm011.txt.bfm"}));
+  EXPECT_EQ(names_in(dir.path()),
+            (std::set<std::string>{"tm011.txt", "tm011.txt.bfm", "tm011.txt.bfm.json"}));
+  // The record is that of the run with the text map, but names no text map.
+  const std::string record = file_contents(dir / "tm011.txt.bfm.json");
+  EXPECT_EQ(record, replaced(file_contents(both / "tm011.txt.bfm.json"),
+                             "\"text\": \"tm011.txt.asc\"", "\"text\": null"));
+  const std::optional<JsonValue> parsed = read_json(record);
+  ASSERT_TRUE(parsed.has_value());
+  EXPECT_TRUE((*parsed)["maps"]["text"].is_null());
+  EXPECT_EQ((*parsed)["maps"]["binary"].text, "tm011.txt.bfm");
   EXPECT_EQ(first.out,
             report_without_text_map(with_text_map.out,
                                     " >>> ASCII output file :  not written (--no-asc); the old "
