@@ -388,7 +388,7 @@ case_release_archive() {
   (cd "$windows" && unzip -q "$zip") || fail "unzip"
   local folder=$windows/cavmap-$version-win64
   local file
-  for file in cavmap.exe README.md tm011.txt cavmap_plot/__main__.py; do
+  for file in cavmap.exe README.md docs/windows.md tm011.txt cavmap_plot/__main__.py; do
     [[ -f "$folder/$file" ]] || fail "$file is not in the zip"
   done
   run_windows "$folder" "" tm011.txt --side -1
