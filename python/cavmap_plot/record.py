@@ -25,9 +25,9 @@ class MapRecord:
         The program and its version, e.g. "cavmap 1.1.0".
     table_name : str
         The table's file name, in the map's own folder.
-    table_bytes : int
-    table_sha256 : str
-        64 lower-case hex digits.
+    table_bytes : int or None
+    table_sha256 : str or None
+        64 lower-case hex digits; None when the conversion could not take the digest.
     table_format : str
         "SHY", "SF7" or "T7".
     length_unit : str
@@ -155,8 +155,9 @@ def parse_record(text, path):
     side = _field(data, "side", int)
     if side not in (-1, 1):
         raise RecordFormatError(f"\"side\" is {side}, not 1 or -1")
-    digest = _field(table, "sha256", str, "table.")
-    if len(digest) != 64 or any(c not in "0123456789abcdef" for c in digest.lower()):
+    digest = _field(table, "sha256", str, "table.", nullable=True)
+    if digest is not None and (len(digest) != 64
+                               or any(c not in "0123456789abcdef" for c in digest.lower())):
         raise RecordFormatError("\"table.sha256\" is not 64 hex digits")
     name = _field(table, "name", str, "table.")
     if not name:
@@ -165,8 +166,8 @@ def parse_record(text, path):
         path=Path(path),
         program=_field(data, "program", str),
         table_name=name,
-        table_bytes=_field(table, "bytes", int, "table."),
-        table_sha256=digest.lower(),
+        table_bytes=_field(table, "bytes", int, "table.", nullable=True),
+        table_sha256=digest and digest.lower(),
         table_format=_field(table, "format", str, "table."),
         length_unit=_field(table, "length_unit", str, "table."),
         nodes_r=_field(table, "nodes_r", int, "table."),
@@ -245,10 +246,12 @@ def record_identity(record, table_path, table_from_record):
     Returns
     -------
     dict
-        ``file``, ``program``, ``table_sha256`` (the record's), ``table_matches`` and
-        ``table_from_record``.
+        ``file``, ``program``, ``table_sha256`` (the record's), ``table_matches`` (None
+        when the record holds no digest) and ``table_from_record``.
     """
+    matches = None
+    if record.table_sha256 is not None:
+        matches = file_digest(table_path) == record.table_sha256
     return {"file": record.path.name, "program": record.program,
-            "table_sha256": record.table_sha256,
-            "table_matches": file_digest(table_path) == record.table_sha256,
+            "table_sha256": record.table_sha256, "table_matches": matches,
             "table_from_record": table_from_record}

@@ -94,8 +94,9 @@ def _verdict(found, unverified=()):
 def _record_line(record):
     if record is None:
         return "record: none beside the map (a map of an older cavmap, or renamed)"
-    state = ("the table's SHA-256 is the record's" if record["table_matches"]
-             else "the table's SHA-256 is NOT the record's")
+    state = {True: "the table's SHA-256 is the record's",
+             False: "the table's SHA-256 is NOT the record's",
+             None: "the record holds no SHA-256 of the table: not compared"}[record["table_matches"]]
     return f"record: {record['file']} ({record['program']}): {state}"
 
 

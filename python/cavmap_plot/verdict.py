@@ -11,9 +11,9 @@ THRESHOLDS = {
     "table_frequency": 0.02,  # table's frequency against the stated one, relative
     "map_frequency": 0.05,  # map's frequency against the table's, relative
     # rms of the map read linearly between its points against the table's nodes, relative
-    # to EMAX. Sound real tables give 3e-4 (pillbox cavities) to 8.4e-3 (a cell with a
-    # nose cone, coarse for the map's 0.16 cm rows); a coaxial quarter-wave table, whose
-    # field bends sharply at the inner conductor's corners, 8.6e-2.
+    # to EMAX. Sound real tables give 1e-3 (an MEBT gap) to 8.4e-3 (a cell with a nose
+    # cone, whose field bends near the metal edge); a coaxial quarter-wave resonator table,
+    # whose field bends sharply at the inner conductor's corners, 8.6e-2.
     "tracker_view": 2e-2,
 }
 SECTIONS = ("faithfulness", "resolution", "energy_gain", "table_physics", "map_physics",
@@ -92,7 +92,7 @@ def judge(report):
     limit = THRESHOLDS
     findings = {"record": []}
     record = report.get("record")
-    if record and not record["table_matches"]:
+    if record and record["table_matches"] is False:
         findings["record"].append(
             "the table has changed since the map was made (its SHA-256 is not the record's)"
             if record["table_from_record"] else
