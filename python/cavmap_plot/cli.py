@@ -150,7 +150,8 @@ def _table(settings):
     if path is None:
         return None
     if settings.table.source == RECORD and not os.path.exists(path):
-        print(f"{path}: the table the record names is not there: drawn without its nodes")
+        print(f"{path}: the table the record names is not there: the record places the "
+              "mesh, without the table's nodes")
         return None
     return _load(read_table, path)
 

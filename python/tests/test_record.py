@@ -106,8 +106,8 @@ def test_a_table_gone_is_bad_input_for_the_check_and_left_out_of_the_picture(
     picture = tmp_path / "gone.png"
     status, printed = run(plot_main, [bfm, "-o", picture], capsys)
     assert status == 0 and picture.stat().st_size > 0
-    assert printed.out.startswith(f"{table}: the table the record names is not there: drawn "
-                                  "without its nodes\n")
+    assert printed.out.startswith(f"{table}: the table the record names is not there: the "
+                                  "record places the mesh, without the table's nodes\n")
 
 
 def test_the_picture_takes_side_and_table_from_the_record(sample_map, monkeypatch):
