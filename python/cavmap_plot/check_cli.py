@@ -17,7 +17,7 @@ from .cli import InputError, _load, _offset, _Parser, _run_guarded, read_record_
 from .field_grid import read_field_grid  # noqa: E402
 from .mapfile import MAP_COLUMNS, MAP_ROWS, read_map  # noqa: E402
 from .maxwell import PLAUSIBLE_FREQUENCY_MHZ  # noqa: E402
-from .record import record_identity, record_path  # noqa: E402
+from .record import record_path  # noqa: E402
 from .report import build_report, format_report  # noqa: E402
 from .settings import RECORD, describe, settle  # noqa: E402
 from .verdict import THRESHOLDS  # noqa: E402
@@ -139,9 +139,8 @@ def run(args):
             raise InputError(f"{fault} (the table its record names; give --table)") from None
         raise
     settings = settings.with_stated_frequency(grid.frequency)
-    identity = record_identity(record, table, from_record) if record else None
     report = build_report(field, grid, settings.side.value, settings.offset.value,
-                          settings.frequency.value, record=identity)
+                          settings.frequency.value, record=record, table_path=table)
     if args.json:
         given = {name: {"value": getattr(settings, name).value,
                         "source": getattr(settings, name).source}

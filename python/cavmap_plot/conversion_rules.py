@@ -5,7 +5,7 @@ from dataclasses import dataclass
 import numpy as np
 
 from .mapfile import MAP_PLANES
-from .mesh import mesh_coordinates, nearest_axis, xaper_from_r_max
+from .mesh import mesh_coordinates, nearest_axis, record_coordinates, xaper_from_r_max
 
 
 @dataclass(frozen=True)
@@ -55,7 +55,7 @@ class MapMesh:
         return self.r <= self.xaper
 
 
-def map_mesh(grid, side, offset):
+def map_mesh(grid, side, offset, record=None):
     """The map's mesh for a table, side and offset, as the conversion forms it.
 
     Parameters
@@ -64,6 +64,9 @@ def map_mesh(grid, side, offset):
     side : {-1, 1}
     offset : float
         The dipole offset (cm).
+    record : MapRecord, optional
+        The map's record: the points then start from the mesh the conversion itself
+        recorded (with this side and offset), not from the table's bounds.
 
     Returns
     -------
@@ -71,7 +74,11 @@ def map_mesh(grid, side, offset):
     """
     xaper = xaper_from_r_max(grid.RMAX)
     z_length = grid.ZMAX - grid.ZMIN
-    x, y, z = mesh_coordinates(xaper, z_length, side, offset, z_min=grid.ZMIN)
+    if record is not None and None not in record.mesh_x + record.mesh_y + record.mesh_z:
+        x, y, z = record_coordinates(record, side, offset)
+        xaper = -x[0]
+    else:
+        x, y, z = mesh_coordinates(xaper, z_length, side, offset, z_min=grid.ZMIN)
     xx = x[np.newaxis, :].astype(np.float64)
     y_squared = (y * y)[:, np.newaxis].astype(np.float64)  # rounded to single, as the loop does
     r = np.sqrt((xx * xx + y_squared).astype(np.float32).astype(np.float64)).astype(np.float32)

@@ -1,12 +1,14 @@
 """The verification report of a map against its table: the figures and their printed form."""
 
 import math
+from pathlib import Path
 
 from .axis_voltage import energy_gain
 from .conversion_rules import expected_map, map_mesh
 from .driving import driving
 from .faithfulness import faithful, faithfulness, matching_setting, resolution
 from .maxwell import PLAUSIBLE_FREQUENCY_MHZ, map_physics, table_physics
+from .record import record_identity
 from .tracker_view import tracker_view
 from .verdict import SECTIONS, THRESHOLDS, judge, not_verified, unverified_text
 
@@ -24,7 +26,8 @@ NOT_JUDGED_DIVERGENCE = ("shown, not judged: it falls with the spacing and has n
                          "marks a fault")
 
 
-def build_report(field, grid, side=-1, offset=0.0, frequency_mhz=None, record=None):
+def build_report(field, grid, side=-1, offset=0.0, frequency_mhz=None, record=None,
+                 table_path=None):
     """Every figure of the report, its findings and its verdict, as one dict.
 
     Parameters
@@ -39,8 +42,10 @@ def build_report(field, grid, side=-1, offset=0.0, frequency_mhz=None, record=No
         The dipole offset given to the conversion (cm).
     frequency_mhz : float, optional
         The cavity's frequency; the table's own (a T7 file's) when not given.
-    record : dict, optional
-        What the map's record says of the table, from ``record_identity``.
+    record : MapRecord, optional
+        The map's record, from ``read_record``: the mesh starts from the one it holds.
+    table_path : str or os.PathLike, optional
+        The table's file: with a record, its SHA-256 is compared with the record's.
 
     Returns
     -------
@@ -50,7 +55,11 @@ def build_report(field, grid, side=-1, offset=0.0, frequency_mhz=None, record=No
         ``verdict`` ("consistent" or "N findings").
     """
     stated = frequency_mhz or grid.frequency
-    mesh = map_mesh(grid, side, offset)
+    mesh = map_mesh(grid, side, offset, record)
+    identity = None
+    if record is not None and table_path is not None:
+        identity = record_identity(record, table_path,
+                                   Path(table_path).resolve() == record.table_path.resolve())
     faithful_figures = faithfulness(field, expected_map(grid, mesh), mesh)
     if not faithful(faithful_figures, THRESHOLDS["faithfulness"]):
         faithful_figures["matches"] = matching_setting(field, grid, mesh,
@@ -61,7 +70,7 @@ def build_report(field, grid, side=-1, offset=0.0, frequency_mhz=None, record=No
                   "nodes": [int(n) for n in grid.EZ.shape], "dr_cm": float(grid.DR),
                   "dz_cm": float(grid.DZ), "stated_frequency_mhz": grid.frequency},
         "side": side, "offset_cm": offset, "xaper_cm": float(mesh.xaper),
-        "record": record,
+        "record": identity,
         "thresholds": dict(THRESHOLDS),
         "faithfulness": faithful_figures,
         "resolution": resolution(grid, mesh),
