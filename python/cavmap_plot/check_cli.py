@@ -125,7 +125,7 @@ def run(args):
     settings = _load(lambda _: settle(args.map, record, args.table, args.side, args.offset,
                                       args.frequency), record_path(args.map))
     if settings.table.value is None:
-        if args.offset is not None or args.frequency:
+        if args.offset or args.frequency:
             raise InputError("--offset and --frequency need --table: the map has no record "
                              f"({record_path(args.map).name}) to name its table")
         return _structure(args, field, f"no record beside the map ({record_path(args.map).name})"
