@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Times whole conversions of the bundled sample against the floor of writing the same
-# bytes: cat writing two files of the map sizes, and sync handing them to the disk, as
-# cavmap does before its maps take their names. Runs alternate; the medians and their
-# ratio are printed, with the peak resident memory, the system calls of one run and, where
-# valgrind is installed, the instructions of one run as callgrind counts them (the figure
-# that does not depend on the machine or its load).
+# bytes: cat writing three files of the sizes of the maps and their record, and sync handing
+# them to the disk, as cavmap does before its files take their names. Runs alternate; the
+# medians and their ratio are printed, with the peak resident memory, the system calls of
+# one run and, where valgrind is installed, the instructions of one run as callgrind counts
+# them (the figure that does not depend on the machine or its load), with the SHA-256 digest
+# that the maps' record holds counted apart.
 #
 #   bench/whole_run.sh [path/to/cavmap]
 #   RUNS=31 SIDE=-1 TABLE=samples/tm011.txt by default; SIDE=1 for the upstream half, TABLE
@@ -32,8 +33,10 @@ printf '%s\n%s\n0\n' "$sample" "$side" >answers
 "$binary" <answers >/dev/null
 cp "$sample.asc" floor.asc
 cp "$sample.bfm" floor.bfm
+cp "$sample.bfm.json" floor.json
 asc_size=$(stat -c %s "$sample.asc")
 bfm_size=$(stat -c %s "$sample.bfm")
+json_size=$(stat -c %s "$sample.bfm.json")
 
 now() { echo "${EPOCHREALTIME/./}"; }
 cavmap_times=()
@@ -44,7 +47,8 @@ for ((i = 0; i < runs; i++)); do
   t1=$(now)
   cat floor.asc >out.asc
   cat floor.bfm >out.bfm
-  sync out.asc out.bfm
+  cat floor.json >out.json
+  sync out.asc out.bfm out.json
   t2=$(now)
   cavmap_times+=($((t1 - t0)))
   floor_times+=($((t2 - t1)))
@@ -55,7 +59,7 @@ cavmap_median=$(median "${cavmap_times[@]}")
 floor_median=$(median "${floor_times[@]}")
 
 echo "command: $binary <answers   (answers: $sample, $side, 0; in a scratch directory)"
-echo "floor:   cat floor.asc >out.asc; cat floor.bfm >out.bfm; sync out.asc out.bfm   ($asc_size + $bfm_size bytes)"
+echo "floor:   cat floor.asc >out.asc; cat floor.bfm >out.bfm; cat floor.json >out.json; sync out.asc out.bfm out.json   ($asc_size + $bfm_size + $json_size bytes)"
 echo "runs:    $runs, alternating"
 echo "cavmap median: $((cavmap_median / 1000)).$(printf '%03d' $((cavmap_median % 1000))) ms"
 echo "floor  median: $((floor_median / 1000)).$(printf '%03d' $((floor_median % 1000))) ms"
@@ -74,6 +78,17 @@ if command -v valgrind >/dev/null 2>&1; then
   valgrind --tool=callgrind --callgrind-out-file=callgrind.out "$binary" <answers >/dev/null \
     2>callgrind.log
   instructions=$(sed -n 's/.*Collected : \([0-9]*\).*/\1/p' callgrind.log)
-  echo "instructions of one run (callgrind I refs): $instructions (goal for the sample, side -1: at most 80000000)"
-  echo "  valgrind --tool=callgrind $binary <answers"
+  # The record's SHA-256 of the table is counted apart: under valgrind the processor shows no
+  # SHA instructions, so the portable compression runs, which costs about as much as the
+  # whole conversion (natively the SHA instructions take a fraction of a millisecond).
+  digest=0
+  if command -v callgrind_annotate >/dev/null 2>&1; then
+    digest=$(callgrind_annotate --inclusive=yes callgrind.out 2>/dev/null |
+             awk '/cavmap::digest_table\(/ {gsub(",", "", $1); print $1; exit}')
+    digest=${digest:-0}
+  fi
+  echo "instructions of one run (callgrind I refs): $instructions"
+  echo "  of which the table's SHA-256 for the record (inclusive cost of digest_table): $digest"
+  echo "  conversion without the digest: $((instructions - digest)) (goal for the sample, side -1: at most 80000000)"
+  echo "  valgrind --tool=callgrind $binary <answers; callgrind_annotate --inclusive=yes callgrind.out"
 fi

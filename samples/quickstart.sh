@@ -21,5 +21,5 @@ cd "$scratch"
 echo
 echo "$ cavmap tm011.txt --side -1 --offset 0"
 "$root/build/cavmap" tm011.txt --side -1 --offset 0
-echo "Maps written in $root/$scratch:"
-ls -l tm011.txt.bfm tm011.txt.asc
+echo "Maps and their record written in $root/$scratch:"
+ls -l tm011.txt.bfm tm011.txt.asc tm011.txt.bfm.json

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "driver/record_writer.h"
 #include "grid/field_grid.h"
 #include "grid/parameter_table.h"
 #include "map/construction_loop.h"
@@ -26,8 +27,9 @@ namespace {
 constexpr int completed_status = 0;
 constexpr int stopped_status = 2;
 
-constexpr std::size_t name_width = 16;      // FNAME
-constexpr std::size_t map_name_width = 20;  // BFMNAME, ASCNAME
+constexpr std::size_t name_width = 16;             // FNAME
+constexpr std::size_t map_name_width = 20;         // BFMNAME, ASCNAME
+constexpr const char* record_extension = ".json";  // after the binary map's name
 
 constexpr const char* greeting = "*SuperFish field map to PARMELA field map converter*";
 constexpr const char* file_name_prompt = "Enter the Superfish/SHY field map filename: ";
@@ -163,9 +165,13 @@ Ending convert(Streams& streams, Console& console, Run& run,
   run.ASCNAME = map_name(run.FNAME, ".asc");
   streams.open_binary_map(run.BFMNAME);
   streams.open_text_map(run.ASCNAME);
+  // The record is named after the binary map, which it describes first of all.
+  streams.open_record(file_name_of(run.BFMNAME) + record_extension);
   streams.open_scratch();
 
-  if (!read_field_table(streams, console, run.parameters, run.grid)) return Ending::stopped;
+  const std::optional<TableDescription> table =
+      read_field_table(streams, console, run.parameters, run.grid);
+  if (!table) return Ending::stopped;
 
   const std::optional<GivenReply<float>> offset =
       answers ? std::optional(answers->offset) : std::nullopt;
@@ -173,8 +179,20 @@ Ending convert(Streams& streams, Console& console, Run& run,
       set_up_output_mesh(streams, console, run.parameters, run.grid, run.ISIDE, offset);
   if (!mesh) return Ending::stopped;
   build_map(streams, console, run.grid, *mesh, run.ISIDE);
-  // Every record is on the disk and both maps have their names before the run says it is
-  // complete, so a write that fails is reported instead of the success.
+  const std::string table_file = file_name_of(run.FNAME);
+  const std::string binary_map = file_name_of(run.BFMNAME);
+  const std::string text_map = file_name_of(run.ASCNAME);
+  write_record(streams, record_text({.table_file = table_file,
+                                     .digest = digest_table(streams),
+                                     .table = *table,
+                                     .ISIDE = run.ISIDE,
+                                     .mesh = *mesh,
+                                     .index = run.grid.INDEX,
+                                     .EMAX = run.grid.EMAX,
+                                     .binary_map = binary_map,
+                                     .text_map = text_map}));
+  // Every record is on the disk and both maps and their record have their names before the
+  // run says it is complete, so a write that fails is reported instead of the success.
   streams.complete_maps();
 
   write_final_report(console, run);

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "grid/field_grid.h"
 #include "grid/parameter_table.h"
@@ -23,7 +24,8 @@ struct Rectangle {
   DecimalNumber r_max;
   std::int64_t z_increments = 0;
   std::int64_t r_increments = 0;
-  bool millimetres = false;  // lengths in mm, else in cm
+  bool millimetres = false;                // lengths in mm, else in cm
+  std::optional<DecimalNumber> frequency;  // MHz, when the header states one
 };
 
 // How a format lays out its rows and how its messages name it.

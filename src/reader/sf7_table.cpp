@@ -204,11 +204,12 @@ bool is_sf7_title(std::string_view line) {
   return trimmed(line) == title;
 }
 
-bool read_sf7_table(Streams& streams, Console& console, ParameterTable& parameters,
-                    FieldGrid& grid) {
+bool read_sf7_table(Streams& streams, Console& console, ParameterTable& parameters, FieldGrid& grid,
+                    TableDescription& description) {
   LineSource lines(streams);
   const std::optional<Rectangle> rectangle = read_header(lines, console);
   if (!rectangle) return false;
+  description.length_unit = rectangle->millimetres ? LengthUnit::mm : LengthUnit::cm;
   const RowLayout layout = {
       table_name, rectangle->millimetres ? in_millimetres : in_centimetres, 6, 2, 3, 5, true};
   if (!check_rectangle(console, *rectangle, layout)) return false;

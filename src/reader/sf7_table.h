@@ -9,6 +9,7 @@
 
 #include "grid/field_grid.h"
 #include "grid/parameter_table.h"
+#include "reader/table_description.h"
 #include "session/console.h"
 #include "session/streams.h"
 
@@ -19,8 +20,9 @@ bool is_sf7_title(std::string_view line);
 
 // Reads the table from the first line of the field file: the header up to and including
 // the units line, then the rows, the format line, mesh report and loading messages on the
-// way. False, with its message written, when a fault of the header or of a row stops it.
-bool read_sf7_table(Streams& streams, Console& console, ParameterTable& parameters,
-                    FieldGrid& grid);
+// way, and puts the unit its lengths are labelled in into `description`. False, with its
+// message written, when a fault of the header or of a row stops it.
+bool read_sf7_table(Streams& streams, Console& console, ParameterTable& parameters, FieldGrid& grid,
+                    TableDescription& description);
 
 }  // namespace cavmap

@@ -33,7 +33,8 @@ std::optional<Side> side_of(LineSource& lines) {
 std::optional<Rectangle> read_t7_header(LineSource& lines) {
   const std::optional<Side> z = side_of(lines);
   if (!z) return std::nullopt;
-  if (!line_numbers(lines, 1)) return std::nullopt;
+  const auto frequency = line_numbers(lines, 1);
+  if (!frequency) return std::nullopt;
   const std::optional<Side> r = side_of(lines);
   if (!r) return std::nullopt;
   Rectangle rectangle;
@@ -43,14 +44,17 @@ std::optional<Rectangle> read_t7_header(LineSource& lines) {
   rectangle.r_min = r->first;
   rectangle.r_max = r->last;
   rectangle.r_increments = r->increments;
+  rectangle.frequency = (*frequency)[0];
   return rectangle;
 }
 
-bool read_t7_table(Streams& streams, Console& console, ParameterTable& parameters,
-                   FieldGrid& grid) {
+bool read_t7_table(Streams& streams, Console& console, ParameterTable& parameters, FieldGrid& grid,
+                   TableDescription& description) {
   LineSource lines(streams);
   const std::optional<Rectangle> rectangle = read_t7_header(lines);
   if (!rectangle || !check_rectangle(console, *rectangle, t7_rows)) return false;
+  description.length_unit = LengthUnit::cm;
+  description.frequency_mhz = rectangle->frequency->nearest_float();
   return read_rectangle_table(lines, console, *rectangle, t7_rows, parameters, grid);
 }
 

@@ -176,7 +176,7 @@ Step load_records(TableReader& reader, Console& console, const ParameterTable& p
 }  // namespace
 
 LoadOutcome load_field_table(Streams& streams, Console& console, const ParameterTable& parameters,
-                             FieldGrid& grid) {
+                             FieldGrid& grid, std::int64_t* missing_nodes) {
   write_loading_announcement(console);
 
   Stream& field = streams.field();
@@ -209,6 +209,7 @@ LoadOutcome load_field_table(Streams& streams, Console& console, const Parameter
   if (coverage.missing() > 0) {
     console.line({missing_nodes_before, as_line_integer(coverage.missing()), missing_nodes_after});
   }
+  if (missing_nodes != nullptr) *missing_nodes = coverage.missing();
   return LoadOutcome::done;
 }
 

@@ -2,6 +2,8 @@
 // grid at the positions that their coordinates give.
 #pragma once
 
+#include <cstdint>
+
 #include "grid/field_grid.h"
 #include "grid/parameter_table.h"
 #include "session/console.h"
@@ -18,8 +20,9 @@ enum class LoadOutcome {
 // Takes the field stream at the first node record. A spacing pass over the first records
 // finds DZ and DR; the stream then returns to the first record and the load pass stores
 // every record's ER, EZ and HPHI at its grid position, until the end of the file or until
-// twice as many records as the mesh has nodes have been read.
+// twice as many records as the mesh has nodes have been read. When done, the count of the
+// nodes that no record reached goes to `missing_nodes`, if given.
 LoadOutcome load_field_table(Streams& streams, Console& console, const ParameterTable& parameters,
-                             FieldGrid& grid);
+                             FieldGrid& grid, std::int64_t* missing_nodes = nullptr);
 
 }  // namespace cavmap

@@ -71,9 +71,12 @@ std::string field_file_words(const FatalFailure& failure, Streams& streams) {
   return {};
 }
 
+// The maps and their record: a failure of any of them leaves the old maps and record as
+// they were.
 std::string map_words(const FatalFailure& failure, Streams& streams) {
   const Stream* map = streams.find(failure.unit());
   const std::string name = map != nullptr ? map->name() : std::string();
+  const std::string file = failure.unit() == unit::record ? "record" : "map";
   switch (failure.cause()) {
     case platform::Failure::no_space:
       return "the disk is full: the new maps were not written and old maps of the same names "
@@ -82,7 +85,7 @@ std::string map_words(const FatalFailure& failure, Streams& streams) {
       return "the maps reach the file-size limit (ulimit -f): the new maps were not written "
              "and old maps of the same names are unchanged. Raise the limit and run again.";
     case platform::Failure::folder:
-      return name + " is a folder, so no map can take its place: rename or remove it.";
+      return name + " is a folder, so no " + file + " can take its place: rename or remove it.";
     case platform::Failure::not_permitted:
       if (failure.word() == "open") {
         return "no map can be written in " + folder_of(name) +
@@ -94,7 +97,7 @@ std::string map_words(const FatalFailure& failure, Streams& streams) {
       break;
   }
   if (failure.word() == "write start") {
-    return "the old map " + name +
+    return "the old " + file + " " + name +
            " may only be read and was left as it was: make it writable or remove it, and run "
            "again.";
   }
@@ -133,6 +136,7 @@ std::string plain_words(const FatalFailure& failure, Streams& streams) {
       break;
     case unit::binary_map:
     case unit::text_map:
+    case unit::record:
       words = map_words(failure, streams);
       break;
     default:

@@ -162,6 +162,13 @@ void Stream::put_in_place() {
   new_file_exists_ = false;
 }
 
+void Stream::remove_old() {
+  if (!new_file_exists_) return;
+  if (!platform::remove(name_.c_str()) && platform::last_failure() != platform::Failure::missing) {
+    fail_system("remove");
+  }
+}
+
 void Stream::drop_new_file() noexcept {
   if (!new_file_exists_) return;
   platform::remove(new_file_.c_str());

@@ -22,6 +22,7 @@ inline constexpr int console_output = 6;
 inline constexpr int field = 40;
 inline constexpr int binary_map = 41;
 inline constexpr int text_map = 45;
+inline constexpr int record = 46;  // the map's record, NAME.bfm.json
 inline constexpr int scratch = 60;
 }  // namespace unit
 
@@ -84,6 +85,10 @@ class Stream {
   void complete();
   // The completed map takes its name, replacing an old map of that name in one step.
   void put_in_place();
+  // Removes an old file of the map's name ahead of put_in_place(), for a file that describes
+  // other files and must never stand beside files it does not describe. Nothing to do when
+  // there is no old file, or when the stream writes in place.
+  void remove_old();
   // Creates an empty temporary file in `directory`. The file lives only as long as it is
   // open, so no end of the process can leave it behind.
   void open_scratch(std::string_view directory);

@@ -1,7 +1,7 @@
 #include "session/streams.h"
 
-#include "session/fatal_failure.h"
 #include "platform/platform.h"
+#include "session/fatal_failure.h"
 
 namespace cavmap {
 namespace {
@@ -11,6 +11,7 @@ namespace {
 // cache between two flushes (a larger one measured slower, not faster).
 constexpr std::size_t map_buffer_size = std::size_t{1} << 17;
 constexpr std::size_t field_buffer_size = std::size_t{1} << 16;
+constexpr std::size_t record_buffer_size = 4096;  // a record is about a kilobyte
 
 }  // namespace
 
@@ -20,6 +21,7 @@ Streams::Streams()
       field_(unit::field, field_buffer_size),
       binary_map_(unit::binary_map, map_buffer_size),
       text_map_(unit::text_map, map_buffer_size),
+      record_(unit::record, record_buffer_size),
       scratch_(unit::scratch, 4096) {
   console_input_.attach_console(platform::standard_input(), true);
   console_output_.attach_console(platform::standard_output());
@@ -27,8 +29,8 @@ Streams::Streams()
 }
 
 Stream* Streams::find(int number) {
-  for (Stream* stream :
-       {&console_input_, &console_output_, &field_, &binary_map_, &text_map_, &scratch_}) {
+  for (Stream* stream : {&console_input_, &console_output_, &field_, &binary_map_, &text_map_,
+                         &record_, &scratch_}) {
     if (stream->unit() == number) return stream;
   }
   return nullptr;
@@ -49,6 +51,11 @@ void Streams::open_text_map(std::string_view name_field) {
   text_map_.open_output(file_name_of(name_field));
 }
 
+void Streams::open_record(std::string_view file_name) {
+  transfer.unit = unit::record;
+  record_.open_output(file_name);
+}
+
 void Streams::open_scratch() {
   transfer.unit = unit::scratch;
   scratch_.open_scratch(platform::scratch_folder());
@@ -57,17 +64,22 @@ void Streams::open_scratch() {
 void Streams::complete_maps() {
   binary_map_.complete();
   text_map_.complete();
+  record_.complete();
   // Both names change or neither, and a run whose maps have their new names ends as a
   // completed run: an interrupt from here on is held until the process has ended.
   platform::hold_ending_events();
+  // The old record describes the old maps: it goes before either of them is replaced.
+  record_.remove_old();
   binary_map_.put_in_place();
   text_map_.put_in_place();
+  record_.put_in_place();
 }
 
 void Streams::close_all() {
   field_.close();
   binary_map_.close();
   text_map_.close();
+  record_.close();
   scratch_.close();
   console_output_.flush();
 }
@@ -76,6 +88,7 @@ void Streams::emergency_close_all() noexcept {
   field_.emergency_close();
   binary_map_.emergency_close();
   text_map_.emergency_close();
+  record_.emergency_close();
   scratch_.emergency_close();
 }
 

@@ -1,6 +1,6 @@
 // The run's numbered streams: 5 console input, 6 console output, 40 field file,
-// 41 binary map, 45 text map, 60 scratch, and the last-transfer state that the fatal
-// failure report quotes.
+// 41 binary map, 45 text map, 46 the maps' record, 60 scratch, and the last-transfer state
+// that the fatal failure report quotes.
 #pragma once
 
 #include <string_view>
@@ -21,6 +21,7 @@ class Streams {
   Stream& field() { return field_; }
   Stream& binary_map() { return binary_map_; }
   Stream& text_map() { return text_map_; }
+  Stream& record() { return record_; }
   Stream& scratch() { return scratch_; }
   // The stream of a number; nullptr for a number that names none.
   Stream* find(int unit);
@@ -29,17 +30,21 @@ class Streams {
   ExistingOpen open_field(std::string_view name_field);
   void open_binary_map(std::string_view name_field);
   void open_text_map(std::string_view name_field);
+  // The record is written, completed and dropped as the maps are.
+  void open_record(std::string_view file_name);
   // In TMPDIR, or the system's folder for temporary files when it is unset or empty.
   void open_scratch();
 
-  // Once every record is written: both maps go to the disk and are closed, then each takes
-  // its name, the binary map first. Until then old maps of those names are as they were;
-  // from then on the run ends in order, with interrupts held back.
+  // Once every map record and the maps' record are written: the three files go to the disk
+  // and are closed; then an old record is removed, each map takes its name, the binary map
+  // first, and the new record takes its name last. So a record never stands beside maps it
+  // does not describe, even after a crash between the steps. Until then old maps and their
+  // record are as they were; from then on the run ends in order, with interrupts held back.
   void complete_maps();
 
-  // Closes the field file, the binary map, the text map and the scratch stream, in that
-  // order, and flushes the console output. A map that was not completed is dropped, and an
-  // old map of its name stays as it was.
+  // Closes the field file, the binary map, the text map, the record and the scratch stream,
+  // in that order, and flushes the console output. A map or record that was not completed
+  // is dropped, and an old file of its name stays as it was.
   void close_all();
   // The same from a signal handler, with system calls only.
   void emergency_close_all() noexcept;
@@ -52,6 +57,7 @@ class Streams {
   Stream field_;
   Stream binary_map_;
   Stream text_map_;
+  Stream record_;
   Stream scratch_;
 };
 

@@ -5,9 +5,11 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "e2e/json_value.h"
 #include "e2e/run_cavmap.h"
 
 namespace cavmap::testing {
@@ -199,6 +201,13 @@ TEST(Conversion, MapsOfATableNamedByItsPathGoBesideIt) {
   EXPECT_EQ(fs::file_size(dir / "tables" / "cav.txt.bfm"), binary_map_size);
   EXPECT_EQ(fs::file_size(dir / "tables" / "cav.txt.asc"), text_map_size);
   EXPECT_TRUE(fs::is_empty(elsewhere.path()));
+  // The record lies beside the table and the maps, and names them without the folder.
+  const std::optional<JsonValue> record =
+      read_json(file_contents(dir / "tables" / "cav.txt.bfm.json"));
+  ASSERT_TRUE(record);
+  EXPECT_EQ((*record)["table"]["name"].text, "cav.txt");
+  EXPECT_EQ((*record)["maps"]["binary"].text, "cav.txt.bfm");
+  EXPECT_EQ((*record)["maps"]["text"].text, "cav.txt.asc");
 
   // A relative path of 16 characters or fewer, typed: padded as any short name is.
   const RunResult typed = run_cavmap(dir.path(), "tables/cav.txt\n1\n0\n");

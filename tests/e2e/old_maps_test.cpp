@@ -1,6 +1,7 @@
 // What becomes of a good map from an earlier run, however the next run of the same table
-// ends: a completed run replaces both maps whole, every other end leaves them byte for byte,
-// creates no map where none was, and leaves no file of its own behind.
+// ends: a completed run replaces both maps and their record whole, every other end leaves
+// them byte for byte, creates no map or record where none was, and leaves no file of its own
+// behind.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -20,6 +21,7 @@ const fs::path sample = fs::path(CAVMAP_SAMPLES_DIR) / "tm011.txt";
 const std::string answers = "tm011.txt\n-1\n0\n";
 const std::string old_binary_map = "old binary map, good for PARMELA";
 const std::string old_text_map = "old text map";
+const std::string old_record = "{\"program\": \"the record of the old maps\"}\n";
 
 // The names in a folder.
 std::set<std::string> names_in(const fs::path& dir) {
@@ -96,6 +98,7 @@ TEST_P(EveryEndOfARun, LeavesTheOldMapsAsTheyWereAndNothingElse) {
   fs::copy_file(sample, dir / "tm011.txt");
   write_file(dir / "tm011.txt.bfm", old_binary_map);
   write_file(dir / "tm011.txt.asc", old_text_map);
+  write_file(dir / "tm011.txt.bfm.json", old_record);
   const std::set<std::string> before = names_in(dir.path());
   const RunResult result = end.run(dir.path());
   EXPECT_EQ(result.status, end.status);
@@ -109,6 +112,7 @@ TEST_P(EveryEndOfARun, LeavesTheOldMapsAsTheyWereAndNothingElse) {
   }
   EXPECT_EQ(file_contents(dir / "tm011.txt.bfm"), old_binary_map);
   EXPECT_EQ(file_contents(dir / "tm011.txt.asc"), old_text_map);
+  EXPECT_EQ(file_contents(dir / "tm011.txt.bfm.json"), old_record);
   EXPECT_EQ(names_in(dir.path()), before);
 }
 
@@ -181,7 +185,32 @@ INSTANTIATE_TEST_SUITE_P(
               write_file(dir / "tm011.txt.asc", old_text_map);
               return result;
             },
-            1, "write: No space left on device", disk_full_words}),
+            1, "write: No space left on device", disk_full_words},
+        End{"FullDiskUnderTheRecord",
+            [](const fs::path& dir) {
+              // Both maps are complete when the record fails: neither may take its name.
+              fs::remove(dir / "tm011.txt.bfm.json");
+              fs::create_symlink("/dev/full", dir / "tm011.txt.bfm.json");
+              RunResult result = run_cavmap(dir, answers);
+              EXPECT_NE(result.err.find("apparent state: unit 46 named tm011.txt.bfm.json\n"),
+                        std::string::npos);
+              fs::remove(dir / "tm011.txt.bfm.json");
+              write_file(dir / "tm011.txt.bfm.json", old_record);
+              return result;
+            },
+            1, "write: No space left on device", disk_full_words},
+        End{"FolderInThePlaceOfTheRecord",
+            [](const fs::path& dir) {
+              fs::remove(dir / "tm011.txt.bfm.json");
+              fs::create_directory(dir / "tm011.txt.bfm.json");
+              RunResult result = run_cavmap(dir, answers);
+              fs::remove(dir / "tm011.txt.bfm.json");
+              write_file(dir / "tm011.txt.bfm.json", old_record);
+              return result;
+            },
+            1, "open: Is a directory",
+            "cavmap: tm011.txt.bfm.json is a folder, so no record can take its place: rename or "
+            "remove it."}),
     [](const ::testing::TestParamInfo<End>& param_info) { return param_info.param.story; });
 
 TEST(OldMaps, CompletedRunReplacesThemWholeAndKeepsTheirPermissions) {
@@ -194,17 +223,21 @@ TEST(OldMaps, CompletedRunReplacesThemWholeAndKeepsTheirPermissions) {
   fs::copy_file(sample, dir / "tm011.txt");
   write_file(dir / "tm011.txt.bfm", old_binary_map);
   write_file(dir / "tm011.txt.asc", old_text_map);
+  write_file(dir / "tm011.txt.bfm.json", old_record);
   chmod((dir / "tm011.txt.bfm").c_str(), 0640);
   chmod((dir / "tm011.txt.asc").c_str(), 0604);
+  chmod((dir / "tm011.txt.bfm.json").c_str(), 0600);
   const RunResult again = run_cavmap(dir.path(), answers);
   EXPECT_EQ(again.status, 0);
   EXPECT_EQ(again.out, first.out);
   EXPECT_EQ(file_contents(dir / "tm011.txt.bfm"), file_contents(fresh / "tm011.txt.bfm"));
   EXPECT_EQ(file_contents(dir / "tm011.txt.asc"), file_contents(fresh / "tm011.txt.asc"));
+  EXPECT_EQ(file_contents(dir / "tm011.txt.bfm.json"), file_contents(fresh / "tm011.txt.bfm.json"));
   EXPECT_EQ(fs::status(dir / "tm011.txt.bfm").permissions(), static_cast<fs::perms>(0640));
   EXPECT_EQ(fs::status(dir / "tm011.txt.asc").permissions(), static_cast<fs::perms>(0604));
-  EXPECT_EQ(names_in(dir.path()),
-            (std::set<std::string>{"tm011.txt", "tm011.txt.asc", "tm011.txt.bfm"}));
+  EXPECT_EQ(fs::status(dir / "tm011.txt.bfm.json").permissions(), static_cast<fs::perms>(0600));
+  EXPECT_EQ(names_in(dir.path()), (std::set<std::string>{"tm011.txt", "tm011.txt.asc",
+                                                         "tm011.txt.bfm", "tm011.txt.bfm.json"}));
 }
 
 TEST(OldMaps, NoMapIsMadeWhereNoneWasByARunThatDoesNotComplete) {
@@ -215,20 +248,24 @@ TEST(OldMaps, NoMapIsMadeWhereNoneWasByARunThatDoesNotComplete) {
   EXPECT_EQ(names_in(dir.path()), std::set<std::string>{"tm011.txt"});
 }
 
-TEST(OldMaps, ReadOnlyOldMapFailsAtTheFirstWriteAndIsNeverReplaced) {
-  ScratchDir dir;
-  chmod(dir.path().c_str(), 0777);
-  fs::copy_file(sample, dir / "tm011.txt");
-  write_file(dir / "tm011.txt.bfm", old_binary_map);
-  chmod((dir / "tm011.txt.bfm").c_str(), 0444);
-  const std::optional<RunResult> result =
-      run_cavmap_as_ordinary_user(dir.path(), {"tm011.txt", "--side", "-1"});
-  if (!result) GTEST_SKIP() << "cannot run as an ordinary user";
-  EXPECT_EQ(result->status, 1);
-  EXPECT_EQ(result->err.substr(0, result->err.find('\n')), "write start: can't write file");
-  EXPECT_EQ(file_contents(dir / "tm011.txt.bfm"), old_binary_map);
-  EXPECT_EQ(fs::status(dir / "tm011.txt.bfm").permissions(), static_cast<fs::perms>(0444));
-  EXPECT_EQ(names_in(dir.path()), (std::set<std::string>{"tm011.txt", "tm011.txt.bfm"}));
+TEST(OldMaps, ReadOnlyOldMapOrRecordFailsAtTheFirstWriteAndIsNeverReplaced) {
+  for (const std::string name : {"tm011.txt.bfm", "tm011.txt.bfm.json"}) {
+    SCOPED_TRACE(name);
+    ScratchDir dir;
+    chmod(dir.path().c_str(), 0777);
+    fs::copy_file(sample, dir / "tm011.txt");
+    write_file(dir / name, old_binary_map);
+    chmod((dir / name).c_str(), 0444);
+    const std::optional<RunResult> result =
+        run_cavmap_as_ordinary_user(dir.path(), {"tm011.txt", "--side", "-1"});
+    if (!result) GTEST_SKIP() << "cannot run as an ordinary user";
+    EXPECT_EQ(result->status, 1);
+    EXPECT_EQ(result->err.substr(0, result->err.find('\n')), "write start: can't write file");
+    EXPECT_NE(result->err.find("may only be read and was left as it was"), std::string::npos);
+    EXPECT_EQ(file_contents(dir / name), old_binary_map);
+    EXPECT_EQ(fs::status(dir / name).permissions(), static_cast<fs::perms>(0444));
+    EXPECT_EQ(names_in(dir.path()), (std::set<std::string>{"tm011.txt", name}));
+  }
 }
 
 TEST(OldMaps, WritableOldMapInAFolderWhereNoFileCanBeMadeFailsAtTheOpen) {

@@ -1,6 +1,7 @@
 // The map of a generated TM011 table against the mode in closed form: every interpolated
 // point must lie within the error that bilinear interpolation on the table's mesh allows, and
-// the text map must hold the binary map's values to its seven decimals.
+// the text map must hold the binary map's values to its seven decimals. The maps' record
+// must give the mode's EMAX, the table's mesh, the CCELL entries and the map's own mesh.
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -24,8 +25,10 @@
 #include <utility>
 #include <vector>
 
+#include "e2e/json_value.h"
 #include "e2e/run_cavmap.h"
 #include "grid/truncate.h"
+#include "session/sha256.h"
 #include "tm011_mode.h"
 
 namespace cavmap::testing {
@@ -52,6 +55,7 @@ struct TableMesh {
   double rmax;
   const char* order;  // the coordinate that changes fastest between records
   const char* format = "shy";
+  const char* units = "cm";  // of an SF7 table's lengths
 };
 
 struct PhysicsCase {
@@ -76,6 +80,10 @@ std::string shortest(double value) {
 int generate_table(const fs::path& file, const TableMesh& mesh) {
   std::vector<std::string> args = {"--format", mesh.format, "--order",
                                    mesh.order, "--output",  file.string()};
+  if (std::string_view(mesh.format) == "sf7") {
+    args.push_back("--units");
+    args.push_back(mesh.units);
+  }
   const std::pair<const char*, std::string> values[] = {{"--nr", std::to_string(mesh.nr)},
                                                         {"--nz", std::to_string(mesh.nz)},
                                                         {"--zmin", shortest(mesh.zmin)},
@@ -96,6 +104,8 @@ struct ConvertedMap {
   bool framed = true;  // every binary record carries the length word 24 at both ends
   std::vector<Record> records;
   std::string text;
+  std::string record;  // cell.txt.bfm.json
+  std::string table;   // the bytes of cell.txt
 };
 
 ConvertedMap convert(const PhysicsCase& c) {
@@ -118,6 +128,8 @@ ConvertedMap convert(const PhysicsCase& c) {
     map.records.push_back(record);
   }
   map.text = file_contents(dir / "cell.txt.asc");
+  map.record = file_contents(dir / "cell.txt.bfm.json");
+  map.table = file_contents(dir / "cell.txt");
   return map;
 }
 
@@ -423,6 +435,111 @@ TEST_P(PhysicsMap, TextMapHoldsTheBinaryValuesToSevenDecimals) {
   EXPECT_EQ(faults, 0);
 }
 
+// The keys every record has, in this order; a record may have more after them.
+const std::vector<std::string> record_keys = {"program",       "table",  "side",  "offset_cm",
+                                              "emax",          "e_unit", "ccell", "mesh_cm",
+                                              "missing_nodes", "maps"};
+const std::vector<std::string> table_keys = {"name",        "bytes",   "sha256",  "format",
+                                             "length_unit", "nodes_r", "nodes_z", "frequency_mhz"};
+
+std::vector<std::string> first_keys(const JsonValue& object, std::size_t count) {
+  std::vector<std::string> keys = object.keys();
+  keys.resize(std::min(keys.size(), count));
+  return keys;
+}
+
+std::string upper_case(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return text;
+}
+
+// Within a few single-precision roundings of the closed-form value.
+void expect_near_single(const JsonValue& value, double expected, const char* what) {
+  ASSERT_EQ(value.kind, JsonValue::Kind::number) << what;
+  EXPECT_NEAR(value.number, expected, 8 * FLT_EPSILON * std::max(1.0, std::abs(expected))) << what;
+}
+
+// [first, last, step] of a line of map points.
+void expect_points(const JsonValue& points, double first, double last, double step,
+                   const char* what) {
+  ASSERT_EQ(points.items.size(), 3u) << what;
+  expect_near_single(points[0], first, what);
+  expect_near_single(points[1], last, what);
+  expect_near_single(points[2], step, what);
+}
+
+// The record beside the maps of `table_name` against the table's bytes, the mesh that the
+// table was generated on and the mode in closed form.
+void expect_record_describes(const std::string& record_text, const std::string& table_name,
+                             const std::string& table_bytes, const TableMesh& mesh, int side,
+                             const char* offset) {
+  const std::optional<JsonValue> record = read_json(record_text);
+  ASSERT_TRUE(record) << "not one JSON value:\n" << record_text;
+  EXPECT_EQ(first_keys(*record, record_keys.size()), record_keys);
+  EXPECT_EQ(record_text.back(), '\n');
+  EXPECT_EQ((*record)["program"].text.rfind("cavmap ", 0), 0u);
+
+  const JsonValue& table = (*record)["table"];
+  EXPECT_EQ(first_keys(table, table_keys.size()), table_keys);
+  EXPECT_EQ(table["name"].text, table_name);
+  EXPECT_EQ(table["bytes"].number, static_cast<double>(table_bytes.size()));
+  Sha256 sha;
+  sha.update(table_bytes);
+  EXPECT_EQ(table["sha256"].text, Sha256::hex(sha.finish()));
+  EXPECT_EQ(table["format"].text, upper_case(mesh.format));
+  EXPECT_EQ(table["length_unit"].text, mesh.units);
+  EXPECT_EQ(table["nodes_r"].number, mesh.nr);
+  EXPECT_EQ(table["nodes_z"].number, mesh.nz);
+  if (std::string_view(mesh.format) == "t7") {
+    expect_near_single(table["frequency_mhz"], mode::frequency_mhz(), "frequency");
+  } else {
+    EXPECT_TRUE(table["frequency_mhz"].is_null());
+  }
+
+  const double YOFF = std::strtod(offset, nullptr);
+  EXPECT_EQ((*record)["side"].number, side);
+  expect_near_single((*record)["offset_cm"], YOFF, "offset");
+  const double EMAX = mode::on_axis_peak_ez(mesh.zmin, mesh.zmax);
+  EXPECT_NEAR((*record)["emax"].number, EMAX, 2 * table_rounding * std::abs(EMAX));
+  EXPECT_EQ((*record)["e_unit"].text, "MV/m");
+
+  const double XAPER = 0.95 * mesh.rmax;
+  const JsonValue& ccell = (*record)["ccell"];
+  expect_near_single(ccell["xaper_cm"], XAPER, "XAPER");
+  expect_near_single(ccell["yaper_cm"], XAPER, "YAPER");
+  EXPECT_EQ(ccell["sym"].number, side);
+
+  const JsonValue& mesh_cm = (*record)["mesh_cm"];
+  const double step = 2 * XAPER / (map_columns - 1);
+  expect_points(mesh_cm["x"], -XAPER, XAPER, step, "x");
+  expect_points(mesh_cm["y"], -XAPER + YOFF, XAPER + YOFF, step, "y");
+  expect_points(mesh_cm["z"], mesh.zmin, mesh.zmax, (mesh.zmax - mesh.zmin) / (map_planes - 1),
+                "z");
+  EXPECT_EQ((*record)["missing_nodes"].number, 0);
+  EXPECT_EQ((*record)["maps"]["binary"].text, table_name + ".bfm");
+  EXPECT_EQ((*record)["maps"]["text"].text, table_name + ".asc");
+}
+
+TEST_P(PhysicsMap, RecordGivesTheModesPeakTheMeshAndTheCcellEntries) {
+  const PhysicsCase& c = GetParam();
+  const ConvertedMap& map = converted(c);
+  ASSERT_EQ(map.run.status, 0);
+  expect_record_describes(map.record, "cell.txt", map.table, c.mesh, c.side, c.offset);
+}
+
+// The sample that comes with the program, converted as the README's first command does.
+TEST(BundledSample, RecordGivesTheModesPeakTheMeshAndTheCcellEntries) {
+  ScratchDir dir;
+  const fs::path sample = fs::path(CAVMAP_SAMPLES_DIR) / "tm011.txt";
+  fs::copy_file(sample, dir / "tm011.txt");
+  const RunResult run = run_cavmap_with(dir.path(), {"tm011.txt", "--side", "-1"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const TableMesh sample_mesh = {41,  161,  0.0, mode::kCavityLength, mode::kCavityRadius,
+                                 "r", "shy"};
+  expect_record_describes(file_contents(dir / "tm011.txt.bfm.json"), "tm011.txt",
+                          file_contents(sample), sample_mesh, -1, "0");
+}
+
 // A table with r fastest over the whole cavity, z from wall to wall, seen from either end;
 // and one over the far half of the cavity with z fastest, where the on-axis Ez of largest
 // magnitude is the negative one at the far wall, converted with the rows offset in y. The
@@ -432,6 +549,8 @@ constexpr TableMesh far_half = {
     41, 81, mode::kCavityLength / 2, mode::kCavityLength, mode::kCavityRadius, "z"};
 constexpr TableMesh whole_cavity_sf7 = {41,  161,  0.0, mode::kCavityLength, mode::kCavityRadius,
                                         "z", "sf7"};
+constexpr TableMesh whole_cavity_sf7_in_mm = {
+    41, 161, 0.0, mode::kCavityLength, mode::kCavityRadius, "z", "sf7", "mm"};
 constexpr TableMesh far_half_t7 = {
     41, 81, mode::kCavityLength / 2, mode::kCavityLength, mode::kCavityRadius, "z", "t7"};
 // More radial and more longitudinal nodes than the default build's least capacity.
@@ -444,6 +563,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PhysicsCase{"UpstreamHalf", whole_cavity, 1, "0"},
                       PhysicsCase{"OffsetRowsOverTheFarHalfWithANegativePeak", far_half, -1, "0.6"},
                       PhysicsCase{"Sf7TableUpstreamHalf", whole_cavity_sf7, 1, "0"},
+                      PhysicsCase{"Sf7TableInMillimetres", whole_cavity_sf7_in_mm, -1, "0"},
                       PhysicsCase{"T7FileOverTheFarHalfWithOffsetRows", far_half_t7, -1, "0.6"},
                       PhysicsCase{"T7FileBeyondTheBuiltGrid", beyond_the_built_grid_t7, -1, "0"}),
     [](const ::testing::TestParamInfo<PhysicsCase>& param_info) { return param_info.param.story; });

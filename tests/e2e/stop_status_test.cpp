@@ -60,7 +60,7 @@ TEST_P(StopWithAMessage, EndsWithStatusTwoAndWritesNoMap) {
   EXPECT_EQ(result.err, "");
   const std::size_t last = result.out.rfind('\n', result.out.size() - 2);
   EXPECT_EQ(result.out.substr(last + 1), c.last_line + "\n");
-  for (const char* map : {"cav.txt.bfm", "cav.txt.asc"}) {
+  for (const char* map : {"cav.txt.bfm", "cav.txt.asc", "cav.txt.bfm.json"}) {
     EXPECT_FALSE(fs::exists(dir / map)) << map;
   }
 }

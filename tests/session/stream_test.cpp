@@ -111,6 +111,39 @@ TEST_F(StreamTest, LongerMapIsReplacedWholeOnlyWhenPutInPlace) {
   EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
 }
 
+// The record of the maps: its old file goes before the maps take their names, the new one
+// takes its name after them. Without an old file there is nothing to remove; a device in
+// its place is written to and never removed.
+TEST_F(StreamTest, OldFileIsRemovedAheadOfPutInPlace) {
+  put_file(path("cav.bfm.json"), "old record");
+  Stream record(46, 16);
+  record.open_output(path("cav.bfm.json"));
+  record.write("new record");
+  record.complete();
+  record.remove_old();
+  EXPECT_FALSE(fs::exists(path("cav.bfm.json")));
+  record.put_in_place();
+  EXPECT_EQ(contents(path("cav.bfm.json")), "new record");
+
+  Stream first(46, 16);
+  first.open_output(path("new.bfm.json"));
+  first.write("first record");
+  first.complete();
+  first.remove_old();
+  first.put_in_place();
+  EXPECT_EQ(contents(path("new.bfm.json")), "first record");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 2);
+
+  fs::create_symlink("/dev/null", path("null.bfm.json"));
+  Stream in_place(46, 16);
+  in_place.open_output(path("null.bfm.json"));
+  in_place.write("record");
+  in_place.complete();
+  in_place.remove_old();
+  in_place.put_in_place();
+  EXPECT_TRUE(fs::is_symlink(path("null.bfm.json")));
+}
+
 TEST_F(StreamTest, NewMapGetsThePermissionsOfANewFile) {
   const mode_t mask = umask(027);
   Stream map(41, 16);

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The Windows program under Wine, case by case against the Linux program of the same
 # sources: for the same table and answers, the same transcript, the same report on standard
-# error, the same exit status and the same maps, byte for byte.
+# error, the same exit status and the same maps and record, byte for byte.
 #
 #   wine_set.sh setup|cleanup|CASE
 #
@@ -53,12 +53,12 @@ run_windows() {
   echo $? >"$dir/.status"
 }
 
-# Every map and every record of the two runs, compared byte for byte.
+# Every map and every maps' record of the two runs, compared byte for byte.
 same_maps() {
   local linux=$1 windows=$2
   local linux_maps windows_maps
-  linux_maps=$(cd "$linux" && find . -name '*.bfm' -o -name '*.asc' | sort)
-  windows_maps=$(cd "$windows" && find . -name '*.bfm' -o -name '*.asc' | sort)
+  linux_maps=$(cd "$linux" && find . -name '*.bfm' -o -name '*.asc' -o -name '*.bfm.json' | sort)
+  windows_maps=$(cd "$windows" && find . -name '*.bfm' -o -name '*.asc' -o -name '*.bfm.json' | sort)
   [[ "$linux_maps" == "$windows_maps" ]] ||
     fail "different maps: Linux [$linux_maps] Windows [$windows_maps]"
   local map
@@ -95,12 +95,14 @@ expect_status() {
   [[ "$(cat "$dir/.status")" == "$status" ]] || fail "exit status $(cat "$dir/.status"), not $status"
 }
 
-# Old maps of the table's name in both folders, to be replaced whole or kept as they are.
+# Old maps of the table's name and their record in both folders, to be replaced whole or
+# kept as they are.
 put_old_maps() {  # put_old_maps TABLE
   local dir
   for dir in "$linux" "$windows"; do
     printf 'an old binary map, longer than nothing\n' >"$dir/$1.bfm"
     printf 'an old text map\n' >"$dir/$1.asc"
+    printf '{"program": "an old record"}\n' >"$dir/$1.bfm.json"
   done
 }
 
@@ -207,7 +209,8 @@ case_name_with_blanks_and_backslashes() {
   [[ -z "$(ls -A "$windows/other")" ]] || fail "something was written in other/"
 
   # Whole, with its drive letter, given on the command line from another folder.
-  rm -f "$windows/my cells/buncher 2/"*.bfm "$windows/my cells/buncher 2/"*.asc
+  rm -f "$windows/my cells/buncher 2/"*.bfm "$windows/my cells/buncher 2/"*.asc \
+    "$windows/my cells/buncher 2/"*.bfm.json
   local table
   table=$(windows_path "$windows/my cells/buncher 2/OUT SF7.TXT")
   run_windows "$windows/other" "" "$table" --side -1
@@ -282,6 +285,7 @@ case_failed_write() {
   }
   same_maps "$linux" "$windows"
   grep -q 'old text map' "$windows/tm011.txt.asc" || fail "the old text map was changed"
+  grep -q 'an old record' "$windows/tm011.txt.bfm.json" || fail "the old record was changed"
   no_new_maps_left
 }
 
