@@ -14,7 +14,7 @@ from cavmap_plot.check_cli import main
 from cavmap_plot.field_grid import read_field_grid
 from cavmap_plot.mapfile import RECORD_DTYPE, read_map
 from cavmap_plot.report import build_report
-from conftest import CAVMAP, FIELDGEN, ensure_record
+from conftest import CAVMAP, FIELDGEN
 
 # The TM011 mode of the sample (samples/tm011_mode.h): lengths in cm, E0 in MV/m.
 RADIUS, LENGTH, E0 = 6.0, 6.4, 20.0
@@ -45,9 +45,7 @@ def convert(table, side=-1, offset=0.0):
     """Convert a table in its own folder; return the map's path (its record beside it)."""
     subprocess.run([str(CAVMAP), table.name, "--side", str(side), "--offset", str(offset)],
                    cwd=table.parent, check=True, capture_output=True)
-    bfm = table.parent / (table.name + ".bfm")
-    ensure_record(bfm, table, side, offset)
-    return bfm
+    return table.parent / (table.name + ".bfm")
 
 
 def generate(folder, name, *options, transform=None):
