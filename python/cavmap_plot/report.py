@@ -207,8 +207,8 @@ def _map_physics_lines(figures, limit, table_mhz):
 def _tracker_view_lines(figures, limit):
     lines = [f"nodes compared: {figures['nodes']}, each from {figures['azimuths']} azimuths "
              f"({figures['without_field']} without field left out"
-             + (f"; {figures['outside']} node azimuths beyond the rows" if figures["outside"]
-                else "") + ")",
+             + (f"; {figures['outside']} places (node and azimuth) beyond the rows, which "
+                "the offset moves" if figures["outside"] else "") + ")",
              f"root mean square: {figures['rms']:.3g} of EMAX (H as Z0 H)"]
     largest = figures["largest"]
     if largest:

@@ -98,9 +98,11 @@ def tracker_view(field, grid, mesh):
     force_scale = np.array([1.0, 1.0, IMPEDANCE_OF_FREE_SPACE / MV])  # H as Z0 H, in MV/m
     turn = -1.0 if mesh.side == 1 else 1.0
     last_plane = z >= z_axis[-1] - tolerance
-    # A node on the last radial line may lie up to a tenth of a spacing beyond XAPER, as the
-    # conversion counts it; the map holds that line's values out to its edge.
-    reach = (y_axis[0] - 0.1 * abs(float(grid.DR)), y_axis[-1] + 0.1 * abs(float(grid.DR)))
+    # The last radial line may lie a little beyond XAPER (a tenth of a spacing, as the
+    # conversion counts it); the map holds that line's values out to its edge, so the rows
+    # reach its nodes as far as they overhang, and a rounding more.
+    overhang = max(float(node_r[-1]) - float(mesh.xaper), 0.0) + 1e-6 * float(mesh.xaper)
+    reach = (y_axis[0] - overhang, y_axis[-1] + overhang)
 
     squares, count, outside = 0.0, 0, 0
     largest, axis = None, None
