@@ -36,6 +36,9 @@ class MapMesh:
     interpolated : numpy.ndarray
         bool, shape (99, 39, 39): the points that lie inside a cell of the table and are
         interpolated (see ``interpolated_points``).
+    in_field : numpy.ndarray
+        bool, shape (99, 39, 39): the points whose value comes from nodes that all carry
+        field, off metal walls (see ``points_in_field``).
     """
 
     side: int
@@ -48,6 +51,7 @@ class MapMesh:
     z_step: np.float32
     axis: tuple
     interpolated: np.ndarray
+    in_field: np.ndarray
 
     @property
     def within(self):
@@ -84,7 +88,7 @@ def map_mesh(grid, side, offset, record=None):
     r = np.sqrt((xx * xx + y_squared).astype(np.float32).astype(np.float64)).astype(np.float32)
     z_step = np.float32(z_length) / np.float32(MAP_PLANES - 1)
     return MapMesh(side, float(offset), x, y, z, r, xaper, z_step, nearest_axis(x, y),
-                   interpolated_points(grid, r, z))
+                   interpolated_points(grid, r, z), points_in_field(grid, r, z))
 
 
 def _cell(value, origin, spacing, first):
@@ -186,6 +190,39 @@ def interpolated_points(grid, r, z):
     inside_r = np.maximum(_cell(r, grid.RMIN, grid.DR, grid.LMIN), grid.LMIN) < lmax
     inside_z = np.maximum(_cell(z, grid.ZMIN, grid.DZ, grid.KMIN), grid.KMIN) < kmax
     return inside_z[:, None, None] & inside_r[None, :, :]
+
+
+def points_in_field(grid, r, z):
+    """Points of the map whose value comes only from nodes that carry field.
+
+    The nodes the conversion takes a point's value from (the corners of its cell, or the
+    node itself on and beyond the last grid lines) must all have some field: next to a
+    node without any (metal), the map's field has the table's jump across the wall.
+
+    Parameters
+    ----------
+    grid : TableGrid
+    r : numpy.ndarray
+        float32, shape (39, 39): radius of the points.
+    z : numpy.ndarray
+        float32, shape (99,): the planes.
+
+    Returns
+    -------
+    numpy.ndarray
+        bool, shape (99, 39, 39).
+    """
+    lmax, kmax = last_lines(grid)
+    l = np.maximum(np.minimum(_cell(r, grid.RMIN, grid.DR, grid.LMIN), lmax), grid.LMIN)
+    k = np.maximum(np.minimum(_cell(z, grid.ZMIN, grid.DZ, grid.KMIN), kmax), grid.KMIN)
+    # A place beyond the table's own rows holds no field, as in the conversion's store.
+    field = np.zeros((max(lmax, grid.LMAX) + 2, max(kmax, grid.KMAX) + 2), bool)
+    field[grid.LMIN:grid.LMAX + 1, grid.KMIN:grid.KMAX + 1] = grid.carries_field()
+    l, k = l[None, :, :], k[:, None, None]  # broadcast to (99, 39, 39)
+    # On the last grid lines the conversion takes the node at (l, k) alone.
+    edge = (l == lmax) | (k == kmax)
+    l_next, k_next = np.where(edge, l, l + 1), np.where(edge, k, k + 1)
+    return field[l, k] & field[l_next, k] & field[l, k_next] & field[l_next, k_next]
 
 
 def decompose(er, ez, hphi, mesh, emax):

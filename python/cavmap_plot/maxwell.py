@@ -86,14 +86,6 @@ def suspected_faults(figure_mhz, stated_mhz=None):
     return faults
 
 
-def carries_field(grid):
-    """bool, shape of the grid: the nodes where any of Er, Ez, H is not zero.
-
-    A node without any field lies in metal (or outside the solved region).
-    """
-    return (grid.ER != 0) | (grid.EZ != 0) | (grid.HPHI != 0)
-
-
 def table_physics(grid, stated_mhz=None):
     """Ampère's law and the divergence of E on the table's interior nodes.
 
@@ -132,7 +124,7 @@ def table_physics(grid, stated_mhz=None):
     figures["ampere_mhz"] = _least_squares_frequency(
         np.concatenate([curl_h_z.ravel(), curl_h_r.ravel()]),
         np.concatenate([ez_in.ravel(), er_in.ravel()]), VACUUM_PERMITTIVITY)
-    field = carries_field(grid)
+    field = grid.carries_field()
     off_walls = (field[1:-1, 1:-1] & field[2:, 1:-1] & field[:-2, 1:-1] & field[1:-1, 2:]
                  & field[1:-1, :-2])[keep]
     divergence = np.where(off_walls, d_dr(er) + er_in / r_m + d_dz(ez), 0.0)
@@ -171,7 +163,8 @@ def map_physics(field, mesh):
     Returns
     -------
     dict
-        ``ampere_mhz``, the number of points used and left out, and ``divergence``.
+        ``ampere_mhz``, the number of points used and left out, and ``divergence``
+        (over the points off metal walls, for information).
     """
     f = field.astype(np.float64)
     ex, ey, ez, bx, by, bz = (f[..., n] for n in range(6))
@@ -190,9 +183,14 @@ def map_physics(field, mesh):
     d_dx = lambda v: d(v, 2, dx)[1:-1, 1:-1, :]  # noqa: E731
     d_dy = lambda v: d(v, 1, dy)[1:-1, :, 1:-1]  # noqa: E731
     d_dz = lambda v: d(v, 0, dz)[:, 1:-1, 1:-1]  # noqa: E731
-    p = mesh.interpolated
-    within = (inner(p) & p[:-2, 1:-1, 1:-1] & p[2:, 1:-1, 1:-1] & p[1:-1, :-2, 1:-1]
-              & p[1:-1, 2:, 1:-1] & p[1:-1, 1:-1, :-2] & p[1:-1, 1:-1, 2:])
+    def with_neighbours(p):
+        return (inner(p) & p[:-2, 1:-1, 1:-1] & p[2:, 1:-1, 1:-1] & p[1:-1, :-2, 1:-1]
+                & p[1:-1, 2:, 1:-1] & p[1:-1, 1:-1, :-2] & p[1:-1, 1:-1, 2:])
+
+    within = with_neighbours(mesh.interpolated)
+    # Across a metal wall the map's E jumps as the table's does: its divergence is taken
+    # only where the point and its neighbours lie in cells whose nodes all carry field.
+    off_walls = within & with_neighbours(mesh.in_field)
     curl = [d_dy(bz) - d_dz(by), d_dz(bx) - d_dx(bz), d_dx(by) - d_dy(bx)]
     e = [inner(ex), inner(ey), inner(ez)]
     curl_values = np.concatenate([c[within] for c in curl])
@@ -200,13 +198,14 @@ def map_physics(field, mesh):
     figures = {"points": int(np.count_nonzero(within)),
                "left_out": int(ex.size - np.count_nonzero(within)),
                "ampere_mhz": _least_squares_frequency(curl_values, e_values, VACUUM_PERMITTIVITY)}
-    divergence = np.where(within, d_dx(ex) + d_dy(ey) + d_dz(ez), 0.0)
+    divergence = np.where(off_walls, d_dx(ex) + d_dy(ey) + d_dz(ez), 0.0)
     largest_e = float(np.max(np.sqrt(sum(c**2 for c in e))[within], initial=0.0)) or 1.0
     at = np.unravel_index(int(np.argmax(np.abs(divergence))), divergence.shape)
     spacing = min(dx, dy, dz)
     figures["divergence"] = {
+        "points": int(np.count_nonzero(off_walls)),
         "largest": float(abs(divergence[at])) * spacing / largest_e,
-        "rms": (float(np.sqrt(np.mean(divergence[within] ** 2))) * spacing / largest_e
-                if np.any(within) else 0.0),
+        "rms": (float(np.sqrt(np.mean(divergence[off_walls] ** 2))) * spacing / largest_e
+                if np.any(off_walls) else 0.0),
         **point_place(mesh, at[0] + 1, at[1] + 1, at[2] + 1)}
     return figures

@@ -199,8 +199,9 @@ def _map_physics_lines(figures, limit, table_mhz):
         (f"against the table's {table_mhz:.6g} MHz: difference {ratio:+.3g}" if table_mhz
          else "no frequency of the table to judge it against"),
         f"threshold: {limit:g} (relative)",
-        f"|div E| x spacing / largest |E|: largest {divergence['largest']:.3g} at "
-        f"{_at(divergence)}; rms {divergence['rms']:.3g} ({NOT_JUDGED_DIVERGENCE})",
+        f"|div E| x spacing / largest |E| over {divergence['points']} points off metal walls: "
+        f"largest {divergence['largest']:.3g} at {_at(divergence)}; rms "
+        f"{divergence['rms']:.3g} ({NOT_JUDGED_DIVERGENCE})",
     ]
 
 

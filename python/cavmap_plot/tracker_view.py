@@ -12,7 +12,7 @@ import math
 import numpy as np
 
 from .conversion_rules import last_lines
-from .maxwell import MV, carries_field
+from .maxwell import MV
 
 IMPEDANCE_OF_FREE_SPACE = 376.730313668  # ohm, mu0 c: Z0 H is the E of equal force at v = c
 AZIMUTHS = 8  # the nodes are looked at every 45 degrees around the axis
@@ -94,7 +94,7 @@ def tracker_view(field, grid, mesh):
     emax = float(grid.EMAX)
     table = np.stack([plane[:lines][:, in_z].astype(np.float64) / emax
                       for plane in (grid.ER, grid.EZ, grid.HPHI)], axis=-1)
-    with_field = carries_field(grid)[:lines][:, in_z]
+    with_field = grid.carries_field()[:lines][:, in_z]
     force_scale = np.array([1.0, 1.0, IMPEDANCE_OF_FREE_SPACE / MV])  # H as Z0 H, in MV/m
     turn = -1.0 if mesh.side == 1 else 1.0
     last_plane = z >= z_axis[-1] - tolerance

@@ -270,6 +270,30 @@ def test_driving_figures_of_the_sample_against_its_closed_form(sample_report):
                                 "yaper_cm": float(np.float32(RADIUS) * np.float32(0.95)), "sym": -1}
 
 
+def metal_block(text):
+    """An SF7 table without any field at r > 4 cm, z < 2 cm, as if metal filled it there."""
+    lines = text.split("\n")
+    for index, line in enumerate(lines):
+        values = line.split()
+        if (len(values) == 6 and re.fullmatch(r"-?[\d.]+E[+-]\d+", values[2])
+                and float(values[1]) > 4 and float(values[0]) < 2):
+            lines[index] = " ".join(values[:2] + ["0.000000E+00"] * 4)
+    return "\n".join(lines)
+
+
+def test_divergence_is_shown_off_metal_walls_only(tmp_path):
+    table = generate(tmp_path / "metal", "metal.sf7", "--format", "sf7", transform=metal_block)
+    report = report_of(convert(table), table)
+    clean = report_of(convert(generate(tmp_path / "clean", "clean.sf7", "--format", "sf7")),
+                      tmp_path / "clean" / "clean.sf7")
+    # Across the block's face E jumps to 0; off it the field is the sample's own mode.
+    for section in ("table_physics", "map_physics"):
+        divergence, whole = report[section]["divergence"], clean[section]["divergence"]
+        count = "nodes" if section == "table_physics" else "points"
+        assert divergence[count] < whole[count]
+        assert divergence["largest"] <= whole["largest"] * 1.5, section
+
+
 def test_lengths_in_mm_read_as_cm_are_not_verified_without_a_frequency(tmp_path, capsys):
     table = generate(tmp_path / "mm", "mm.sf7", "--format", "sf7", "--units", "mm",
                      transform=mm_labelled_cm)
