@@ -3,21 +3,38 @@
 >>> from cavmap_plot import read_map, mesh_coordinates, xaper_from_r_max
 >>> field = read_map("tm011.txt.bfm")             # (99, 39, 39, 6) float32
 >>> x, y, z = mesh_coordinates(xaper_from_r_max(6.0), 6.4, side=-1)
+
+The names are imported when first used, so that ``python -m cavmap_plot`` can say in one
+line what to install when this Python lacks numpy, before anything imports it.
 """
 
-from .field_table import read_table
-from .mapfile import COMPONENTS, MapFormatError, read_map
-from .mesh import mesh_coordinates, nearest_axis, xaper_from_r_max
-from .table_text import FieldTable, TableFormatError
+import importlib
 
-__all__ = [
-    "COMPONENTS",
-    "FieldTable",
-    "MapFormatError",
-    "TableFormatError",
-    "mesh_coordinates",
-    "nearest_axis",
-    "read_map",
-    "read_table",
-    "xaper_from_r_max",
-]
+_WHERE = {
+    "COMPONENTS": "mapfile",
+    "MapFormatError": "mapfile",
+    "read_map": "mapfile",
+    "FieldTable": "table_text",
+    "TableFormatError": "table_text",
+    "mesh_coordinates": "mesh",
+    "nearest_axis": "mesh",
+    "xaper_from_r_max": "mesh",
+    "read_table": "field_table",
+    "MapRecord": "record",
+    "RecordFormatError": "record",
+    "read_record": "record",
+}
+
+__all__ = sorted(_WHERE)
+
+
+def __getattr__(name):
+    if name not in _WHERE:
+        raise AttributeError(f"module {__name__!r} has no attribute {name!r}")
+    value = getattr(importlib.import_module(f".{_WHERE[name]}", __name__), name)
+    globals()[name] = value
+    return value
+
+
+def __dir__():
+    return sorted(set(globals()) | set(__all__))

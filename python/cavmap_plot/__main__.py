@@ -3,15 +3,12 @@
 Run it from the folder that holds cavmap_plot (or with that folder on PYTHONPATH).
 """
 
-import importlib.util
-import sys
+from .requirements import PICTURE, exit_if_missing
 
-_absent = [name for name in ("numpy", "matplotlib") if importlib.util.find_spec(name) is None]
-if _absent:
-    sys.exit(
-        f"cavmap-plot: {sys.executable} cannot import {' and '.join(_absent)}: install them "
-        "for this Python (python -m pip install numpy matplotlib)"
-    )
+# Before anything that imports numpy: a missing module is one line, not a traceback.
+exit_if_missing("cavmap-plot", PICTURE)
+
+import sys  # noqa: E402
 
 from .cli import main  # noqa: E402
 

@@ -5,7 +5,6 @@ import math
 import numpy as np
 
 from .mapfile import COMPONENTS
-from .mesh import nearest_axis
 
 SPEED_OF_LIGHT = 299792458.0  # m/s
 PER_CM = 100.0  # cm per m
@@ -68,6 +67,14 @@ def axis_voltage(z_cm, ez_mv_per_m, frequency_mhz=None):
 def energy_gain(field, grid, mesh, frequency_mhz=None):
     """Axial voltage from the map's line nearest the axis and from the table along that line.
 
+    Parameters
+    ----------
+    field : numpy.ndarray
+        float32, shape (99, 39, 39, 6): the map.
+    grid : TableGrid
+    mesh : MapMesh
+    frequency_mhz : float, optional
+
     Returns
     -------
     dict
@@ -75,13 +82,13 @@ def energy_gain(field, grid, mesh, frequency_mhz=None):
         relative difference of V0 and, with a frequency, of |V| (relative to the table's V0),
         of the phase (degrees) and of T.
     """
-    row, column = nearest_axis(mesh["x"], mesh["y"])
+    row, column = mesh.axis
     emax = np.float64(grid.EMAX)
-    order = np.argsort(mesh["z"], kind="stable")
-    z_map = mesh["z"][order].astype(np.float64)
+    order = np.argsort(mesh.z, kind="stable")
+    z_map = mesh.z[order].astype(np.float64)
     ez_map = field[order, row, column, COMPONENTS.index("EZ")].astype(np.float64) * emax
     # The table along the same line: its nodes interpolated in r only, over the map's z range.
-    line_r = np.float64(mesh["r"][row, column])
+    line_r = np.float64(mesh.r[row, column])
     z_nodes = grid.node_z()
     # The last plane may fall short of the last node by a rounding: a tenth of a spacing
     # decides, as it does for the conversion's bounds.

@@ -12,7 +12,10 @@ import numpy as np
 from .check import summarise
 from .field_table import read_table
 from .mapfile import MAP_COLUMNS, MAP_ROWS, MapFormatError, read_map
-from .mesh import MapAxes, mesh_coordinates, nearest_axis, plane_numbers, xaper_from_r_max
+from .mesh import (MapAxes, mesh_coordinates, nearest_axis, plane_numbers, record_coordinates,
+                   xaper_from_r_max)
+from .record import RecordFormatError, read_record, record_path
+from .settings import RECORD, settle
 from .table_text import TableFormatError
 
 PROGRAM = "cavmap-plot"
@@ -53,7 +56,9 @@ def parse_arguments(argv):
     parser = _Parser(
         prog=PROGRAM,
         description="Check a cavmap field map (.bfm) or draw one picture of it: the on-axis "
-        "field, EZ in the plane x = 0 and the transverse fields through the axis.",
+        "field, EZ in the plane x = 0 and the transverse fields through the axis. The record "
+        "cavmap writes beside the map (MAP.bfm.json) gives the table, side and offset; "
+        "options override it.",
         epilog="Exit status: 0 done, 2 bad input (one line on stderr), "
         "1 numpy or matplotlib missing.",
     )
@@ -62,56 +67,93 @@ def parse_arguments(argv):
                         help="print the record count, component ranges, non-finite values and "
                         "on-axis EZ range instead of drawing")
     parser.add_argument("--table", metavar="TABLE",
-                        help="the SHY, SF7 or T7 field table the map was made from: draws in cm "
-                        "and the table's on-axis nodes over the map's (mesh indices without it)")
-    parser.add_argument("--side", type=int, choices=(1, -1), default=-1,
+                        help="the SHY, SF7 or T7 field table the map was made from (default: "
+                        "the one its record names): draws in cm and the table's on-axis nodes "
+                        "over the map's (with neither, in mesh indices)")
+    parser.add_argument("--side", type=int, choices=(1, -1),
                         help="the half of the cavity given to cavmap: 1 upstream, -1 downstream "
-                        "(default -1); it fixes the order of the planes in the file")
-    parser.add_argument("--offset", type=_offset, default=0.0, metavar="Y",
-                        help="the dipole offset in y (cm) given to cavmap (default 0); "
-                        "needs --table")
+                        "(default: the record's, else -1); it fixes the order of the planes in "
+                        "the file")
+    parser.add_argument("--offset", type=_offset, metavar="Y",
+                        help="the dipole offset in y (cm) given to cavmap (default: the "
+                        "record's, else 0); needs --table or a record")
     parser.add_argument("-o", "--output", metavar="OUT.png",
                         help="picture to write (default: the map's name with .png)")
     parser.add_argument("--size", type=_size, default=DEFAULT_SIZE, metavar="WxH",
                         help="picture size in pixels (default %dx%d)" % DEFAULT_SIZE)
-    args = parser.parse_args(argv)
-    if args.offset and not args.table:
-        parser.error("--offset needs --table: only the table's r maximum places the rows")
-    return args
+    return parser.parse_args(argv)
 
 
 def _load(reader, path):
     try:
         return reader(path)
-    except (MapFormatError, TableFormatError) as fault:
+    except (MapFormatError, TableFormatError, RecordFormatError) as fault:
         raise InputError(f"{path}: {fault}") from None
     except OSError as fault:
         raise InputError(f"{path}: {fault.strerror or fault}") from None
 
 
-def _mesh(args, table):
-    """Positions of the map's mesh: in cm from the table, else mesh indices."""
-    if table is None:
+def read_record_of(map_path):
+    """The map's record, or None; a record that cannot be read is bad input named by its file."""
+    return _load(lambda _: read_record(map_path), record_path(map_path))
+
+
+def _mesh(settings, table):
+    """Positions of the map's mesh: in cm from the table or the record, else mesh indices."""
+    side, offset = settings.side.value, settings.offset.value
+    if table is not None:
+        z_length = table.z_max - table.z_min
+        x, y, z = mesh_coordinates(xaper_from_r_max(table.r_max), z_length, side, offset,
+                                   z_min=table.z_min)
+    elif settings.record is not None:
+        try:
+            x, y, z = record_coordinates(settings.record, side, offset)
+        except ValueError as fault:
+            raise InputError(f"{record_path(settings.map_path)}: {fault}") from None
+    else:
         index = np.arange(MAP_COLUMNS, dtype=np.float32)
-        planes = (plane_numbers(args.side) - 1).astype(np.float32)  # 0 at z minimum
+        planes = (plane_numbers(side) - 1).astype(np.float32)  # 0 at z minimum
         middle = (MAP_ROWS // 2, MAP_COLUMNS // 2)
         return MapAxes(index, np.arange(MAP_ROWS, dtype=np.float32), planes, middle)
-    z_length = table.z_max - table.z_min
-    x, y, z = mesh_coordinates(xaper_from_r_max(table.r_max), z_length, args.side,
-                               args.offset, z_min=table.z_min)
     return MapAxes(x, y, z, nearest_axis(x, y), "cm")
 
 
-def _title(args, table):
-    parts = [Path(args.map).name]
-    if args.table:
-        parts.append(f"table {Path(args.table).name} ({table.kind})")
+def _title(settings, table):
+    parts = [Path(settings.map_path).name]
+    if table is not None:
+        parts.append(f"table {Path(settings.table.value).name} ({table.kind})")
+    elif settings.record is not None:
+        parts.append(f"record {record_path(settings.map_path).name}, no table")
     else:
         parts.append("no table: mesh indices")
-    parts.append(f"side {args.side} ({HALVES[args.side]} half)")
-    if args.offset:
-        parts.append(f"offset {args.offset:g} cm")
+    side = settings.side.value
+    parts.append(f"side {side} ({HALVES[side]} half)")
+    if settings.offset.value:
+        parts.append(f"offset {settings.offset.value:g} cm")
     return parts
+
+
+def _settings(args):
+    """The table, side and offset to draw with: the options, else the record's."""
+    record = read_record_of(args.map)
+    settings = _load(lambda _: settle(args.map, record, args.table, args.side, args.offset),
+                     record_path(args.map))
+    if settings.offset.value and settings.table.value is None and record is None:
+        raise InputError("--offset needs --table: only the table's r maximum places the rows")
+    return settings
+
+
+def _table(settings):
+    """The table to draw with, or None; a table the record names but that is gone is
+    passed over with a note, as the record alone places the mesh."""
+    path = settings.table.value
+    if path is None:
+        return None
+    if settings.table.source == RECORD and not os.path.exists(path):
+        print(f"{path}: the table the record names is not there: the record places the "
+              "mesh, without the table's nodes")
+        return None
+    return _load(read_table, path)
 
 
 def _default_output(map_path):
@@ -123,8 +165,9 @@ def _default_output(map_path):
 def run(args):
     """Carry out one command; return the exit status."""
     field = _load(read_map, args.map)
-    table = _load(read_table, args.table) if args.table else None
-    where = _mesh(args, table)
+    settings = _settings(args)
+    table = _table(settings)
+    where = _mesh(settings, table)
     if args.check:
         print(f"{args.map}: a well-formed map")
         print("\n".join(summarise(field, where.axis)))
@@ -132,7 +175,7 @@ def run(args):
     from .picture import draw_map, save_picture  # matplotlib only when drawing
 
     output = args.output or _default_output(args.map)
-    fig = draw_map(field, where, table, _title(args, table), args.size)
+    fig = draw_map(field, where, table, _title(settings, table), args.size)
     try:
         save_picture(fig, output)
     except OSError as fault:

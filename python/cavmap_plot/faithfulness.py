@@ -4,7 +4,7 @@ import math
 
 import numpy as np
 
-from .conversion_rules import point_place
+from .conversion_rules import expected_map, map_mesh, point_place
 from .mapfile import COMPONENTS
 
 
@@ -24,7 +24,7 @@ def faithfulness(field, expected, mesh):
         float32, shape (99, 39, 39, 6): the map.
     expected : numpy.ndarray
         float64, same shape: from ``expected_map``.
-    mesh : dict
+    mesh : MapMesh
 
     Returns
     -------
@@ -33,7 +33,7 @@ def faithfulness(field, expected, mesh):
         largest |difference| of BX, BY, BZ relative to the largest |B| of the table's map, and
         where; ``points``: how many points lie within XAPER of the axis.
     """
-    within = np.broadcast_to(mesh["r"] <= mesh["xaper"], field.shape[:3])
+    within = np.broadcast_to(mesh.within, field.shape[:3])
     difference = field.astype(np.float64) - expected
     difference[~np.isfinite(difference)] = np.inf
     b_scale = float(np.max(np.abs(expected[..., 3:5])[within]))
@@ -47,6 +47,33 @@ def faithfulness(field, expected, mesh):
                          **point_place(mesh, plane, row, column)}
     figures["b"]["largest_b"] = b_scale
     return figures
+
+
+def faithful(figures, limit):
+    """True when the largest E and B differences of ``faithfulness`` are within ``limit``."""
+    return figures["e"]["largest"] <= limit and figures["b"]["largest"] <= limit
+
+
+def matching_setting(field, grid, mesh, limit):
+    """The side and offset the map does match, when the ones checked do not.
+
+    Tried: the other side with the offset checked, then, with an offset checked, each side
+    with no offset. A wrong side or a forgotten offset is the common slip; any other
+    mismatch (another table, a map changed by hand) matches none of them.
+
+    Returns
+    -------
+    dict or None
+        ``side`` and ``offset_cm`` of the first that the map matches within ``limit``.
+    """
+    tried = [(-mesh.side, mesh.offset)]
+    if mesh.offset != 0:
+        tried += [(mesh.side, 0.0), (-mesh.side, 0.0)]
+    for side, offset in tried:
+        other = map_mesh(grid, side, offset)
+        if faithful(faithfulness(field, expected_map(grid, other), other), limit):
+            return {"side": side, "offset_cm": offset}
+    return None
 
 
 def _bilinear(grid, r, z):
@@ -101,9 +128,9 @@ def resolution(grid, mesh):
     from scipy.interpolate import RectBivariateSpline  # only this section needs scipy
 
     r_nodes, z_nodes = grid.node_r(), grid.node_z()
-    within = mesh["r"] <= mesh["xaper"]
-    r = np.broadcast_to(mesh["r"][within].astype(np.float64), (mesh["z"].size, int(within.sum())))
-    z = np.broadcast_to(mesh["z"].astype(np.float64)[:, None], r.shape)
+    within = mesh.within
+    r = np.broadcast_to(mesh.r[within].astype(np.float64), (mesh.z.size, int(within.sum())))
+    z = np.broadcast_to(mesh.z.astype(np.float64)[:, None], r.shape)
     bilinear, corners = _bilinear(grid, r, z)
     compared = ~_near_field_free(grid, corners)
     h_scale = float(np.max(np.abs(grid.HPHI))) or 1.0

@@ -60,6 +60,13 @@ class TableGrid:
         """r of each radial grid line (cm), float64, shape (LMAX - LMIN + 1,)."""
         return np.float64(self.RMIN) + np.arange(self.EZ.shape[0]) * np.float64(self.DR)
 
+    def carries_field(self):
+        """bool, shape of the planes: the nodes where any of Er, Ez, H is not zero.
+
+        A node without any field lies in metal (or outside the solved region).
+        """
+        return (self.ER != 0) | (self.EZ != 0) | (self.HPHI != 0)
+
 
 def _rectangle_grid(kind, bounds, nz, nr, rows, frequency=None):
     """A grid from rows that run z fastest: row i is node K = 1 + i mod (nz + 1)."""

@@ -83,12 +83,50 @@ def mesh_coordinates(xaper, z_length, side=-1, offset=0.0, z_min=0.0):
     xaper = np.float32(xaper)
     width = xaper + xaper
     step = width / np.float32(MAP_COLUMNS - 1)
-    x = _steps(-xaper, step, MAP_COLUMNS)
-    y = _steps((-xaper) + np.float32(offset), step, MAP_ROWS)
     z_step = np.float32(z_length) / np.float32(MAP_PLANES - 1)
-    z_by_plane = _steps(np.float32(z_min), z_step, MAP_PLANES)
-    z = z_by_plane[plane_numbers(side) - 1]
-    return x, y, z
+    return _coordinates(-xaper, step, (-xaper) + np.float32(offset), z_min, z_step, side)
+
+
+def _coordinates(x_first, step, y_first, z_first, z_step, side):
+    x = _steps(np.float32(x_first), np.float32(step), MAP_COLUMNS)
+    y = _steps(np.float32(y_first), np.float32(step), MAP_ROWS)
+    z_by_plane = _steps(np.float32(z_first), np.float32(z_step), MAP_PLANES)
+    return x, y, z_by_plane[plane_numbers(side) - 1]
+
+
+def record_coordinates(record, side=None, offset=None):
+    """Coordinates of the map's columns, rows and planes from the map's record.
+
+    The record gives the first point and the step of each axis as the conversion computed
+    them, so the points are the conversion's without the table.
+
+    Parameters
+    ----------
+    record : MapRecord
+    side : {-1, 1}, optional
+        The half, when another than the record's is wanted.
+    offset : float, optional
+        The dipole offset (cm), when another than the record's is wanted.
+
+    Returns
+    -------
+    x, y, z : numpy.ndarray
+        As from ``mesh_coordinates``, z in the table's own coordinates.
+
+    Raises
+    ------
+    ValueError
+        The record's mesh holds a value that is not finite.
+    """
+    x_first, _, step = record.mesh_x
+    y_first = record.mesh_y[0]
+    z_first, _, z_step = record.mesh_z
+    if None in (x_first, step, y_first, z_first, z_step):
+        raise ValueError("the record's mesh holds a value that is not finite")
+    if offset is not None:
+        y_first = np.float32(x_first) + np.float32(offset)  # (-XAPER) + offset, as converted
+    return _coordinates(x_first, step, y_first, z_first, z_step,
+                        record.side if side is None else side)
 
 
 def nearest_axis(x, y):

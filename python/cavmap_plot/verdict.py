@@ -1,4 +1,4 @@
-"""Section 6 of the check: the thresholds, and the findings of a report against them."""
+"""The thresholds of the check, and the findings of a report against them."""
 
 import math
 
@@ -10,35 +10,100 @@ THRESHOLDS = {
     "voltage": 1e-3,  # relative difference of V0 (and of |V|, relative to V0), map vs table
     "table_frequency": 0.02,  # table's frequency against the stated one, relative
     "map_frequency": 0.05,  # map's frequency against the table's, relative
+    # rms of the map read linearly between its points against the table's nodes, relative
+    # to EMAX. Sound real tables give 1e-3 (an MEBT gap) to 8.4e-3 (a cell with a nose
+    # cone, whose field bends near the metal edge); a coaxial quarter-wave resonator table,
+    # whose field bends sharply at the inner conductor's corners, 8.6e-2.
+    "tracker_view": 2e-2,
 }
+SECTIONS = ("faithfulness", "resolution", "energy_gain", "table_physics", "map_physics",
+            "tracker_view")
+NO_FREQUENCY = {"what": "lengths", "why": "no frequency: give --frequency MHZ"}
+
+
+def unverified_text(item):
+    """``lengths not verified (no frequency: give --frequency MHZ)``."""
+    return f"{item['what']} not verified ({item['why']})"
+
+
+def matched_text(checked, matches):
+    """``the map matches side 1, not -1``, and the like for the offset."""
+    differ = [name for name in ("side", "offset_cm") if checked[name] != matches[name]]
+
+    def told(values, name):
+        return f"side {values['side']}" if name == "side" else f"offset {values['offset_cm']:g} cm"
+
+    if differ == ["side"]:
+        return f"the map matches side {matches['side']}, not {checked['side']}"
+    if differ == ["offset_cm"]:
+        return (f"the map matches offset {matches['offset_cm']:g} cm, not "
+                f"{checked['offset_cm']:g} cm")
+    return (f"the map matches {' and '.join(told(matches, n) for n in differ)}, not "
+            f"{' and '.join(told(checked, n) for n in differ)}")
+
+
+def _faithfulness_findings(report, limit):
+    faithful = report["faithfulness"]
+    e, b = faithful["e"]["largest"], faithful["b"]["largest"]
+    parts = []
+    if not e <= limit:
+        parts.append(f"E of the map differs from the table's by {e:.3g}")
+    if not b <= limit:
+        parts.append(f"B by {b:.3g} of the largest |B|" if parts else
+                     f"B of the map differs from the table's by {b:.3g} of the largest |B|")
+    if not parts:
+        return []
+    text = " and ".join(parts)
+    if faithful.get("matches"):
+        checked = {"side": report["side"], "offset_cm": report["offset_cm"]}
+        text += ": " + matched_text(checked, faithful["matches"])
+    return [text]
+
+
+def _table_findings(table, limit):
+    frequency, stated = table["ampere_mhz"], table["stated_mhz"]
+    suspects = table["suspected_unit"]
+    unit = f" (suspect: {', or '.join(suspects)})" if suspects else ""
+    if not math.isfinite(frequency):
+        return ["the table has too few interior nodes off the axis to check Ampere's law by"]
+    if stated:
+        if not abs(table["difference"]) <= limit:
+            return [f"the table's fields imply {frequency:.6g} MHz, not the stated "
+                    f"{stated:.6g} MHz{unit}"]
+    elif not PLAUSIBLE_FREQUENCY_MHZ[0] <= frequency <= PLAUSIBLE_FREQUENCY_MHZ[1]:
+        return [f"the table's fields imply {frequency:.6g} MHz, outside 1 MHz to 100 GHz{unit}"]
+    return []
 
 
 def judge(report):
-    """The findings of a report: one short text per figure beyond its threshold.
+    """The findings of a report: one short text per fault beyond its threshold.
 
     Parameters
     ----------
     report : dict
-        With the sections ``faithfulness``, ``resolution``, ``energy_gain``,
-        ``table_physics`` and ``map_physics``.
+        With the sections of ``SECTIONS`` and ``record`` (None without a record).
 
     Returns
     -------
     dict of str to list of str
-        Findings by section (an empty list for a section found consistent).
+        Findings by section, and ``record`` for a table that is not the one the record
+        names (an empty list for each part found consistent).
     """
     limit = THRESHOLDS
-    findings = {name: [] for name in
-                ("faithfulness", "resolution", "energy_gain", "table_physics", "map_physics")}
-    faithful = report["faithfulness"]
-    for name, what in (("e", "E"), ("b", "B")):
-        if not faithful[name]["largest"] <= limit["faithfulness"]:
-            findings["faithfulness"].append(
-                f"{what} of the map differs from the table's by {faithful[name]['largest']:.3g}")
+    findings = {"record": []}
+    record = report.get("record")
+    if record and record["table_matches"] is False:
+        findings["record"].append(
+            "the table has changed since the map was made (its SHA-256 is not the record's)"
+            if record["table_from_record"] else
+            "the table is not the one the map was made from (its SHA-256 is not the record's)")
+    findings["faithfulness"] = _faithfulness_findings(report, limit["faithfulness"])
+    findings["resolution"] = []
     resolved = report["resolution"]
     if not resolved["rms"] <= limit["resolution"]:
         findings["resolution"].append(
             f"bilinear and cubic interpolation of the table differ by {resolved['rms']:.3g} (rms)")
+    findings["energy_gain"] = []
     gain = report["energy_gain"]
     if not abs(gain["v0_difference"]) <= limit["voltage"]:
         findings["energy_gain"].append(f"V0 of map and table differ by {gain['v0_difference']:.3g}")
@@ -46,20 +111,11 @@ def judge(report):
         findings["energy_gain"].append(
             f"the v = c voltage of map and table differ by {gain['v_difference']:.3g} of V0")
     table = report["table_physics"]
-    frequency, stated = table["ampere_mhz"], table["stated_mhz"]
-    unit = f" (suspect: {table['suspected_unit']})" if table["suspected_unit"] else ""
-    if not math.isfinite(frequency):
-        findings["table_physics"].append(
-            "the table has too few interior nodes off the axis to check Ampere's law by")
-    elif stated:
-        if not abs(table["difference"]) <= limit["table_frequency"]:
-            findings["table_physics"].append(
-                f"the table's fields imply {frequency:.6g} MHz, not the stated {stated:.6g} MHz{unit}")
-    elif not PLAUSIBLE_FREQUENCY_MHZ[0] <= frequency <= PLAUSIBLE_FREQUENCY_MHZ[1]:
-        findings["table_physics"].append(
-            f"the table's fields imply {frequency:.6g} MHz, outside 1 MHz to 100 GHz{unit}")
+    findings["table_physics"] = _table_findings(table, limit["table_frequency"])
+    findings["map_physics"] = []
     mapped = report["map_physics"]
     # Without a figure of the table's own, the map is judged against the stated frequency.
+    frequency, stated = table["ampere_mhz"], table["stated_mhz"]
     reference = frequency if math.isfinite(frequency) else stated
     whose = "the table's" if math.isfinite(frequency) else "the stated"
     if reference:
@@ -68,4 +124,20 @@ def judge(report):
             findings["map_physics"].append(
                 f"the map's fields imply {mapped['ampere_mhz']:.6g} MHz, {whose} "
                 f"{reference:.6g} MHz")
+    findings["tracker_view"] = []
+    seen = report["tracker_view"]
+    if not seen["rms"] <= limit["tracker_view"]:
+        findings["tracker_view"].append(
+            f"the map read between its points differs from the table's nodes by "
+            f"{seen['rms']:.3g} of EMAX (rms)")
     return findings
+
+
+def not_verified(stated_mhz):
+    """What the check could not verify: without a frequency, the lengths.
+
+    Maxwell's equations hold in any unit of length: a table ten times too long implies a
+    frequency ten times lower, which is as plausible a cavity. Only a frequency stated
+    apart from the lengths tells them.
+    """
+    return [] if stated_mhz else [dict(NO_FREQUENCY)]

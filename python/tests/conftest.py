@@ -26,6 +26,7 @@ class SampleMap:
         self.table = folder / SAMPLE_TABLE
         self.bfm = folder / (SAMPLE_TABLE + ".bfm")
         self.asc = folder / (SAMPLE_TABLE + ".asc")
+        self.record = folder / (SAMPLE_TABLE + ".bfm.json")  # written by every conversion
         self.console = console
 
 

@@ -42,7 +42,7 @@ def linear_error(step):
 
 
 def convert(table, side=-1, offset=0.0):
-    """Convert a table in its own folder; return the map's path."""
+    """Convert a table in its own folder; return the map's path (its record beside it)."""
     subprocess.run([str(CAVMAP), table.name, "--side", str(side), "--offset", str(offset)],
                    cwd=table.parent, check=True, capture_output=True)
     return table.parent / (table.name + ".bfm")
@@ -128,10 +128,24 @@ def e_in_volts_per_metre(text):
     return "\n".join(lines)
 
 
+def radial_step_in_ez(text):
+    """An SF7 table whose Ez steps up by 20 MV/m (EMAX) beyond r = 3 cm."""
+    lines = text.split("\n")
+    for index, line in enumerate(lines):
+        values = line.split()
+        if len(values) == 6 and re.fullmatch(r"-?[\d.]+E[+-]\d+", values[2]) and float(values[1]) > 3:
+            values[2] = f"{float(values[2]) + 20.0:.6E}"
+            lines[index] = " ".join(values)
+    return "\n".join(lines)
+
+
 FAULTS = {
     # name: (make the map and table, check options, section that must find it, text it says)
     "wrong side": (lambda made, tmp: (made(side=1).bfm, made(side=1).table), {"side": -1},
-                   "faithfulness", "E of the map differs"),
+                   "faithfulness", ": the map matches side 1, not -1"),
+    "wrong side, offset forgotten": (
+        lambda made, tmp: (made(side=1).bfm, made(side=1).table), {"side": -1, "offset": 0.5},
+        "faithfulness", "the map matches side 1 and offset 0 cm, not side -1 and offset 0.5 cm"),
     "offset forgotten": (lambda made, tmp: (made(offset=0.5).bfm, made(offset=0.5).table), {},
                          "faithfulness", "E of the map differs"),
     "BX and BY negated": (lambda made, tmp: (negate_transverse_b(made().bfm, tmp / "negated.bfm"),
@@ -140,7 +154,12 @@ FAULTS = {
     "mm labelled cm": (lambda made, tmp: (
         convert(t := generate(tmp / "mm", "mm.sf7", "--format", "sf7", "--units", "mm",
                               transform=mm_labelled_cm)), t),
-        {"frequency_mhz": FREQUENCY_MHZ}, "table_physics", "lengths in mm read as cm"),
+        {"frequency_mhz": FREQUENCY_MHZ}, "table_physics",
+        "(suspect: lengths in mm read as cm, or a stated frequency ten times too high)"),
+    "a step in Ez the map's mesh cannot carry": (lambda made, tmp: (
+        convert(t := generate(tmp / "step", "step.sf7", "--format", "sf7",
+                              transform=radial_step_in_ez)), t),
+        {}, "tracker_view", "the map read between its points differs from the table's nodes"),
     "E in V/m": (lambda made, tmp: (
         convert(t := generate(tmp / "vm", "vm.t7", "--format", "t7",
                               transform=e_in_volts_per_metre)), t),
@@ -194,7 +213,7 @@ def test_command_prints_each_section_and_the_same_figures_as_json(sample_map, ca
     text = printed.out
     assert status == 0
     verdicts = re.findall(r"^  verdict: (.*)$", text, re.M)
-    assert verdicts == ["consistent"] * 5
+    assert verdicts == ["consistent"] * 6
     assert text.rstrip().endswith("\nverdict: consistent")
     status, printed = run_check(arguments + ["--json"], capsys)
     figures = json.loads(printed.out)
@@ -205,7 +224,7 @@ def test_command_prints_each_section_and_the_same_figures_as_json(sample_map, ca
 
 def test_command_exit_status_for_a_finding_and_for_bad_input(sample_map, tmp_path, capsys):
     upstream = sample_map(side=1)
-    status, printed = run_check([upstream.bfm, "--table", upstream.table], capsys)
+    status, printed = run_check([upstream.bfm, "--side", "-1"], capsys)
     assert status == 3 and re.search(r"^verdict: \d+ findings?: ", printed.out, re.M)
     for arguments, reason in (([upstream.bfm, "--table", tmp_path / "none.txt"], "none.txt"),
                               ([upstream.asc, "--table", upstream.table], "wrong size"),
@@ -214,14 +233,83 @@ def test_command_exit_status_for_a_finding_and_for_bad_input(sample_map, tmp_pat
         assert status == 2 and printed.err.startswith("cavmap-check: ") and reason in printed.err
 
 
-def test_without_table_it_prints_what_the_plot_check_prints(sample_map, capsys):
+def test_structure_alone_prints_what_the_plot_check_prints(sample_map, tmp_path, capsys):
     from cavmap_plot.cli import main as plot_main
 
     bfm = str(sample_map().bfm)
     assert plot_main(["--check", bfm]) == 0
     plotted = capsys.readouterr().out
-    status, printed = run_check([bfm], capsys)
+    status, printed = run_check([bfm, "--structure"], capsys)
     assert status == 0 and printed.out == plotted
+    # Without a record and without --table that is all it can do, and it says so.
+    alone = tmp_path / "renamed.bfm"
+    shutil.copy(bfm, alone)
+    status, printed = run_check([alone], capsys)
+    assert status == 0 and printed.out.startswith(plotted.replace(bfm, str(alone)))
+    assert printed.out.endswith("not checked against its table: no record beside the map "
+                                "(renamed.bfm.json) and no --table\n")
+
+
+def test_driving_figures_of_the_sample_against_its_closed_form(sample_report):
+    driving = sample_report["driving"]
+    v0, voltage = closed_form_voltages()
+    bound = (linear_error(LENGTH / 160) + linear_error(LENGTH / MAP_PLANE_STEPS)
+             + 5e-6 * E0 * LENGTH * CM)
+    assert driving["emax"] == E0 and driving["e_unit"] == "MV/m"
+    assert driving["length_cm"] == pytest.approx(LENGTH, abs=1e-6)
+    assert driving["v0_mv"] == pytest.approx(v0, abs=bound)
+    # On the axis Ez = E0 cos(kz z): E0 averages to 2 E0 / pi over the cavity.
+    assert driving["e0_mv_per_m"] == pytest.approx(2 * E0 / math.pi, rel=bound / v0)
+    assert driving["emax_over_e0"] == pytest.approx(math.pi / 2, rel=bound / v0)
+    assert driving["amplitude_per_v0"] * v0 == pytest.approx(E0, rel=bound / v0)
+    assert driving["amplitude_per_e0"] == driving["emax_over_e0"]
+    assert driving["transit_time_factor"] == pytest.approx(abs(voltage) / v0, abs=2 * bound / v0)
+    assert driving["phase_deg"] == pytest.approx(math.degrees(np.angle(voltage)),
+                                                 abs=math.degrees(bound / abs(voltage)))
+    assert driving["ccell"] == {"xaper_cm": float(np.float32(RADIUS) * np.float32(0.95)),
+                                "yaper_cm": float(np.float32(RADIUS) * np.float32(0.95)), "sym": -1}
+
+
+def metal_block(text):
+    """An SF7 table without any field at r > 4 cm, z < 2 cm, as if metal filled it there."""
+    lines = text.split("\n")
+    for index, line in enumerate(lines):
+        values = line.split()
+        if (len(values) == 6 and re.fullmatch(r"-?[\d.]+E[+-]\d+", values[2])
+                and float(values[1]) > 4 and float(values[0]) < 2):
+            lines[index] = " ".join(values[:2] + ["0.000000E+00"] * 4)
+    return "\n".join(lines)
+
+
+def test_divergence_is_shown_off_metal_walls_only(tmp_path):
+    table = generate(tmp_path / "metal", "metal.sf7", "--format", "sf7", transform=metal_block)
+    report = report_of(convert(table), table)
+    clean = report_of(convert(generate(tmp_path / "clean", "clean.sf7", "--format", "sf7")),
+                      tmp_path / "clean" / "clean.sf7")
+    # Across the block's face E jumps to 0; off it the field is the sample's own mode.
+    for section in ("table_physics", "map_physics"):
+        divergence, whole = report[section]["divergence"], clean[section]["divergence"]
+        count = "nodes" if section == "table_physics" else "points"
+        assert divergence[count] < whole[count]
+        assert divergence["largest"] <= whole["largest"] * 1.5, section
+
+
+def test_lengths_in_mm_read_as_cm_are_not_verified_without_a_frequency(tmp_path, capsys):
+    table = generate(tmp_path / "mm", "mm.sf7", "--format", "sf7", "--units", "mm",
+                     transform=mm_labelled_cm)
+    bfm = convert(table)
+    status, printed = run_check([bfm], capsys)
+    assert status == 0
+    assert printed.out.endswith("\nverdict: consistent, lengths not verified (no frequency: "
+                                "give --frequency MHZ)\n")
+    status, printed = run_check([bfm, "--json"], capsys)
+    figures = json.loads(printed.out)
+    assert status == 0 and figures["verdict"] == "consistent"
+    assert figures["not_verified"] == [{"what": "lengths",
+                                        "why": "no frequency: give --frequency MHZ"}]
+    status, printed = run_check([bfm, "--frequency", FREQUENCY_MHZ, "--json"], capsys)
+    assert status == 3 and json.loads(printed.out)["table_physics"]["suspected_unit"] == [
+        "lengths in mm read as cm", "a stated frequency ten times too high"]
 
 
 def test_launcher_runs_from_another_folder(sample_map, tmp_path):

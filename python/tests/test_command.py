@@ -1,5 +1,6 @@
 """The cavmap-plot command: the picture, bad input, the installed launcher."""
 
+import shutil
 import subprocess
 import sys
 from pathlib import Path
@@ -33,6 +34,11 @@ def test_picture_goes_beside_the_map_by_default(sample_map):
     assert png_size(made.folder / "tm011.txt.png") == (1200, 900)
 
 
+def without_record(made, folder):
+    """A copy of the map with no record beside it, as a renamed map has none."""
+    return str(shutil.copy(made.bfm, folder / "renamed.bfm"))
+
+
 BAD_INPUT = {
     "missing map": (lambda m, t: [str(t / "none.bfm")], "none.bfm: No such file"),
     "map is a folder": (lambda m, t: ["--check", str(t)], "Is a directory"),
@@ -41,7 +47,8 @@ BAD_INPUT = {
     "map as table": (lambda m, t: [str(m.bfm), "--table", str(m.bfm)], "not a field table"),
     "side 2": (lambda m, t: [str(m.bfm), "--side", "2"], "invalid choice: 2"),
     "offset not a number": (lambda m, t: [str(m.bfm), "--offset", "x"], "--offset"),
-    "offset without table": (lambda m, t: [str(m.bfm), "--offset", "1"], "--offset needs --table"),
+    "offset without table or record": (lambda m, t: [without_record(m, t), "--offset", "1"],
+                                       "--offset needs --table"),
     "unwritable picture": (lambda m, t: [str(m.bfm), "-o", str(t / "x" / "p.png")], "cannot write"),
 }
 
@@ -82,7 +89,7 @@ def test_module_runs_without_the_launcher(sample_map):
 def test_check_module_runs_without_the_launcher(sample_map):
     package_folder = Path(__file__).resolve().parents[1]
     conversion = sample_map()
-    run = subprocess.run([sys.executable, "-m", "cavmap_plot.check_cli", str(conversion.bfm),
-                          "--table", str(conversion.table), "--side", "-1"],
+    run = subprocess.run([sys.executable, "-m", "cavmap_plot.check_cli", str(conversion.bfm)],
                          capture_output=True, text=True, cwd=package_folder)
-    assert run.returncode == 0 and run.stdout.endswith("verdict: consistent\n")
+    assert run.returncode == 0 and run.stdout.endswith(
+        "verdict: consistent, lengths not verified (no frequency: give --frequency MHZ)\n")

@@ -13,6 +13,7 @@ struct Answers {
   std::string table;                    // the field file name, taken whole
   GivenReply<std::int32_t> side;        // 1 upstream half, -1 downstream half
   GivenReply<float> offset{0.0f, "0"};  // dipole offset of the field in y (cm)
+  bool text_map = true;                 // false: the binary map alone (--no-asc)
 };
 
 }  // namespace cavmap

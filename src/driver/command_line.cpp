@@ -17,10 +17,10 @@ namespace {
 constexpr int help_status = 0;
 constexpr int usage_status = 64;  // EX_USAGE
 
-constexpr const char* usage_line = "usage: cavmap TABLE --side 1|-1 [--offset Y]";
+constexpr const char* usage_line = "usage: cavmap TABLE --side 1|-1 [--offset Y] [--no-asc]";
 
 constexpr const char* help_text =
-    "usage: cavmap TABLE --side 1|-1 [--offset Y]\n"
+    "usage: cavmap TABLE --side 1|-1 [--offset Y] [--no-asc]\n"
     "       cavmap            (asks the same questions on the console)\n"
     "Converts a Superfish field table (SHY, SF7 or T7) of one half of an RF cavity into\n"
     "the PARMELA field maps TABLE.bfm (binary, for the CCELL card) and TABLE.asc (text),\n"
@@ -28,11 +28,14 @@ constexpr const char* help_text =
     "their record TABLE.bfm.json: the table they came from (name, size, SHA-256), the side\n"
     "and offset, EMAX (the maps hold the fields divided by it), the CCELL entries and the\n"
     "map's mesh, for cavmap-check and cavmap-plot to read.\n"
-    "  TABLE         the field table\n"
+    "  TABLE         the field table that SHY or SF7 wrote, not a map or record of cavmap\n"
     "  --side 1|-1   the half of the cavity: 1 upstream, -1 downstream\n"
     "  --offset Y    dipole offset of the field in Y, in cm (default 0)\n"
+    "  --no-asc      write no text map; an old TABLE.asc is removed with the new maps\n"
     "  --help        show this text\n"
     "  --version     show the version and how the field grid is sized\n"
+    "Old maps are replaced only by a run that completes; it also removes the hidden\n"
+    "files that killed runs left beside the same maps.\n"
     "Exit status: 0 converted, 2 stopped with a message, 1 failure report or interrupt,\n"
     "64 bad command line.\n";
 
@@ -73,6 +76,7 @@ struct Parsed {
   std::optional<std::string> table;
   std::optional<GivenReply<std::int32_t>> side;
   std::optional<GivenReply<float>> offset;
+  bool text_map = true;
 };
 
 // The arguments in order, as getopt takes them: "--name value" or "--name=value"; "--"
@@ -95,11 +99,18 @@ Parsed parse(int argc, const char* const argv[]) {
       options_ended = true;
       continue;
     }
-    if (argument == "--help" || argument == "-h") return {Request::help, {}, {}, {}};
-    if (argument == "--version") return {Request::version, {}, {}, {}};
+    if (argument == "--help" || argument == "-h") return {Request::help, {}, {}, {}, true};
+    if (argument == "--version") return {Request::version, {}, {}, {}, true};
 
     const std::size_t equals = argument.find('=');
     const std::string_view name = argument.substr(0, equals);
+    if (name == "--no-asc") {
+      if (equals != std::string_view::npos) {
+        throw UsageError{"option '--no-asc' takes no value: '" + std::string(argument) + "'"};
+      }
+      parsed.text_map = false;
+      continue;
+    }
     if (name != "--side" && name != "--offset") {
       throw UsageError{"unknown option '" + std::string(argument) + "'"};
     }
@@ -129,6 +140,7 @@ Answers answers_of(const Parsed& parsed) {
   answers.table = *parsed.table;
   answers.side = *parsed.side;
   if (parsed.offset) answers.offset = *parsed.offset;
+  answers.text_map = parsed.text_map;
   return answers;
 }
 

@@ -1,5 +1,5 @@
-// The command line: no argument for the dialog; TABLE --side 1|-1 [--offset Y] for a run
-// whose answers are given; --help and --version; anything else is a usage error, reported
+// The command line: no argument for the dialog; TABLE --side 1|-1 [--offset Y] [--no-asc]
+// for a run whose answers are given; --help and --version; anything else is a usage error, reported
 // before any file is opened.
 #pragma once
 

@@ -12,7 +12,9 @@
 #include "grid/parameter_table.h"
 #include "map/construction_loop.h"
 #include "map/output_mesh.h"
+#include "platform/platform.h"
 #include "reader/field_table.h"
+#include "reader/own_output.h"
 #include "session/console.h"
 #include "session/fatal_report.h"
 #include "session/free_form_read.h"
@@ -40,6 +42,7 @@ constexpr const char* side_not_a_number =
     "without a decimal point.";
 constexpr const char* file_before = "File ";
 constexpr const char* missing_file_after = " does not exist in this directory.";
+constexpr const char* missing_path_after = " does not exist.";
 constexpr const char* folder_after = " is a folder, not a field table.";
 constexpr const char* unreadable_after = " cannot be read: ";
 
@@ -50,6 +53,18 @@ constexpr const char* final_advice[] = {
     "used for verifying the interpolation only, and then ",
     "deleted. (It requires 13.6 MB of storage) ",
 };
+// Without a text map the advice ends with its first sentence.
+constexpr const char* final_advice_without_text_map[] = {
+    "Enter the name of the binary field map on the line ",
+    "following the CCELL card, complete with the .bfm ",
+    "extension. ",
+};
+constexpr const char* text_map_line = ">>> ASCII output file :  ";
+constexpr const char* no_text_map = "not written (--no-asc)";
+constexpr const char* old_text_map_before = "; the old ";
+constexpr const char* old_text_map_removed = " was removed";
+constexpr const char* old_text_map_kept = " was left as it was (";
+constexpr const char* old_text_map_kept_after = ") and does not match the new binary map";
 
 // The run's own state, handed to the phases that need it.
 struct Run {
@@ -57,6 +72,8 @@ struct Run {
   std::int32_t ISIDE = 0;
   std::string BFMNAME;
   std::string ASCNAME;
+  bool text_map = true;              // the text map is written
+  Streams::OldTextMap old_text_map;  // in a run without one
   ParameterTable parameters;
   FieldGrid grid;
 };
@@ -90,9 +107,25 @@ void write_final_report(Console& console, const Run& run) {
   name_line(console, "Input file:  ", run.FNAME);
   console.line({" "});
   name_line(console, ">>> Binary output file:  ", run.BFMNAME);
-  name_line(console, ">>> ASCII output file :  ", run.ASCNAME);
+  if (run.text_map) {
+    name_line(console, text_map_line, run.ASCNAME);
+  } else {
+    std::string outcome = no_text_map;
+    const Streams::OldTextMap& old = run.old_text_map;
+    if (old.fate == Streams::OldTextMap::Fate::removed) {
+      outcome.append(old_text_map_before).append(old.name).append(old_text_map_removed);
+    } else if (old.fate == Streams::OldTextMap::Fate::kept) {
+      outcome.append(old_text_map_before).append(old.name).append(old_text_map_kept);
+      outcome.append(old.reason).append(old_text_map_kept_after);
+    }
+    name_line(console, text_map_line, outcome);
+  }
   console.line({" "});
-  for (const char* advice : final_advice) console.line({advice});
+  if (run.text_map) {
+    for (const char* advice : final_advice) console.line({advice});
+  } else {
+    for (const char* advice : final_advice_without_text_map) console.line({advice});
+  }
   console.line({" "});
   console.line({" "});
 }
@@ -144,27 +177,40 @@ Ending convert(Streams& streams, Console& console, Run& run,
   }
 
   if (const ExistingOpen field = streams.open_field(run.FNAME); !field) {
-    // A missing file is named by the whole name field, padding included; the other
-    // messages name the file itself.
+    // A missing file given by its bare name is named by the whole name field, padding
+    // included; a path into another folder is named as given, since "this directory" would
+    // be untrue for it. The other messages name the file itself.
+    const std::string table = file_name_of(run.FNAME);
     switch (field.outcome) {
       case ExistingOpen::Outcome::folder:
-        name_line(console, file_before, file_name_of(run.FNAME), folder_after);
+        name_line(console, file_before, table, folder_after);
         break;
       case ExistingOpen::Outcome::unreadable:
-        name_line(console, file_before, file_name_of(run.FNAME),
-                  std::string(unreadable_after) + field.reason);
+        name_line(console, file_before, table, std::string(unreadable_after) + field.reason);
         break;
       case ExistingOpen::Outcome::missing:
       case ExistingOpen::Outcome::opened:
-        name_line(console, file_before, run.FNAME, missing_file_after);
+        if (platform::folder_of(table).empty()) {
+          name_line(console, file_before, run.FNAME, missing_file_after);
+        } else {
+          name_line(console, file_before, table, missing_path_after);
+        }
         break;
     }
     return Ending::stopped;
   }
+  // A map or record of an earlier run given as the table: told before any map is opened, so
+  // that nothing is made or changed.
+  if (refuse_own_output(streams, console, file_name_of(run.FNAME))) return Ending::stopped;
   run.BFMNAME = map_name(run.FNAME, ".bfm");
   run.ASCNAME = map_name(run.FNAME, ".asc");
+  run.text_map = !answers || answers->text_map;
   streams.open_binary_map(run.BFMNAME);
-  streams.open_text_map(run.ASCNAME);
+  if (run.text_map) {
+    streams.open_text_map(run.ASCNAME);
+  } else {
+    streams.leave_out_text_map(run.ASCNAME);
+  }
   // The record is named after the binary map, which it describes first of all.
   streams.open_record(file_name_of(run.BFMNAME) + record_extension);
   streams.open_scratch();
@@ -182,18 +228,20 @@ Ending convert(Streams& streams, Console& console, Run& run,
   const std::string table_file = file_name_of(run.FNAME);
   const std::string binary_map = file_name_of(run.BFMNAME);
   const std::string text_map = file_name_of(run.ASCNAME);
-  write_record(streams, record_text({.table_file = table_file,
-                                     .digest = digest_table(streams),
-                                     .table = *table,
-                                     .ISIDE = run.ISIDE,
-                                     .mesh = *mesh,
-                                     .index = run.grid.INDEX,
-                                     .EMAX = run.grid.EMAX,
-                                     .binary_map = binary_map,
-                                     .text_map = text_map}));
+  write_record(streams,
+               record_text({.table_file = table_file,
+                            .digest = digest_table(streams),
+                            .table = *table,
+                            .ISIDE = run.ISIDE,
+                            .mesh = *mesh,
+                            .index = run.grid.INDEX,
+                            .EMAX = run.grid.EMAX,
+                            .binary_map = binary_map,
+                            .text_map = run.text_map ? std::optional<std::string_view>(text_map)
+                                                     : std::nullopt}));
   // Every record is on the disk and both maps and their record have their names before the
   // run says it is complete, so a write that fails is reported instead of the success.
-  streams.complete_maps();
+  run.old_text_map = streams.complete_maps();
 
   write_final_report(console, run);
   return Ending::completed;

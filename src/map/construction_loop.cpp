@@ -44,6 +44,8 @@ void write_binary_record(Streams& streams, const MapRecord& record) {
 void build_map(Streams& streams, Console& console, FieldGrid& grid, const OutputMesh& mesh,
                std::int32_t ISIDE) {
   const bool upstream = ISIDE == 1;
+  // A run may leave the text map out: the binary map is the same either way.
+  const bool with_text_map = streams.text_map().is_open();
   const Index& index = grid.INDEX;
   const float EMAX = grid.EMAX;
 
@@ -78,10 +80,20 @@ void build_map(Streams& streams, Console& console, FieldGrid& grid, const Output
       std::array<CylindricalField, map_columns> fields;
       interpolate_points(nodes, along, std::span(radial).subspan(first, map_columns), fields,
                          fused_multiply_add);
-      for (std::size_t column = 0; column < fields.size(); ++column) {
-        const MapRecord record = decompose(directions[first + column], fields[column], EMAX, ISIDE);
-        write_text_line(streams, record);
-        write_binary_record(streams, record);
+      // The choice is made once a row, not once a point, where it would cost a run more
+      // than the rest of its set-up.
+      if (with_text_map) {
+        for (std::size_t column = 0; column < fields.size(); ++column) {
+          const MapRecord record =
+              decompose(directions[first + column], fields[column], EMAX, ISIDE);
+          write_text_line(streams, record);
+          write_binary_record(streams, record);
+        }
+      } else {
+        for (std::size_t column = 0; column < fields.size(); ++column) {
+          write_binary_record(streams,
+                              decompose(directions[first + column], fields[column], EMAX, ISIDE));
+        }
       }
     }
   }

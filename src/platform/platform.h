@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace cavmap::platform {
 
@@ -110,9 +111,25 @@ std::string folder_of(std::string_view path);
 // True when a new file can be created in `folder` ("" is the current folder).
 bool can_create_in(const std::string& folder);
 // Creates a new, empty file for writing under a unique name in `folder` ("" is the current
-// folder), the name beginning with `prefix`; the file gets the permissions a new file gets
-// there. The name made is left in `name`. Not open on failure.
+// folder): `prefix` followed by unique_part_length letters and digits. The file gets the
+// permissions a new file gets there. The name made is left in `name`. Not open on failure.
+//
+// The file is in use from the moment it has its name until it is closed, so that no other
+// run takes it for the leftover of a run that was killed (see remove_unused): on POSIX it
+// holds an advisory lock, on Windows its handle lets nobody else delete or rename it.
 Opened create_unique(const std::string& folder, std::string_view prefix, std::string& name);
+inline constexpr std::size_t unique_part_length = 6;
+// True when another open of the file `name`, which the still open `file` of create_unique
+// holds in use, sees it in use. Where the system's locks are pretended or not kept (a
+// browser's in-memory files, some network file systems) it does not: no file can then be
+// told to be unused, and none may be removed as a leftover.
+bool in_use_is_seen(File file, const std::string& name);
+// The names in `folder` ("" is the current folder) that begin with `prefix` (as the system
+// compares names), each with the folder before it. None when the folder cannot be read.
+std::vector<std::string> names_beginning(const std::string& folder, std::string_view prefix);
+// Removes the regular file `name` unless a running process holds it in use, as create_unique
+// does. False when it is in use, no regular file, or cannot be removed.
+bool remove_unused(const std::string& name);
 // Gives `file` the permission bits of the existing file `model` (on Windows its read-only
 // attribute). False on failure.
 bool copy_permissions(File file, const std::string& model);
@@ -125,11 +142,17 @@ Entry entry_at(const std::string& name);
 // False on failure.
 bool flush_to_disk(File file);
 // Gives the file `from` the name `to`, in one step, replacing a file of that name. Both
-// must lie in the same folder (or at least on the same volume). False on failure.
-bool replace(const std::string& from, const std::string& to);
+// must lie in the same folder (or at least on the same volume). `file`, when open, is the
+// file `from` as create_unique made it: it stays open and in use through the renaming (on
+// Windows it is renamed through its handle, which lets nobody else do it). False on failure.
+bool replace(File file, const std::string& from, const std::string& to);
 // Removes the file of that name. False on failure. Safe in an ending reaction, given a
 // name that stays in place (a string that is no longer changed).
 bool remove(const char* name) noexcept;
+// Removes the file `name` that the open `file` of create_unique holds in use, and closes it,
+// in the order that leaves no moment at which another run could take it for unused. Safe in
+// an ending reaction, given a name that stays in place.
+void discard(File file, const char* name) noexcept;
 
 // The SHA-256 of a host that runs the program and has one of its own, faster than the
 // program's: node's, for the browser build's module under node. Linux, Windows and a browser

@@ -1,9 +1,11 @@
 // The platform layer on Linux and other POSIX systems: descriptors, pread/pwrite, a scratch
 // file unlinked as soon as it exists, and signals.
+#include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -60,7 +62,7 @@ int create_new(std::string& name, std::size_t unique, mode_t mode) {
   return -1;
 }
 
-constexpr std::size_t unique_length = 6;
+constexpr std::size_t unique_length = unique_part_length;
 
 bool is_regular(int fd) {
   struct stat info {};
@@ -290,12 +292,81 @@ bool can_create_in(const std::string& folder) {
   return ::access(folder.empty() ? "." : folder.c_str(), W_OK | X_OK) == 0;
 }
 
+namespace {
+
+bool same_file(const struct stat& one, const struct stat& other) {
+  return one.st_dev == other.st_dev && one.st_ino == other.st_ino;
+}
+
+// Whether the name still leads to the open file.
+bool still_named(int fd, const std::string& name) {
+  struct stat held {};
+  struct stat named {};
+  return ::fstat(fd, &held) == 0 && ::lstat(name.c_str(), &named) == 0 && same_file(held, named);
+}
+
+bool lock_refused(int fd) {
+  return ::flock(fd, LOCK_EX | LOCK_NB) != 0 && (errno == EWOULDBLOCK || errno == EAGAIN);
+}
+
+}  // namespace
+
+// The lock is taken just after the file is made, so another run that looks at the folder
+// meanwhile may find it unlocked and remove it (it holds the lock while it removes). The
+// file is therefore given up and another made when its lock is held elsewhere, or when its
+// name no longer leads to it once the lock is taken. A system without locks (flock fails
+// otherwise, or pretends) leaves the file unlocked, and no run there removes leftovers.
 Opened create_unique(const std::string& folder, std::string_view prefix, std::string& name) {
   name = folder;
   if (!name.empty() && name.back() != '/') name += '/';
   name.append(prefix).append(unique_length, 'X');
-  const int fd = create_new(name, unique_length, new_file_mode);
-  return {file_of(fd), fd >= 0};
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const int fd = create_new(name, unique_length, new_file_mode);
+    if (fd < 0) return {};
+    if (!lock_refused(fd) && still_named(fd, name)) return {file_of(fd), true};
+    ::close(fd);
+  }
+  errno = EEXIST;
+  return {};
+}
+
+bool in_use_is_seen(File file, const std::string& name) {
+  const int probe = ::open(name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (probe < 0) return false;
+  struct stat held {};
+  struct stat probed {};
+  const bool seen = ::fstat(descriptor(file), &held) == 0 && ::fstat(probe, &probed) == 0 &&
+                    same_file(held, probed) && lock_refused(probe);
+  ::close(probe);
+  return seen;
+}
+
+std::vector<std::string> names_beginning(const std::string& folder, std::string_view prefix) {
+  std::vector<std::string> names;
+  DIR* entries = ::opendir(folder.empty() ? "." : folder.c_str());
+  if (entries == nullptr) return names;
+  std::string path = folder;
+  if (!path.empty() && path.back() != '/') path += '/';
+  while (const dirent* entry = ::readdir(entries)) {
+    const std::string_view leaf = entry->d_name;
+    if (leaf.substr(0, prefix.size()) == prefix) names.push_back(path + std::string(leaf));
+  }
+  ::closedir(entries);
+  return names;
+}
+
+// Opened without following a link and without waiting for a pipe's writer; the lock shows
+// whether a run holds it, and is held while the name, checked to lead to the same file, is
+// removed.
+bool remove_unused(const std::string& name) {
+  const int fd = ::open(name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat held {};
+  const bool removed = ::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) &&
+                       ::flock(fd, LOCK_EX | LOCK_NB) == 0 && still_named(fd, name) &&
+                       ::unlink(name.c_str()) == 0;
+  ::close(fd);
+  return removed;
 }
 
 bool copy_permissions(File file, const std::string& model) {
@@ -318,12 +389,19 @@ bool flush_to_disk(File file) {
   }
 }
 
-bool replace(const std::string& from, const std::string& to) {
+// The file stays open and locked: a file renamed on POSIX keeps its open descriptors.
+bool replace(File, const std::string& from, const std::string& to) {
   return ::rename(from.c_str(), to.c_str()) == 0;
 }
 
 bool remove(const char* name) noexcept {
   return ::unlink(name) == 0;
+}
+
+// The name goes while the lock is still held.
+void discard(File file, const char* name) noexcept {
+  ::unlink(name);
+  close(file);
 }
 
 void catch_ending_events(EndingReaction reaction) {

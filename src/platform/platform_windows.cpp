@@ -16,6 +16,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "platform/platform.h"
@@ -93,6 +94,9 @@ std::string error_text(DWORD error) {
 // is: another program may look at a map while it is written, and a file may be renamed
 // over while open.
 constexpr DWORD share_all = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+// A new map's file may be read and written by others, but not deleted or renamed while the
+// run that made it holds it open: that is what tells it from the leftover of a killed run.
+constexpr DWORD share_in_use = FILE_SHARE_READ | FILE_SHARE_WRITE;
 
 // ReadFile and WriteFile take 32-bit counts.
 constexpr std::size_t largest_transfer = std::size_t{1} << 30;
@@ -111,7 +115,7 @@ OVERLAPPED at_offset(std::int64_t offset) {
 // The unique part of a new name: letters and digits drawn from the time, the process and a
 // counter, so that two runs in one folder rarely even try the same name.
 constexpr char name_letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-constexpr std::size_t unique_length = 6;
+constexpr std::size_t unique_length = unique_part_length;
 
 void fill_unique(char* begin, char* end) {
   static unsigned long long state = 0;
@@ -128,11 +132,12 @@ void fill_unique(char* begin, char* end) {
 }
 
 // Creates `name` exclusively, its last characters drawn anew until the name is free.
-HANDLE create_new(std::string& name, DWORD attributes) {
+HANDLE create_new(std::string& name, DWORD attributes, DWORD access = GENERIC_READ | GENERIC_WRITE,
+                  DWORD share = share_all) {
   for (int attempt = 0; attempt < 1000; ++attempt) {
     fill_unique(name.data() + name.size() - unique_length, name.data() + name.size());
-    const HANDLE handle = CreateFileW(widen(name).c_str(), GENERIC_READ | GENERIC_WRITE, share_all,
-                                      nullptr, CREATE_NEW, attributes, nullptr);
+    const HANDLE handle =
+        CreateFileW(widen(name).c_str(), access, share, nullptr, CREATE_NEW, attributes, nullptr);
     if (handle != INVALID_HANDLE_VALUE) return handle;
     const DWORD error = GetLastError();
     if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) return handle;
@@ -423,12 +428,57 @@ bool can_create_in(const std::string& folder) {
   return true;
 }
 
+// The handle may delete and rename the file, which its sharing mode denies everyone else.
 Opened create_unique(const std::string& folder, std::string_view prefix, std::string& name) {
   name = folder.empty() ? std::string(prefix) : joined(folder, prefix);
   name.append(unique_length, 'X');
-  const HANDLE handle = create_new(name, FILE_ATTRIBUTE_NORMAL);
+  const HANDLE handle =
+      create_new(name, FILE_ATTRIBUTE_NORMAL, GENERIC_READ | GENERIC_WRITE | DELETE, share_in_use);
   if (handle == INVALID_HANDLE_VALUE) return {};
   return {file_of(handle), true};
+}
+
+// An open that asks to delete the file fails on the sharing mode of the handle in use.
+bool in_use_is_seen(File file, const std::string& name) {
+  const std::wstring wide = widen(name);
+  if (!file.is_open() || wide.empty()) return false;
+  const HANDLE probe =
+      CreateFileW(wide.c_str(), DELETE, share_all, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (probe != INVALID_HANDLE_VALUE) {
+    CloseHandle(probe);
+    return false;
+  }
+  return GetLastError() == ERROR_SHARING_VIOLATION;
+}
+
+std::vector<std::string> names_beginning(const std::string& folder, std::string_view prefix) {
+  std::vector<std::string> names;
+  const std::wstring wide_prefix = widen(prefix);
+  const std::wstring pattern = widen(joined(folder, prefix)) + L"*";
+  if (wide_prefix.empty() || pattern.size() <= 1) return names;
+  WIN32_FIND_DATAW found{};
+  const HANDLE search =
+      FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr, 0);
+  if (search == INVALID_HANDLE_VALUE) return names;
+  do {
+    // The pattern also matches short 8.3 names: the long name must begin with the prefix.
+    const int length = static_cast<int>(wcslen(found.cFileName));
+    const int prefix_length = static_cast<int>(wide_prefix.size());
+    if (length >= prefix_length &&
+        CompareStringOrdinal(found.cFileName, prefix_length, wide_prefix.c_str(), prefix_length,
+                             TRUE) == CSTR_EQUAL) {
+      names.push_back(joined(folder, narrow(found.cFileName, length)));
+    }
+  } while (FindNextFileW(search, &found));
+  FindClose(search);
+  return names;
+}
+
+// Deleting a file fails while a handle without FILE_SHARE_DELETE holds it open; a killed
+// run's handles were closed by the system.
+bool remove_unused(const std::string& name) {
+  const std::wstring wide = widen(name);
+  return !wide.empty() && DeleteFileW(wide.c_str()) != 0;
 }
 
 bool copy_permissions(File file, const std::string& model) {
@@ -476,8 +526,31 @@ bool flush_to_disk(File file) {
   return FlushFileBuffers(handle_of(file)) != 0;
 }
 
-bool replace(const std::string& from, const std::string& to) {
-  return MoveFileExW(widen(from).c_str(), widen(to).c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
+// A file of create_unique is renamed through its handle: its sharing mode lets no other open
+// do it, not even one of this process. The new name is given whole, as the handle needs it.
+bool replace(File file, const std::string& from, const std::string& to) {
+  if (!file.is_open()) {
+    return MoveFileExW(widen(from).c_str(), widen(to).c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
+  }
+  const std::wstring wide = widen(to);
+  const DWORD length = wide.empty() ? 0 : GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+  if (length == 0) {
+    if (wide.empty()) SetLastError(ERROR_INVALID_NAME);
+    return false;
+  }
+  std::wstring full(length, L'\0');
+  const DWORD made = GetFullPathNameW(wide.c_str(), length, full.data(), nullptr);
+  if (made == 0 || made >= length) return false;
+  full.resize(made);
+  const std::size_t size = sizeof(FILE_RENAME_INFO) + full.size() * sizeof(wchar_t);
+  std::string buffer(size, '\0');
+  auto* rename = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
+  rename->ReplaceIfExists = TRUE;
+  rename->RootDirectory = nullptr;
+  rename->FileNameLength = static_cast<DWORD>(full.size() * sizeof(wchar_t));
+  std::memcpy(rename->FileName, full.data(), full.size() * sizeof(wchar_t));
+  return SetFileInformationByHandle(handle_of(file), FileRenameInfo, rename,
+                                    static_cast<DWORD>(size)) != 0;
 }
 
 bool remove(const char* name) noexcept {
@@ -485,6 +558,13 @@ bool remove(const char* name) noexcept {
   wchar_t wide[MAX_PATH * 4];
   if (!widen_into(name, static_cast<int>(strlen(name)), wide, MAX_PATH * 4)) return false;
   return DeleteFileW(wide) != 0;
+}
+
+// The handle lets nobody else delete the file, so it is closed first; another run that
+// removes it meanwhile does no harm.
+void discard(File file, const char* name) noexcept {
+  close(file);
+  remove(name);
 }
 
 void catch_ending_events(EndingReaction reaction) {

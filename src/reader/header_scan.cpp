@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "grid/truncate.h"
+#include "session/fatal_failure.h"
 #include "session/free_form_read.h"
 #include "session/line_read.h"
 #include "session/scratch_conversion.h"
@@ -37,6 +38,15 @@ constexpr char real_mark = 'E';
 constexpr int bound_parameters[] = {42, 43, 44, 45, 54, 55, 56, 57};
 constexpr const char* missing_before = "Header parameter";
 constexpr const char* missing_after = " is missing in the Superfish/SHY file.";
+
+// A line with "(" in character 5 whose number or value does not convert: most often a file
+// that is no field table at all (a note, a README), whose text happens to have a "(" there.
+constexpr const char* no_parameter_before = "line ";
+constexpr const char* no_parameter_of = " of ";
+constexpr const char* no_parameter_after =
+    " has \"(\" in character 5, which marks a header parameter, but no parameter follows (a "
+    "number in characters 6 to 8, a value in characters 13 to 22): the file is not a field "
+    "table that SHY, SF7 or T7 wrote, or its header is damaged there.";
 
 // A part of a header line is converted by writing it to the scratch stream as a line of
 // its own, stepping back over that line and reading it back. The scratch file grows by one
@@ -78,11 +88,17 @@ void read_parameters(Streams& streams, ParameterTable& parameters) {
   for (int count = 0; count < header_line_limit; ++count) {
     const std::string LINE = read_line_or_fail(streams.field(), streams.transfer, line_width);
     if (LINE[parameter_mark] == parameter_mark_character) {
-      const std::int32_t NPAR = parameter_number(streams, LINE);
-      // The number 0 (a blank number field included) marks no parameter. Numbers outside
-      // the table are passed over the same way: the table stores only 1 to 128.
-      if (NPAR != 0 && ParameterTable::holds(NPAR)) {
-        store_parameter_value(streams, LINE, NPAR, parameters);
+      try {
+        const std::int32_t NPAR = parameter_number(streams, LINE);
+        // The number 0 (a blank number field included) marks no parameter. Numbers outside
+        // the table are passed over the same way: the table stores only 1 to 128.
+        if (NPAR != 0 && ParameterTable::holds(NPAR)) {
+          store_parameter_value(streams, LINE, NPAR, parameters);
+        }
+      } catch (FatalFailure& failure) {
+        failure.set_advice(no_parameter_before + std::to_string(count + 1) + no_parameter_of +
+                           streams.field().name() + no_parameter_after);
+        throw;
       }
       continue;
     }

@@ -12,9 +12,17 @@ namespace {
 
 constexpr int title_line_limit = 1000;
 
-bool starts_as_t7_file(Streams& streams) {
+// A T7 header, or a header with a fault before the rows of a T7 file.
+bool is_t7_file(Streams& streams) {
+  Stream& field = streams.field();
+  const std::int64_t start = field.position();
+  {
+    LineSource lines(streams);
+    if (is_t7_header(read_t7_header(lines))) return true;
+  }
+  field.seek(start);
   LineSource lines(streams);
-  return read_t7_header(lines).has_value();
+  return looks_like_t7_file(lines);
 }
 
 bool holds_sf7_title(Streams& streams) {
@@ -34,7 +42,7 @@ TableFormat recognise_table_format(Streams& streams) {
   if (!field.repositionable()) return TableFormat::shy;
   const std::int64_t start = field.position();
   TableFormat format = TableFormat::shy;
-  if (starts_as_t7_file(streams)) {
+  if (is_t7_file(streams)) {
     format = TableFormat::t7;
   } else {
     field.seek(start);

@@ -11,9 +11,10 @@ enum class TableFormat {
   t7,   // the solver's T7 file of a rectangle
 };
 
-// A T7 file when its first three lines fit a T7 header; an SF7 table when one of its first
-// 1000 lines is the SF7 title and no earlier line is the SHY column heading; an SHY table
-// otherwise. Leaves the field stream at its first byte. A field file that cannot be
+// A T7 file when its first three lines fit a T7 header, or when they hold numbers alone and
+// the lines after them rows of four numbers (a T7 file whose header has a fault); an SF7 table when
+// one of its first 1000 lines is the SF7 title and no earlier line is the SHY column heading; an
+// SHY table otherwise. Leaves the field stream at its first byte. A field file that cannot be
 // repositioned (a pipe) is taken for an SHY table without being looked at.
 TableFormat recognise_table_format(Streams& streams);
 

@@ -222,6 +222,22 @@ std::optional<std::vector<DecimalNumber>> read_numbers(LineSource& lines, std::s
   return numbers;
 }
 
+std::optional<std::size_t> count_numbers(LineSource& lines) {
+  DecimalScanner scanner;
+  std::size_t count = 0;
+  for (;;) {
+    lines.skip_blanks();
+    const int c = lines.peek();
+    if (c == LineSource::line_end || c == comment_mark) return count;
+    if (c == ',') {
+      lines.advance();
+      continue;
+    }
+    if (!read_value(lines, scanner, '\0')) return std::nullopt;
+    ++count;
+  }
+}
+
 RowRead RowReader::read(std::span<DecimalNumber> values) {
   RowRead row;
   std::size_t taken = 0;

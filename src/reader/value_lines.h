@@ -118,6 +118,12 @@ std::vector<std::string_view> words_of(std::string_view text);
 std::optional<std::vector<DecimalNumber>> read_numbers(LineSource& lines, std::size_t count,
                                                        char closing = '\0');
 
+// The count of numbers on the line from where it stands, when it holds nothing else:
+// numbers separated by blanks or commas (null values between commas included), up to the
+// line end or a comment. nullopt when the line holds anything else; the rest of the line is
+// then not read.
+std::optional<std::size_t> count_numbers(LineSource& lines);
+
 // What reading a row of the table found.
 enum class RowOutcome {
   read,            // every value of the row

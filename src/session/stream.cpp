@@ -67,6 +67,19 @@ std::string new_file_prefix(const std::string& map_name, const std::string& fold
   return prefix;
 }
 
+// A name that create_unique made from the prefix: the prefix and its unique part.
+bool is_new_file_name(std::string_view name, std::string_view prefix) {
+  if (name.size() != prefix.size() + platform::unique_part_length || !name.starts_with(prefix)) {
+    return false;
+  }
+  for (const char c : name.substr(prefix.size())) {
+    const bool letter_or_digit =
+        (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    if (!letter_or_digit) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 void Stream::open_output(std::string_view file_name) {
@@ -139,10 +152,9 @@ void Stream::complete() {
   }
   flush();
   // On the disk before it takes the map's name, so that not even a power loss can leave a
-  // map of that name that is cut short.
+  // map of that name that is cut short. The file stays open, and so in use, until it has
+  // taken its name.
   if (!platform::flush_to_disk(file_)) fail_system("write");
-  platform::close(file_);
-  forget_file();
 }
 
 // The stream's state once its file is closed or given up: no file, no buffered bytes.
@@ -159,8 +171,24 @@ void Stream::forget_file() noexcept {
 
 void Stream::put_in_place() {
   if (!new_file_exists_) return;
-  if (!platform::replace(new_file_, name_)) fail_system("rename");
+  if (!platform::replace(file_, new_file_, name_)) fail_system("rename");
   new_file_exists_ = false;
+  remove_leftovers();
+  platform::close(file_);
+  forget_file();
+}
+
+// The new files of this map that runs killed outright (SIGKILL, a power loss) left beside
+// it. A file that a running conversion holds in use is left alone, and so is every file
+// where this run cannot see that its own file is in use: there no file can be told unused.
+void Stream::remove_leftovers() {
+  if (!platform::in_use_is_seen(file_, name_)) return;
+  const std::string folder = platform::folder_of(name_);
+  const std::string prefix = new_file_prefix(name_, folder);
+  for (const std::string& leftover : platform::names_beginning(folder, prefix)) {
+    const std::string_view leaf = std::string_view(leftover).substr(folder.size());
+    if (is_new_file_name(leaf, prefix)) platform::remove_unused(leftover);
+  }
 }
 
 void Stream::remove_old() {
@@ -172,7 +200,8 @@ void Stream::remove_old() {
 
 void Stream::drop_new_file() noexcept {
   if (!new_file_exists_) return;
-  platform::remove(new_file_.c_str());
+  platform::discard(file_, new_file_.c_str());
+  file_ = {};
   new_file_exists_ = false;
 }
 
@@ -191,9 +220,8 @@ void Stream::open_scratch(std::string_view directory) {
 void Stream::close() {
   if (new_file_exists_) {
     // Nothing of it is kept, so its pending bytes are not handed over.
-    if (file_.is_open()) platform::close(file_);
-    forget_file();
     drop_new_file();
+    forget_file();
     return;
   }
   if (!is_open()) return;
@@ -387,8 +415,6 @@ void Stream::backspace() {
 void Stream::emergency_close() noexcept {
   const platform::File file = file_;
   if (new_file_exists_) {
-    if (file.is_open()) platform::close(file);
-    file_ = {};
     wlen_ = 0;
     drop_new_file();
     return;

@@ -80,10 +80,12 @@ class Stream {
   // may only be read opens, and the first write to it is the fatal failure. A device or
   // pipe in the map's place is written in place, cut at the close as any other file.
   void open_output(std::string_view file_name);
-  // The map's last records go to the disk and its file is closed; a stream written in
-  // place is closed as close() does.
+  // The map's last records go to the disk; a stream written in place is closed as close()
+  // does.
   void complete();
-  // The completed map takes its name, replacing an old map of that name in one step.
+  // The completed map takes its name, replacing an old map of that name in one step, and its
+  // file is closed. The new files of the same map that killed runs left behind, and that no
+  // running conversion holds in use, are removed.
   void put_in_place();
   // Removes an old file of the map's name ahead of put_in_place(), for a file that describes
   // other files and must never stand beside files it does not describe. Nothing to do when
@@ -148,6 +150,7 @@ class Stream {
   void read_back(char* data, std::size_t size, std::int64_t offset);
   void open_in_place();
   void drop_new_file() noexcept;
+  void remove_leftovers();
   void forget_file() noexcept;
   [[noreturn]] void fail(const char* word, const std::string& reason) const;
   // A failure the system just reported: its reason and kind are taken at once.

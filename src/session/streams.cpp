@@ -61,7 +61,29 @@ void Streams::open_scratch() {
   scratch_.open_scratch(platform::scratch_folder());
 }
 
-void Streams::complete_maps() {
+void Streams::leave_out_text_map(std::string_view name_field) {
+  left_out_text_map_ = file_name_of(name_field);
+}
+
+namespace {
+
+// A map that may only be read is the user's to keep, as it is never replaced either; a
+// folder or a device under the name is no map at all.
+Streams::OldTextMap remove_old_text_map(const std::string& name) {
+  using Fate = Streams::OldTextMap::Fate;
+  if (platform::entry_at(name) != platform::Entry::regular) return {Fate::none, name, {}};
+  const platform::OutputOpening probe = platform::open_output(name);
+  if (probe.read_only) return {Fate::kept, name, "it may only be read"};
+  platform::close(probe.opened.file);
+  if (!platform::remove(name.c_str())) {
+    return {Fate::kept, name, platform::last_error_text()};
+  }
+  return {Fate::removed, name, {}};
+}
+
+}  // namespace
+
+Streams::OldTextMap Streams::complete_maps() {
   binary_map_.complete();
   text_map_.complete();
   record_.complete();
@@ -72,7 +94,13 @@ void Streams::complete_maps() {
   record_.remove_old();
   binary_map_.put_in_place();
   text_map_.put_in_place();
+  // An old text map that a run without one leaves out no longer matches the binary map: it
+  // goes once that has taken its place (a run that fails before keeps it), and before the
+  // new record, which names no text map.
+  OldTextMap old_text_map;
+  if (!left_out_text_map_.empty()) old_text_map = remove_old_text_map(left_out_text_map_);
   record_.put_in_place();
+  return old_text_map;
 }
 
 void Streams::close_all() {

@@ -3,6 +3,7 @@
 // that the fatal failure report quotes.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "session/stream.h"
@@ -35,12 +36,30 @@ class Streams {
   // In TMPDIR, or the system's folder for temporary files when it is unset or empty.
   void open_scratch();
 
-  // Once every map record and the maps' record are written: the three files go to the disk
-  // and are closed; then an old record is removed, each map takes its name, the binary map
-  // first, and the new record takes its name last. So a record never stands beside maps it
-  // does not describe, even after a crash between the steps. Until then old maps and their
-  // record are as they were; from then on the run ends in order, with interrupts held back.
-  void complete_maps();
+  // A run without a text map: the text map that it does not write. An old text map of that
+  // name no longer matches the new binary map, and is removed when that takes its place.
+  void leave_out_text_map(std::string_view name_field);
+
+  // What became of an old text map in a run without a text map.
+  struct OldTextMap {
+    enum class Fate {
+      none,     // there was none (or the name is a folder or device, which is left alone)
+      removed,  // it was removed
+      kept,     // it was left as it was, for `reason`
+    };
+    Fate fate = Fate::none;
+    std::string name;
+    std::string reason;
+  };
+
+  // Once every map record and the maps' record are written: the files go to the disk; then
+  // an old record is removed, each map takes its name, the binary map first, and the new
+  // record takes its name last, each file closed once named. So a record never stands
+  // beside maps it does not describe, even after a crash between the steps. Until then old
+  // maps and their record are as they were; from then on the run ends in order, with
+  // interrupts held back. In a run without a text map, an old text map is removed once the
+  // binary map has its name, before the record, unless it may only be read or will not go.
+  OldTextMap complete_maps();
 
   // Closes the field file, the binary map, the text map, the record and the scratch stream,
   // in that order, and flushes the console output. A map or record that was not completed
@@ -59,6 +78,7 @@ class Streams {
   Stream text_map_;
   Stream record_;
   Stream scratch_;
+  std::string left_out_text_map_;  // the text map's name in a run without one
 };
 
 }  // namespace cavmap

@@ -328,6 +328,27 @@ INSTANTIATE_TEST_SUITE_P(
                  true},
         BadTable{"T7NoLengthInZ", replaced(t7_header, "0.0 2.0 2 /", "1.0 1.0 2 /") + t7_rows(),
                  " The T7 file gives no length in z: Zmin = Zmax =  1.\n", false},
+        // A header line with a typo, before rows of four numbers: still a T7 file, told
+        // which line is wrong and what it must hold.
+        BadTable{"T7FirstLineWithFourNumbers",
+                 replaced(t7_header, "0.0 2.0 2 /", "0.0 2.0 2 2 /") + t7_rows(),
+                 " Line 1 of the T7 file must hold z min, z max and the number of z "
+                 "increments.\n",
+                 false},
+        BadTable{"T7FirstLineWithANullValue",
+                 replaced(t7_header, "0.0 2.0 2 /", "0.0,,2.0 2 /") + t7_rows(),
+                 " Line 1 of the T7 file must hold z min, z max and the number of z "
+                 "increments.\n",
+                 false},
+        BadTable{"T7TwoFrequencies", replaced(t7_header, "2856.0", "2856.0 2") + t7_rows(),
+                 " Line 2 of the T7 file must hold the frequency in MHz.\n", false},
+        BadTable{"T7IncrementCountWithAPoint",
+                 replaced(t7_header, "\n0.0 2.0 2\n", "\n0.0 2.0 2.5\n") + t7_rows(),
+                 " Line 3 of the T7 file must hold r min, r max and the number of r "
+                 "increments.\n",
+                 false},
+        BadTable{"T7NoIncrement", replaced(t7_header, "\n0.0 2.0 2\n", "\n0.0 2.0 0\n") + t7_rows(),
+                 " The T7 file has 2 Z and 0 R increments: each must be 1 or more.\n", false},
         BadTable{"T7EndsBeforeAllItsRows", t7_header + t7_rows(5),
                  " The T7 file ends after 5 of its 9 nodes.\n", true},
         BadTable{"T7ValueNotANumber", t7_header + t7_rows(3) + "2.0 0.5 2.06 1OO\n" + t7_rows(5),

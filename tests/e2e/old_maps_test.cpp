@@ -11,6 +11,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "e2e/run_cavmap.h"
 
@@ -33,11 +34,11 @@ std::set<std::string> names_in(const fs::path& dir) {
 }
 
 // The run's new files while it writes its maps, once it has written some of them.
-bool maps_are_being_written(const fs::path& dir) {
+bool maps_are_being_written(const fs::path& dir, const std::string& new_file = ".tm011.txt.asc") {
   for (int i = 0; i < 1000; ++i) {
     for (const auto& entry : fs::directory_iterator(dir)) {
       const std::string name = entry.path().filename().string();
-      if (name.rfind(".tm011.txt.asc", 0) == 0 && entry.file_size() > 0) return true;
+      if (name.rfind(new_file, 0) == 0 && entry.file_size() > 0) return true;
     }
     usleep(5000);
   }
@@ -46,10 +47,10 @@ bool maps_are_being_written(const fs::path& dir) {
 
 // The bytes of standard output before the first progress token: a run whose output has
 // room for them and two more stands still while it writes its maps.
-std::size_t transcript_before_progress() {
+std::size_t transcript_before_progress(const std::vector<std::string>& arguments = {}) {
   ScratchDir dir;
   fs::copy_file(sample, dir / "tm011.txt");
-  const std::string out = run_cavmap(dir.path(), answers).out;
+  const std::string out = run_cavmap_with(dir.path(), arguments, answers).out;
   const std::string header = "Percent completed/to go: ";
   return out.find(header) + header.size();
 }
@@ -58,6 +59,16 @@ RunResult interrupted_while_writing(const fs::path& dir, int signal_number) {
   CavmapProcess process(dir, {}, false, false, {}, transcript_before_progress() + 2);
   process.type(answers);
   EXPECT_TRUE(maps_are_being_written(dir));
+  process.signal(signal_number);
+  return process.wait();
+}
+
+// The same for a run that writes the binary map alone.
+RunResult interrupted_without_text_map(const fs::path& dir, int signal_number) {
+  const std::vector<std::string> arguments = {"tm011.txt", "--side", "-1", "--no-asc"};
+  CavmapProcess process(dir, {}, false, false, arguments,
+                        transcript_before_progress(arguments) + 2);
+  EXPECT_TRUE(maps_are_being_written(dir, ".tm011.txt.bfm"));
   process.signal(signal_number);
   return process.wait();
 }
@@ -129,6 +140,15 @@ INSTANTIATE_TEST_SUITE_P(
               return run_cavmap(dir, answers);
             },
             2, "", ""},
+        End{"StoppedWithoutTextMap",
+            [](const fs::path& dir) {
+              write_file(dir / "tm011.txt", file_contents(sample).substr(0, 5000) + "1 2 x\n\n");
+              return run_cavmap_with(dir, {"tm011.txt", "--side", "-1", "--no-asc"});
+            },
+            2, "", ""},
+        End{"InterruptWithoutTextMap",
+            [](const fs::path& dir) { return interrupted_without_text_map(dir, SIGINT); }, 1,
+            "Interrupt", ""},
         End{"RefusedOffset",
             [](const fs::path& dir) { return run_cavmap(dir, "tm011.txt\n-1\nx\n"); }, 1,
             "invalid number: incomprehensible list input", ""},
@@ -246,6 +266,74 @@ TEST(OldMaps, NoMapIsMadeWhereNoneWasByARunThatDoesNotComplete) {
   const RunResult result = interrupted_while_writing(dir.path(), SIGINT);
   EXPECT_EQ(result.err, "Interrupt\n");
   EXPECT_EQ(names_in(dir.path()), std::set<std::string>{"tm011.txt"});
+}
+
+// The hidden new files of the maps and their record in a folder.
+std::set<std::string> new_files_in(const fs::path& dir) {
+  std::set<std::string> names;
+  for (const std::string& name : names_in(dir)) {
+    if (name.front() == '.' && name.find(".cavmap-") != std::string::npos) names.insert(name);
+  }
+  return names;
+}
+
+const std::set<std::string> maps_and_table = {"tm011.txt", "tm011.txt.asc", "tm011.txt.bfm",
+                                              "tm011.txt.bfm.json"};
+
+// A run killed outright cannot remove its new files; the next run that completes the same
+// maps does.
+TEST(OldMaps, KilledRunsNewFilesAreRemovedByTheNextRunThatCompletes) {
+  ScratchDir fresh;
+  fs::copy_file(sample, fresh / "tm011.txt");
+  ASSERT_EQ(run_cavmap(fresh.path(), answers).status, 0);
+
+  ScratchDir dir;
+  fs::copy_file(sample, dir / "tm011.txt");
+  write_file(dir / "tm011.txt.bfm", old_binary_map);
+  write_file(dir / "tm011.txt.asc", old_text_map);
+  const RunResult killed = interrupted_while_writing(dir.path(), SIGKILL);
+  EXPECT_EQ(killed.status, 128 + SIGKILL);
+  EXPECT_EQ(new_files_in(dir.path()).size(), 3u);
+  EXPECT_EQ(file_contents(dir / "tm011.txt.bfm"), old_binary_map);
+
+  const RunResult next = run_cavmap(dir.path(), answers);
+  EXPECT_EQ(next.status, 0);
+  EXPECT_EQ(names_in(dir.path()), maps_and_table);
+  EXPECT_EQ(file_contents(dir / "tm011.txt.bfm"), file_contents(fresh / "tm011.txt.bfm"));
+  EXPECT_EQ(file_contents(dir / "tm011.txt.asc"), file_contents(fresh / "tm011.txt.asc"));
+  EXPECT_EQ(file_contents(dir / "tm011.txt.bfm.json"), file_contents(fresh / "tm011.txt.bfm.json"));
+}
+
+// Two conversions of the same table at once: the one that completes first removes a killed
+// run's new files but not those of the other, which is still running; both complete with
+// whole maps.
+TEST(OldMaps, TwoRunsAtOnceNeitherRemovesTheOthersFiles) {
+  ScratchDir dir;
+  fs::copy_file(sample, dir / "tm011.txt");
+  interrupted_while_writing(dir.path(), SIGKILL);
+  const std::set<std::string> killed_runs_files = new_files_in(dir.path());
+  ASSERT_EQ(killed_runs_files.size(), 3u);
+
+  CavmapProcess waiting(dir.path());
+  waiting.type("tm011.txt\n-1\n");
+  ASSERT_TRUE(waiting.wait_for_output("Enter dipole offset"));
+  std::set<std::string> waiting_runs_files = new_files_in(dir.path());
+  for (const std::string& name : killed_runs_files) waiting_runs_files.erase(name);
+  ASSERT_EQ(waiting_runs_files.size(), 3u);
+
+  const RunResult first = run_cavmap_with(dir.path(), {"tm011.txt", "--side", "-1"});
+  EXPECT_EQ(first.status, 0);
+  EXPECT_EQ(new_files_in(dir.path()), waiting_runs_files);
+  const std::string first_binary_map = file_contents(dir / "tm011.txt.bfm");
+  const std::string first_text_map = file_contents(dir / "tm011.txt.asc");
+  EXPECT_EQ(first_binary_map.size(), 4818528u);
+
+  waiting.type("0\n");
+  const RunResult second = waiting.wait();
+  EXPECT_EQ(second.status, 0);
+  EXPECT_EQ(names_in(dir.path()), maps_and_table);
+  EXPECT_EQ(file_contents(dir / "tm011.txt.bfm"), first_binary_map);
+  EXPECT_EQ(file_contents(dir / "tm011.txt.asc"), first_text_map);
 }
 
 TEST(OldMaps, ReadOnlyOldMapOrRecordFailsAtTheFirstWriteAndIsNeverReplaced) {

@@ -72,6 +72,19 @@ INSTANTIATE_TEST_SUITE_P(
                   "cav.txt\n-1\n0\n", "fmt: end of file",
                   "cavmap: the table cav.txt ends in its header, before its first node: it was "
                   "cut short, or it is not a field table."},
+        // A note or a README whose text has "(" in character 5 of a line.
+        WordsCase{"FileThatIsNoTable", "# Cavity notes\n\nRun (cavmap --help) for the options.\n",
+                  false, "cav.txt\n-1\n0\n", "fmt: read unexpected character",
+                  "cavmap: line 3 of cav.txt has \"(\" in character 5, which marks a header "
+                  "parameter, but no parameter follows (a number in characters 6 to 8, a value "
+                  "in characters 13 to 22): the file is not a field table that SHY, SF7 or T7 "
+                  "wrote, or its header is damaged there."},
+        WordsCase{"ParameterValueThatIsNoNumber", "    ( 42)            1\n    ( 43)      n/a\n",
+                  false, "cav.txt\n-1\n0\n", "invalid number: incomprehensible list input",
+                  "cavmap: line 2 of cav.txt has \"(\" in character 5, which marks a header "
+                  "parameter, but no parameter follows (a number in characters 6 to 8, a value "
+                  "in characters 13 to 22): the file is not a field table that SHY, SF7 or T7 "
+                  "wrote, or its header is damaged there."},
         WordsCase{"OffsetIsAWord", "", false, "cav.txt\n-1\nabc\n",
                   "invalid number: incomprehensible list input",
                   "cavmap: the dipole offset must be a number of cm, such as 0, 0.25 or "
@@ -138,11 +151,12 @@ TEST(TableThatCannotBeOpened, UnreadableFileGivesTheSystemsReason) {
 TEST(TableThatCannotBeOpened, MissingFileAndPathThroughAFileStayMissing) {
   ScratchDir dir;
   write_file(dir / "plain", "x");
-  // Named by the whole name field, padding included, as ever.
-  for (const std::string table : {"nosuch/cav.txt  ", "plain/cav.txt   "}) {
-    const RunResult result = run_cavmap(dir.path(), table + "\n-1\n");
+  // A path is named as given, without the padding of the name field: the file is missing,
+  // which says nothing of "this directory".
+  for (const std::string table : {"nosuch/cav.txt", "plain/cav.txt", "/nosuch/cav.txt"}) {
+    const RunResult result = run_cavmap(dir.path(), table + "  \n-1\n");
     EXPECT_EQ(result.status, 2);
-    EXPECT_EQ(last_line(result.out), " File " + table + " does not exist in this directory.\n");
+    EXPECT_EQ(last_line(result.out), " File " + table + " does not exist.\n");
   }
 }
 

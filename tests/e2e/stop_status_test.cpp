@@ -2,6 +2,7 @@
 // with exit status 2, so that a script can tell it from a converted table.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -40,9 +41,10 @@ std::string without_parameter(std::string table, int number) {
 
 struct StopCase {
   const char* story;
-  std::string table;  // the contents of cav.txt
+  std::string table;  // the contents of the table file
   std::string input;  // the dialog's answers
   std::string last_line;
+  std::string file = "cav.txt";  // the table file's name
 };
 
 void PrintTo(const StopCase& c, std::ostream* os) {
@@ -54,16 +56,41 @@ class StopWithAMessage : public ::testing::TestWithParam<StopCase> {};
 TEST_P(StopWithAMessage, EndsWithStatusTwoAndWritesNoMap) {
   ScratchDir dir;
   const StopCase& c = GetParam();
-  write_file(dir / "cav.txt", c.table);
+  write_file(dir / c.file, c.table);
   const RunResult result = run_cavmap(dir.path(), c.input);
   EXPECT_EQ(result.status, 2);
   EXPECT_EQ(result.err, "");
   const std::size_t last = result.out.rfind('\n', result.out.size() - 2);
   EXPECT_EQ(result.out.substr(last + 1), c.last_line + "\n");
-  for (const char* map : {"cav.txt.bfm", "cav.txt.asc", "cav.txt.bfm.json"}) {
-    EXPECT_FALSE(fs::exists(dir / map)) << map;
+  // Nothing is made beside the table, not even a file that was removed again.
+  std::vector<std::string> names;
+  for (const fs::directory_entry& entry : fs::directory_iterator(dir.path())) {
+    names.push_back(entry.path().filename().string());
   }
+  EXPECT_EQ(names, std::vector<std::string>{c.file});
+  EXPECT_EQ(file_contents(dir / c.file), c.table);
 }
+
+// The first records of a binary map, in this machine's byte order, and the first lines of a
+// text map: what a map of cavmap looks like from its start.
+std::string binary_map_start() {
+  std::string bytes;
+  const std::uint32_t length_word = 24;
+  const float record[6] = {0.0f, 0.0f, -1.0f, 0.0f, 0.0f, 0.0f};
+  for (int n = 0; n < 3; ++n) {
+    bytes.append(reinterpret_cast<const char*>(&length_word), 4);
+    bytes.append(reinterpret_cast<const char*>(record), sizeof record);
+    bytes.append(reinterpret_cast<const char*>(&length_word), 4);
+  }
+  return bytes;
+}
+
+const std::string text_map_start =
+    "     0.0000000     0.0000000    -1.0000000     0.0000000     0.0000000     0.0000000\n"
+    "    -0.1250000     0.2500000 *************     0.0000000   -12.5000000     0.0000000\n";
+
+const std::string record_start =
+    "{\n  \"program\": \"cavmap 1.1.0\",\n  \"table\": {\n    \"name\": \"cell.T7\",\n";
 
 // The mapped region starts one line before the end of the build's longitudinal capacity,
 // and the header claims so many radial nodes that the grid cannot grow to them: it keeps
@@ -79,6 +106,25 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         StopCase{"MissingFile", "", "nosuch.txt\n-1\n0\n",
                  " File nosuch.txt       does not exist in this directory."},
+        // A path says no more than that the file is not there: it may be in no folder at all.
+        StopCase{"MissingFileInAnotherFolder", "", "runs/b2/OUTSF7.TXT\n-1\n0\n",
+                 " File runs/b2/OUTSF7.TXT does not exist."},
+        StopCase{"BinaryMapGivenAsTheTable", binary_map_start(), "cell.T7.bfm\n-1\n0\n",
+                 " cell.T7.bfm is a map that cavmap wrote, not a field table: give the table it "
+                 "was made from (cell.T7).",
+                 "cell.T7.bfm"},
+        StopCase{"TextMapGivenAsTheTable", text_map_start, "cell.T7.asc\n-1\n0\n",
+                 " cell.T7.asc is a map that cavmap wrote, not a field table: give the table it "
+                 "was made from (cell.T7).",
+                 "cell.T7.asc"},
+        StopCase{"RecordGivenAsTheTable", record_start, "cell.T7.bfm.json\n-1\n0\n",
+                 " cell.T7.bfm.json is the record of a map that cavmap wrote, not a field table: "
+                 "give the table it was made from (cell.T7).",
+                 "cell.T7.bfm.json"},
+        // A map under a name of its own does not say which table it came from.
+        StopCase{"RenamedMapGivenAsTheTable", binary_map_start(), "cav.txt\n-1\n0\n",
+                 " cav.txt is a map that cavmap wrote, not a field table: give the table it was "
+                 "made from."},
         StopCase{"RefusedSide", header(three_by_three) + nodes_of(three_by_three), "cav.txt\n0\n",
                  " The side must be 1 (upstream half) or -1 (downstream half)."},
         StopCase{"BadRecord",

@@ -4,11 +4,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 namespace cavmap {
 namespace {
@@ -68,16 +70,59 @@ TEST_F(PlatformTest, UniqueFileReplacesAnotherWithItsPermissions) {
 
   EXPECT_EQ(platform::write(opened.file, "new map", 7), 7);
   EXPECT_TRUE(platform::copy_permissions(opened.file, map));
+  // Renamed while open: it stays in use under its new name until it is closed.
+  EXPECT_TRUE(platform::replace(opened.file, first, map));
+  EXPECT_TRUE(platform::in_use_is_seen(opened.file, map));
   platform::close(opened.file);
-  platform::close(other.file);
-  EXPECT_TRUE(platform::replace(first, map));
   EXPECT_EQ(contents(map), "new map");
   EXPECT_EQ(mode_of(map), 0640u);
   EXPECT_FALSE(fs::exists(first));
 
+  platform::close(other.file);
   EXPECT_TRUE(platform::remove(second.c_str()));
   EXPECT_FALSE(fs::exists(second));
   EXPECT_FALSE(platform::remove(second.c_str()));
+}
+
+// A unique file is in use while it is open: it is listed among the names of its prefix, but
+// only removed as a leftover once it is closed. Only regular files are removed.
+TEST_F(PlatformTest, UniqueFileIsRemovedAsALeftoverOnlyOnceClosed) {
+  std::string name;
+  const platform::Opened opened = platform::create_unique(dir_.string(), ".cav.bfm.", name);
+  ASSERT_TRUE(opened.file.is_open());
+  std::ofstream(path(".cav.bfm.other")) << "left by a killed run";
+  ASSERT_EQ(mkfifo(path(".cav.bfm.fifo").c_str(), 0600), 0);
+  std::vector<std::string> listed = platform::names_beginning(dir_.string(), ".cav.bfm.");
+  std::sort(listed.begin(), listed.end());
+  std::vector<std::string> expected = {name, path(".cav.bfm.fifo"), path(".cav.bfm.other")};
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(listed, expected);
+
+  EXPECT_TRUE(platform::in_use_is_seen(opened.file, name));
+  EXPECT_FALSE(platform::remove_unused(name));
+  EXPECT_TRUE(fs::exists(name));
+  EXPECT_TRUE(platform::remove_unused(path(".cav.bfm.other")));
+  EXPECT_FALSE(platform::remove_unused(path(".cav.bfm.fifo")));
+  EXPECT_TRUE(fs::exists(path(".cav.bfm.fifo")));
+  platform::close(opened.file);
+  EXPECT_TRUE(platform::remove_unused(name));
+  EXPECT_EQ(platform::names_beginning(dir_.string(), ".cav.bfm.o"), std::vector<std::string>{});
+
+  // A discarded file is gone, and its lock with it.
+  const platform::Opened dropped = platform::create_unique(dir_.string(), ".cav.asc.", name);
+  platform::discard(dropped.file, name.c_str());
+  EXPECT_FALSE(fs::exists(name));
+}
+
+// Another file of the same name is not the file in use.
+TEST_F(PlatformTest, InUseIsSeenOnlyForTheFileItself) {
+  std::string name;
+  const platform::Opened opened = platform::create_unique(dir_.string(), ".cav.bfm.", name);
+  ASSERT_TRUE(opened.file.is_open());
+  std::ofstream(path("other")) << "x";
+  EXPECT_FALSE(platform::in_use_is_seen(opened.file, path("other")));
+  EXPECT_FALSE(platform::in_use_is_seen(opened.file, path("missing")));
+  platform::close(opened.file);
 }
 
 TEST_F(PlatformTest, NothingIsCreatedInAMissingFolder) {
@@ -88,7 +133,7 @@ TEST_F(PlatformTest, NothingIsCreatedInAMissingFolder) {
   EXPECT_FALSE(platform::create_unique(missing, "x", name).file.is_open());
   EXPECT_FALSE(platform::last_error_text().empty());
   EXPECT_FALSE(platform::copy_permissions(platform::File{}, path("no model")));
-  EXPECT_FALSE(platform::replace(path("no such"), path("target")));
+  EXPECT_FALSE(platform::replace(platform::File{}, path("no such"), path("target")));
 }
 
 }  // namespace

@@ -46,6 +46,23 @@ INSTANTIATE_TEST_SUITE_P(
                    "0.0 15.0 60 /Zmin(cm), Zmax(cm), # of intervals.\n 2856.0 / not used\n"
                    "0.0,0.9,10 /Rmin(cm),Rmax(cm)\n",
                    TableFormat::t7},
+        // Three lines of numbers that are no T7 header are a T7 file when rows of four
+        // numbers follow them (its header has a fault), and are not without such rows.
+        FormatCase{"IncrementCountWithAPointBeforeRows",
+                   "50 70 99.0\n175.7\n0.0 3 19\n1 2 3 4\n5 6 7 8\n", TableFormat::t7},
+        FormatCase{"FourValuesOnTheFirstLineBeforeRows",
+                   "50 70 9 9\n175.7\n0.0 3 19\n\n1 2 3 4 / first row\n", TableFormat::t7},
+        FormatCase{"NullValueInTheHeaderBeforeRows", "50,,70 99\n175.7\n0.0 3 19\n1,2,3,4\n",
+                   TableFormat::t7},
+        FormatCase{"NoIncrementBeforeRows", "50 70 0\n175.7\n0.0 3 19\n1 2 3 4\n", TableFormat::t7},
+        FormatCase{"NumbersBeforeRowsOfThree", "50 70 9 9\n175.7\n0.0 3 19\n1 2 3\n",
+                   TableFormat::shy},
+        FormatCase{"NumbersBeforeARowOfFourAndText",
+                   "50 70 9 9\n175.7\n0.0 3 19\n1 2 3 4\nend of table\n", TableFormat::shy},
+        FormatCase{"WordInTheHeaderBeforeRows", "50 70 99\nfrequency 175.7\n0.0 3 19\n1 2 3 4\n",
+                   TableFormat::shy},
+        FormatCase{"EmptyLineInTheHeaderBeforeRows", "50 70 99\n\n0.0 3 19\n1 2 3 4\n",
+                   TableFormat::shy},
         FormatCase{"IncrementCountWithAPoint", "50 70 99.0\n175.7\n0.0 3 19\n", TableFormat::shy},
         FormatCase{"NoIncrement", "50 70 0\n175.7\n0.0 3 19\n", TableFormat::shy},
         FormatCase{"FourValuesOnTheFirstLine", "50 70 99 1\n175.7\n0.0 3 19\n", TableFormat::shy},

@@ -12,6 +12,7 @@
 #include <iterator>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "session/fatal_failure.h"
 
@@ -170,6 +171,33 @@ TEST_F(StreamTest, MapClosedBeforeItIsPutInPlaceIsDropped) {
   fresh.close();
   // Nothing but the old map: no new map, no file left behind.
   EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
+}
+
+// A map that takes its name removes the new files of the same map that killed runs left,
+// but not those of a conversion still running, nor files of any other form or map.
+TEST_F(StreamTest, MapPutInPlaceRemovesOnlyTheLeftoversOfKilledRuns) {
+  const std::vector<std::string> leftovers = {".cav.bfm.cavmap-abc123", ".cav.bfm.cavmap-XYZ789"};
+  const std::vector<std::string> others = {".cav.bfm.cavmap-abc12", ".cav.bfm.cavmap-ab-123",
+                                           ".cav.bfm.cavmap-abc1234", ".cav.asc.cavmap-abc123",
+                                           "cav.bfm.cavmap-abc123"};
+  for (const std::string& name : leftovers) put_file(path(name.c_str()), "killed");
+  for (const std::string& name : others) put_file(path(name.c_str()), "kept");
+  Stream running(41, 16);
+  running.open_output(path("cav.bfm"));
+  Stream map(41, 16);
+  map.open_output(path("cav.bfm"));
+  map.write("first");
+  map.complete();
+  map.put_in_place();
+  for (const std::string& name : leftovers) EXPECT_FALSE(fs::exists(path(name.c_str()))) << name;
+  for (const std::string& name : others) EXPECT_EQ(contents(path(name.c_str())), "kept") << name;
+
+  running.write("second");
+  running.complete();
+  running.put_in_place();
+  EXPECT_EQ(contents(path("cav.bfm")), "second");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()),
+            static_cast<std::ptrdiff_t>(others.size() + 1));
 }
 
 TEST_F(StreamTest, NewFileIsHiddenAndNeverNamedLikeAMap) {

@@ -1,10 +1,12 @@
 // The Windows platform layer's file operations, run under Wine in a folder it is given:
-// folder names, unique files, replacing a file whole, removing one, the scratch file.
+// folder names, unique files held in use, replacing a file whole, removing one, the scratch
+// file.
 // Exit status 0 when every check holds; each failed check is one line.
 #include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "platform/platform.h"
 
@@ -58,16 +60,27 @@ int main(int argc, char* argv[]) {
   check(platform::folder_of(first) == folder + "\\", "create_unique's folder: " + first);
   check(platform::write_at(made.file, "new map", 7, 0) == 7, "write_at the new file");
   check(platform::copy_permissions(made.file, map), "copy_permissions");
-  // Renamed while still open, as a run may do before it closes its maps.
-  check(platform::replace(first, map), "replace: " + platform::last_error_text());
+  // Renamed while still open, through its handle, as a run does before it closes its maps.
+  check(platform::replace(made.file, first, map), "replace: " + platform::last_error_text());
+  check(platform::in_use_is_seen(made.file, map), "the renamed file is still in use");
   platform::close(made.file);
   check(contents(map) == "new map", "the map holds the new contents: " + contents(map));
   check(!exists(first), "the new file's own name is gone");
-  check(platform::remove(second.c_str()), "remove an open file");
+  // A file in use is listed, but nobody removes it; once closed it is a leftover.
+  const std::vector<std::string> listed = platform::names_beginning(folder, ".out sf7.txt.bfm.");
+  check(listed == std::vector<std::string>{second}, "names_beginning lists the file in use");
+  check(!platform::remove(second.c_str()), "remove a file in use fails");
+  check(!platform::remove_unused(second), "remove_unused leaves a file in use");
   platform::close(other.file);
-  check(!exists(second), "the removed file is gone after its close");
+  check(platform::remove_unused(second), "remove_unused removes a closed file");
+  check(!exists(second), "the removed file is gone");
   check(!platform::remove(second.c_str()), "remove a missing file fails");
-  check(!platform::replace(folder + "\\no such", map), "replace from a missing file fails");
+  std::string third;
+  const platform::Opened dropped = platform::create_unique(folder, ".OUT SF7.TXT.asc.", third);
+  platform::discard(dropped.file, third.c_str());
+  check(!exists(third), "a discarded file is gone");
+  check(!platform::replace(platform::File{}, folder + "\\no such", map),
+        "replace from a missing file fails");
   check(contents(map) == "new map", "a failed replace leaves the map");
 
   // The scratch file: a name in the folder while open, gone when closed.

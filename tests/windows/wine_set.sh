@@ -229,6 +229,10 @@ case_stops() {
     put_in_both "$sample" tm011.txt
     printf 'no table here\n' >"$case_dir/notes.txt"
     put_in_both "$case_dir/notes.txt" notes.txt
+    printf '\030\0\0\0%024d\030\0\0\0' 0 >"$case_dir/cell.T7.bfm"
+    put_in_both "$case_dir/cell.T7.bfm" cell.T7.bfm
+    printf '0 2 2 2\n2856\n0 2 2\n1 2 3 4\n' >"$case_dir/typo.T7"
+    put_in_both "$case_dir/typo.T7" typo.T7
     printf '%b' "$input" >"$case_dir/answers"
     # shellcheck disable=SC2086 # the arguments are split on purpose
     run_linux "$linux" "$case_dir/answers" $args
@@ -241,6 +245,8 @@ missing_table|missing.txt\n-1\n|
 missing_folder||no_such_folder/tm011.txt --side -1
 side_refused|tm011.txt\n2\n|
 not_a_field_table|notes.txt\n-1\n|
+map_given_as_the_table||cell.T7.bfm --side -1
+t7_header_with_a_typo||typo.T7 --side -1
 side_not_a_number|tm011.txt\nabc\n|
 end_of_answers|tm011.txt\n|
 bad_command_line||tm011.txt --side 3
@@ -362,6 +368,70 @@ case_interrupt() {
   done
   expect_status "$windows" 1
   same_run "$linux" "$windows"
+  no_new_maps_left
+}
+
+# The hidden new files of the table's maps and record in a folder, one name a line.
+new_files_in() {
+  (cd "$1" && find . -maxdepth 1 -name '.tm011.txt.*.cavmap-*' | sort)
+}
+
+# A run killed outright (the wine process gets SIGKILL) leaves its hidden new maps and
+# record; the next run that completes the same maps removes them, but not those of a run that is still
+# running, whose handles keep them in use. That run completes too, with whole maps.
+case_killed_run_leftovers() {
+  new_case killed_run_leftovers
+  put_in_both "$sample" tm011.txt
+  run_linux "$linux" "" tm011.txt --side -1
+  local dir=$windows pid waiting before after
+  mkfifo "$dir/answers"
+  start_waiting_run() {  # leaves the run waiting for the offset, its input on descriptor 7
+    (cd "$dir" && exec "$WINE64" "$CAVMAP_EXE" <answers >.waiting.out 2>.waiting.err) &
+    pid=$!
+    exec 7>"$dir/answers"
+    printf 'tm011.txt\n-1\n' >&7
+    for _ in $(seq 1 300); do
+      grep -q 'Enter dipole offset' "$dir/.waiting.out" 2>/dev/null && break
+      sleep 0.1
+    done
+  }
+  start_waiting_run
+  kill -KILL "$pid"
+  wait "$pid" 2>/dev/null
+  exec 7>&-
+  before=$(new_files_in "$dir")
+  [[ $(wc -l <<<"$before") == 3 ]] ||
+    fail "the killed run left [$before], not three new files (maps and record)"
+
+  start_waiting_run
+  waiting=$(comm -13 <(echo "$before") <(new_files_in "$dir"))
+  [[ $(wc -l <<<"$waiting") == 3 ]] ||
+    fail "the waiting run has [$waiting], not three new files (maps and record)"
+  run_windows "$dir" "" tm011.txt --side -1
+  expect_status "$dir" 0
+  after=$(new_files_in "$dir")
+  [[ "$after" == "$waiting" ]] || fail "left after the second run: [$after], not [$waiting]"
+
+  printf '0\n' >&7
+  exec 7>&-
+  wait "$pid"
+  [[ $? == 0 ]] || fail "the waiting run did not complete: $(cat "$dir/.waiting.err")"
+  rm -f "$dir/answers" "$dir/.waiting.out" "$dir/.waiting.err"
+  no_new_maps_left
+  same_maps "$linux" "$windows"
+}
+
+# Without the text map: the same transcript, binary map and record as on Linux, and the old text
+# map removed.
+case_without_text_map() {
+  new_case without_text_map
+  put_in_both "$sample" tm011.txt
+  put_old_maps tm011.txt
+  run_linux "$linux" "" tm011.txt --side -1 --no-asc
+  run_windows "$windows" "" tm011.txt --side -1 --no-asc
+  expect_status "$windows" 0
+  same_run "$linux" "$windows"
+  [[ ! -e "$windows/tm011.txt.asc" ]] || fail "the old text map is still there"
   no_new_maps_left
 }
 
