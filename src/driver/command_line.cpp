@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "grid/field_grid.h"
+#include "platform/std_fill.h"
 
 namespace cavmap {
 namespace {
@@ -46,7 +47,7 @@ struct UsageError {
 template <typename Number>
 bool read_number(std::string_view text, Number& value) {
   if (text.size() > 1 && text.front() == '+' && text[1] != '-') text.remove_prefix(1);
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  const auto [end, error] = fill::from_chars(text.data(), text.data() + text.size(), value);
   return error == std::errc{} && end == text.data() + text.size();
 }
 

@@ -6,6 +6,7 @@
 
 #include "map/text_map_leads.h"
 #include "map/text_map_wide.h"
+#include "platform/std_fill.h"
 
 namespace cavmap {
 namespace {
@@ -27,7 +28,7 @@ constexpr std::uint32_t sign_bit = 0x8000'0000;
 constexpr std::uint32_t infinity_bits = 0x7f80'0000;
 // No float of this magnitude or more fits, whatever its sign; below it the exact scaling in
 // units cannot overflow 64 bits.
-constexpr std::uint32_t first_unfit_bits = std::bit_cast<std::uint32_t>(100000.0f);
+constexpr std::uint32_t first_unfit_bits = fill::bit_cast<std::uint32_t>(100000.0f);
 
 constexpr char zero[] = "    0.0000000";
 constexpr char asterisks[] = "*************";
@@ -49,8 +50,8 @@ static_assert(sizeof zero == field_width + 1 && sizeof asterisks == field_width 
 std::uint64_t magnitude_in_units(float magnitude) {
   constexpr double integer_rounding = 4503599627370496.0;  // 2^52
   const double scaled = static_cast<double>(magnitude) * 1e7;
-  return std::bit_cast<std::uint64_t>(scaled + integer_rounding) -
-         std::bit_cast<std::uint64_t>(integer_rounding);
+  return fill::bit_cast<std::uint64_t>(scaled + integer_rounding) -
+         fill::bit_cast<std::uint64_t>(integer_rounding);
 }
 
 // The eight decimal digits of n < 10^8 as ASCII, in reading order when the word is stored
@@ -76,7 +77,7 @@ void copy_field(const char (&text)[field_width + 1], char* out) {
 }  // namespace
 
 void format_fixed_field(float value, char* out13) {
-  const std::uint32_t bits = std::bit_cast<std::uint32_t>(value);
+  const std::uint32_t bits = fill::bit_cast<std::uint32_t>(value);
   const bool negative = (bits & sign_bit) != 0;
   const std::uint32_t magnitude_bits = bits & ~sign_bit;
   if (magnitude_bits == 0) {  // a zero of either sign, common on the axis and in BZ
@@ -91,7 +92,7 @@ void format_fixed_field(float value, char* out13) {
                out13);
     return;
   }
-  const std::uint64_t units = magnitude_in_units(std::bit_cast<float>(magnitude_bits));
+  const std::uint64_t units = magnitude_in_units(fill::bit_cast<float>(magnitude_bits));
   // A negative value that rounds to zero is written as a plain zero.
   const bool signed_text = negative && units != 0;
   if (units >= (signed_text ? signed_unit_limit : unsigned_unit_limit)) {

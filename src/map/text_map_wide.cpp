@@ -1,10 +1,10 @@
 #include "map/text_map_wide.h"
 
-#include <bit>
 #include <cstdint>
 #include <cstring>
 
 #include "map/text_map_leads.h"
+#include "platform/std_fill.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -18,14 +18,14 @@ namespace {
 // This writer takes components below 10000 in magnitude, whose lead is in the table: their
 // text has at most four digits before the point, and a sign fits. Since no float lies within
 // half a unit (5e-8) of 10000, comparing the bits decides which values round below it.
-constexpr std::int32_t limit_bits = std::bit_cast<std::int32_t>(10000.0f);
+constexpr std::int32_t limit_bits = fill::bit_cast<std::int32_t>(10000.0f);
 static_assert(table_leads * 10 == 10000);
 
 // The largest magnitude that rounds to zero units, below which a negative value loses its
 // sign: the product with 10^7 is exact in double precision and never exactly 0.5.
 constexpr std::int32_t last_zero_bits = [] {
-  std::int32_t bits = std::bit_cast<std::int32_t>(5e-8f) + 4;
-  while (static_cast<double>(std::bit_cast<float>(bits)) * 1e7 >= 0.5) --bits;
+  std::int32_t bits = fill::bit_cast<std::int32_t>(5e-8f) + 4;
+  while (static_cast<double>(fill::bit_cast<float>(bits)) * 1e7 >= 0.5) --bits;
   return bits;
 }();
 

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "platform/std_fill.h"
 #include "session/fatal_failure.h"
 
 namespace cavmap {
@@ -130,7 +131,7 @@ double nearest_double(const Decimal& decimal) {
     for (int i = 0; i < decimal.kept; ++i) *end++ = decimal.digits[i];
     *end++ = 'e';
     end = std::to_chars(end, text + sizeof text, decimal.exponent).ptr;
-    const auto [ptr, error] = std::from_chars(text, end, value);
+    const auto [ptr, error] = fill::from_chars(text, end, value);
     if (error == std::errc::result_out_of_range) value = magnitude > 0 ? infinity : 0.0;
   }
   return decimal.negative ? -value : value;

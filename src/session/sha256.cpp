@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/platform.h"
+
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
 #endif
@@ -161,10 +163,13 @@ bool sha256_instructions_available() {
 }
 
 Sha256Kind best_sha256() {
+  if (platform::host_sha256_available()) return Sha256Kind::host;
   return sha256_instructions_available() ? Sha256Kind::hardware : Sha256Kind::portable;
 }
 
-Sha256::Sha256(Sha256Kind kind) : kind_(kind), state_(initial_state) {}
+Sha256::Sha256(Sha256Kind kind) : kind_(kind), state_(initial_state) {
+  if (kind_ == Sha256Kind::host && !platform::host_sha256_begin()) kind_ = Sha256Kind::portable;
+}
 
 void Sha256::compress(const unsigned char* blocks, std::size_t count) {
   if (kind_ == Sha256Kind::hardware && sha256_instructions_available()) {
@@ -177,6 +182,10 @@ void Sha256::compress(const unsigned char* blocks, std::size_t count) {
 void Sha256::update(std::string_view bytes) {
   const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
   std::size_t size = bytes.size();
+  if (kind_ == Sha256Kind::host) {
+    platform::host_sha256_update(data, size);
+    return;
+  }
   length_ += size;
   if (pending_size_ > 0) {
     const std::size_t taken = std::min(size, block_size - pending_size_);
@@ -198,6 +207,12 @@ void Sha256::update(std::string_view bytes) {
 }
 
 Sha256::Digest Sha256::finish() {
+  if (kind_ == Sha256Kind::host) {
+    Digest digest;
+    platform::host_sha256_finish(digest.data());
+    kind_ = Sha256Kind::portable;
+    return digest;
+  }
   // The padding: a 1 bit, zeros up to 8 bytes before a block's end, then the length in bits.
   const std::uint64_t bits = length_ * 8;
   std::array<unsigned char, 2 * block_size> tail{};

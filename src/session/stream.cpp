@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/std_fill.h"
 #include "session/fatal_failure.h"
 
 namespace cavmap {
@@ -17,7 +18,7 @@ std::string file_name_of(std::string_view name_field) {
 Stream::Stream(int unit, std::size_t buffer_size)
     // Left uninitialised: a page of the buffer is only touched when bytes go into it.
     : unit_(unit),
-      buf_(std::make_unique_for_overwrite<char[]>(buffer_size)),
+      buf_(fill::make_unique_for_overwrite<char[]>(buffer_size)),
       capacity_(buffer_size) {}
 
 Stream::~Stream() {

@@ -127,6 +127,51 @@ TEST(DecimalNumber, RoundsLikeTheWholeTextOnMidpointsOfAnyLength) {
   }
 }
 
+// Short numbers, as the tables write them, are scaled exactly where one rounding allows it;
+// the C library's conversion of the same text is the oracle, over random digits and
+// exponents on both sides of the short path's limits.
+TEST(DecimalNumber, ShortNumbersRoundAsTheCLibraryDoes) {
+  std::mt19937_64 random(22);
+  char text[64];
+  for (int n = 0; n < 400000; ++n) {
+    const int digits = std::uniform_int_distribution<int>(1, 17)(random);
+    const int exponent = std::uniform_int_distribution<int>(-30, 30)(random);
+    std::string mantissa;
+    for (int i = 0; i < digits; ++i) {
+      mantissa.push_back(static_cast<char>('0' + std::uniform_int_distribution<int>(0, 9)(random)));
+    }
+    std::snprintf(text, sizeof text, "%s%s.%sE%d", n % 2 ? "-" : "", mantissa.substr(0, 1).c_str(),
+                  mantissa.substr(1).c_str(), exponent);
+    const auto number = DecimalNumber::parse(text);
+    ASSERT_TRUE(number) << text;
+    ASSERT_EQ(number->nearest_float(), std::strtof(text, nullptr)) << text;
+    ASSERT_EQ(number->nearest_double(), std::strtod(text, nullptr)) << text;
+  }
+}
+
+// Fifteen digits whose nearest double lies on the midpoint between two floats: rounding that
+// double again would go to the even float, where the decimal itself may lie nearer the other.
+TEST(DecimalNumber, ShortNumbersOnAFloatMidpointRoundOnce) {
+  std::mt19937_64 random(24);
+  char text[64];
+  int rounded_twice_would_differ = 0;
+  for (int n = 0; n < 200000; ++n) {
+    const float below = std::ldexp(std::uniform_real_distribution<float>(1.0f, 2.0f)(random),
+                                   std::uniform_int_distribution<int>(40, 120)(random));
+    const double midpoint =
+        (static_cast<double>(below) +
+         static_cast<double>(std::nextafter(below, std::numeric_limits<float>::infinity()))) /
+        2;
+    std::snprintf(text, sizeof text, "%.14E", midpoint);
+    if (std::strtod(text, nullptr) != midpoint) continue;
+    const auto number = DecimalNumber::parse(text);
+    ASSERT_TRUE(number) << text;
+    ASSERT_EQ(number->nearest_float(), std::strtof(text, nullptr)) << text;
+    if (std::strtof(text, nullptr) != static_cast<float>(midpoint)) ++rounded_twice_would_differ;
+  }
+  EXPECT_GT(rounded_twice_would_differ, 100);
+}
+
 class Rows : public test::FieldFileTest {
  protected:
   std::vector<RowRead> read_rows(const std::string& file, std::size_t per_row,

@@ -6,7 +6,8 @@
 #   wine_set.sh setup|cleanup|CASE
 #
 # Environment (set by tests/windows/CMakeLists.txt): CAVMAP_EXE (cavmap.exe), KERNEL_CHECK
-# (kernel_check.exe), PLATFORM_CHECK (platform_check.exe), WINE64,
+# (kernel_check.exe), PLATFORM_CHECK (platform_check.exe), CAVMAP_PAGE (the page the zip
+# carries when it exists), WINE64,
 # WINESERVER, SOURCE_DIR, STATE_DIR (where the set keeps the name of its Wine prefix and
 # the cases' folders). setup makes a Wine prefix in a temporary folder, starts its server
 # and builds the Linux program and table generator in SOURCE_DIR/build (the default preset,
@@ -447,13 +448,15 @@ case_platform_files() {
 }
 
 # The Windows release archive: the program converts the sample it comes with, and the
-# package beside it checks the map with python -m cavmap_plot.
+# package beside it checks the map with python -m cavmap_plot. The page cavmap.html lies
+# beside the program when the web build has made it (CAVMAP_PAGE), and the packing says
+# whether it does.
 case_release_archive() {
   new_case release_archive
   local windows_build version
   windows_build=$(dirname "$CAVMAP_EXE")
   version=$("$linux_cavmap" --version | awk '{print $2; exit}')
-  (cd "$windows_build" && cpack -B "$case_dir/packages" >/dev/null) || fail "cpack"
+  (cd "$windows_build" && cpack -B "$case_dir/packages" >"$case_dir/packing" 2>&1) || fail "cpack"
   local zip=$case_dir/packages/cavmap-$version-win64.zip
   [[ -f "$zip" ]] || {
     fail "no zip: $(ls "$case_dir/packages")"
@@ -465,6 +468,15 @@ case_release_archive() {
   for file in cavmap.exe README.md docs/windows.md tm011.txt cavmap_plot/__main__.py; do
     [[ -f "$folder/$file" ]] || fail "$file is not in the zip"
   done
+  if [[ -f "${CAVMAP_PAGE:-}" ]]; then
+    grep -qF "The page cavmap.html is included" "$case_dir/packing" ||
+      fail "the packing does not say that the page is included"
+    cmp -s "$CAVMAP_PAGE" "$folder/cavmap.html" || fail "cavmap.html in the zip is not $CAVMAP_PAGE"
+  else
+    grep -qF "The page cavmap.html is not included" "$case_dir/packing" ||
+      fail "the packing does not say that the page is left out"
+    [[ ! -e "$folder/cavmap.html" ]] || fail "the zip has a page that was not built"
+  fi
   run_windows "$folder" "" tm011.txt --side -1
   expect_status "$folder" 0
   (cd "$folder" && /usr/bin/python3 -m cavmap_plot --check tm011.txt.bfm >/dev/null) ||

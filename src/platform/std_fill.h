@@ -1,0 +1,169 @@
+// Standard calls that not every C++ library has yet: the number conversions of <charconv>
+// for floating point, std::bit_cast and std::make_unique_for_overwrite (the libc++ of
+// Debian's emscripten, which builds the browser module, lacks all three). Each call here is
+// the standard one where the library has it, and otherwise an equivalent with the same
+// results, so the phases call these and never ask which library they were built with.
+#pragma once
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <system_error>
+#include <type_traits>
+#include <version>
+
+#if defined(__cpp_lib_bit_cast)
+#include <bit>
+#endif
+
+namespace cavmap::fill {
+
+// std::bit_cast, or the compiler's own form of it, which std::bit_cast is made of.
+#if defined(__cpp_lib_bit_cast)
+using std::bit_cast;
+#else
+template <typename To, typename From>
+requires(sizeof(To) == sizeof(From) && std::is_trivially_copyable_v<To> &&
+         std::is_trivially_copyable_v<From>) constexpr To bit_cast(const From& from) noexcept {
+  return __builtin_bit_cast(To, from);
+}
+#endif
+
+// std::make_unique_for_overwrite for an array: its elements are left uninitialised.
+template <typename T>
+requires std::is_unbounded_array_v<T> std::unique_ptr<T> make_unique_for_overwrite(
+    std::size_t size) {
+#if defined(__cpp_lib_smart_ptr_for_overwrite)
+  return std::make_unique_for_overwrite<T>(size);
+#else
+  return std::unique_ptr<T>(new std::remove_extent_t<T>[size]);
+#endif
+}
+
+namespace detail {
+
+inline bool is_digit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+inline char lower(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// Whether [p, last) begins with `word`, in any case.
+inline bool begins_with(const char* p, const char* last, const char* word) {
+  for (; *word != '\0'; ++p, ++word) {
+    if (p == last || lower(*p) != *word) return false;
+  }
+  return true;
+}
+
+// What std::from_chars reads of [first, last) in its general format: the end of the
+// longest prefix that is a number (nullptr when there is none), whether it is an infinity
+// or a NaN, and whether it has a digit that is not zero.
+struct Spelling {
+  const char* end = nullptr;
+  bool infinity_or_nan = false;
+  bool nonzero_digit = false;
+};
+
+// The pattern is strtod's without leading blanks, a plus sign or hexadecimal: an optional
+// minus, digits with an optional point (at least one digit on either side of it), an
+// optional exponent (e or E, an optional sign and at least one digit), or inf, infinity,
+// nan and nan(letters, digits and underscores), in any case.
+inline Spelling read_spelling(const char* first, const char* last) {
+  Spelling spelling;
+  const char* p = first;
+  if (p != last && *p == '-') ++p;
+  if (begins_with(p, last, "inf")) {
+    spelling.end = begins_with(p, last, "infinity") ? p + 8 : p + 3;
+    spelling.infinity_or_nan = true;
+    return spelling;
+  }
+  if (begins_with(p, last, "nan")) {
+    p += 3;
+    spelling.end = p;
+    spelling.infinity_or_nan = true;
+    if (p != last && *p == '(') {
+      const char* q = p + 1;
+      while (q != last && (is_digit(*q) || (lower(*q) >= 'a' && lower(*q) <= 'z') || *q == '_')) {
+        ++q;
+      }
+      if (q != last && *q == ')') spelling.end = q + 1;
+    }
+    return spelling;
+  }
+  bool any_digit = false;
+  for (; p != last && is_digit(*p); ++p) {
+    any_digit = true;
+    spelling.nonzero_digit = spelling.nonzero_digit || *p != '0';
+  }
+  if (p != last && *p == '.') {
+    ++p;
+    for (; p != last && is_digit(*p); ++p) {
+      any_digit = true;
+      spelling.nonzero_digit = spelling.nonzero_digit || *p != '0';
+    }
+  }
+  if (!any_digit) return spelling;
+  spelling.end = p;
+  if (p != last && (*p == 'e' || *p == 'E')) {
+    const char* q = p + 1;
+    if (q != last && (*q == '+' || *q == '-')) ++q;
+    if (q != last && is_digit(*q)) {
+      while (q != last && is_digit(*q)) ++q;
+      spelling.end = q;
+    }
+  }
+  return spelling;
+}
+
+// std::from_chars for float and double through the C library's exact conversion, given
+// only the characters std::from_chars would read, and with its results: a value that
+// overflows to an infinity or underflows to zero is out of range and leaves `value` as it
+// was.
+template <typename T>
+std::from_chars_result from_chars_by_c_library(const char* first, const char* last, T& value) {
+  const Spelling spelling = read_spelling(first, last);
+  if (spelling.end == nullptr) return {first, std::errc::invalid_argument};
+  // A number in the tables and on the command line is short; a longer one is copied whole.
+  char short_text[64];
+  const std::size_t length = static_cast<std::size_t>(spelling.end - first);
+  std::unique_ptr<char[]> long_text;
+  char* text = short_text;
+  if (length >= sizeof short_text) {
+    long_text = std::unique_ptr<char[]>(new char[length + 1]);
+    text = long_text.get();
+  }
+  std::memcpy(text, first, length);
+  text[length] = '\0';
+  T read{};
+  if constexpr (std::is_same_v<T, float>) {
+    read = std::strtof(text, nullptr);
+  } else {
+    read = std::strtod(text, nullptr);
+  }
+  if (!spelling.infinity_or_nan && (std::isinf(read) || (read == 0 && spelling.nonzero_digit))) {
+    return {spelling.end, std::errc::result_out_of_range};
+  }
+  value = read;
+  return {spelling.end, std::errc{}};
+}
+
+}  // namespace detail
+
+// std::from_chars of an integer, a float or a double, in its default (general) format.
+template <typename T>
+requires std::is_arithmetic_v<T> std::from_chars_result from_chars(const char* first,
+                                                                   const char* last, T& value) {
+  if constexpr (requires { std::from_chars(first, last, value); }) {
+    return std::from_chars(first, last, value);
+  } else {
+    static_assert(std::is_same_v<T, float> || std::is_same_v<T, double>);
+    return detail::from_chars_by_c_library(first, last, value);
+  }
+}
+
+}  // namespace cavmap::fill

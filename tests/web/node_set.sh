@@ -1,0 +1,316 @@
+#!/usr/bin/env bash
+# The WebAssembly module under node, case by case against the Linux program of the same
+# sources: for the same table and answers, the same transcript, the same report on standard
+# error, the same exit status and the same maps, byte for byte.
+#
+#   node_set.sh setup|CASE
+#
+# Environment (set by tests/web/CMakeLists.txt): NODE, CAVMAP_JS (the module), SOURCE_DIR,
+# STATE_DIR (where the cases' folders go). setup builds the Linux program and the table
+# generator in SOURCE_DIR/build (the default preset, configured when it is not).
+set -uo pipefail
+
+: "${NODE:?}" "${CAVMAP_JS:?}" "${SOURCE_DIR:?}" "${STATE_DIR:?}"
+linux_build=$SOURCE_DIR/build
+linux_cavmap=$linux_build/cavmap
+fieldgen=$linux_build/samples/cavmap_fieldgen
+sample=$SOURCE_DIR/samples/tm011.txt
+
+fail() {
+  echo "FAIL: $*" >&2
+  failures=$((failures + 1))
+}
+failures=0
+
+# run_linux DIR INPUT ARGS... and run_node DIR INPUT ARGS...: the program in DIR with
+# standard input from the file INPUT ("" for none), leaving DIR/.out, DIR/.err and
+# DIR/.status.
+run_linux() {
+  local dir=$1 input=$2
+  shift 2
+  (cd "$dir" && "$linux_cavmap" "$@" <"${input:-/dev/null}" >.out 2>.err)
+  echo $? >"$dir/.status"
+}
+
+run_node() {
+  local dir=$1 input=$2
+  shift 2
+  (cd "$dir" && "$NODE" "$CAVMAP_JS" "$@" <"${input:-/dev/null}" >.out 2>.err)
+  echo $? >"$dir/.status"
+}
+
+# Every map and every record of the two runs, compared byte for byte.
+same_maps() {
+  local linux=$1 web=$2
+  local linux_maps web_maps
+  linux_maps=$(cd "$linux" && find . -name '*.bfm' -o -name '*.asc' -o -name '*.bfm.json' | sort)
+  web_maps=$(cd "$web" && find . -name '*.bfm' -o -name '*.asc' -o -name '*.bfm.json' | sort)
+  [[ "$linux_maps" == "$web_maps" ]] ||
+    fail "different maps: Linux [$linux_maps] node [$web_maps]"
+  local map
+  while IFS= read -r map; do
+    [[ -z "$map" ]] || cmp -s "$linux/$map" "$web/$map" || fail "map $map differs"
+  done <<<"$linux_maps"
+}
+
+same_status() {
+  local linux_status web_status
+  linux_status=$(cat "$1/.status")
+  web_status=$(cat "$2/.status")
+  [[ "$linux_status" == "$web_status" ]] ||
+    fail "exit status: Linux $linux_status, node $web_status"
+}
+
+# The whole run compared: transcript, standard error, status, maps.
+same_run() {
+  local linux=$1 web=$2
+  cmp -s "$linux/.out" "$web/.out" || {
+    fail "transcripts differ"
+    diff "$linux/.out" "$web/.out" | head -20 >&2
+  }
+  cmp -s "$linux/.err" "$web/.err" || {
+    fail "standard error differs"
+    diff "$linux/.err" "$web/.err" | head -20 >&2
+  }
+  same_status "$linux" "$web"
+  same_maps "$linux" "$web"
+}
+
+expect_status() {
+  local dir=$1 status=$2
+  [[ "$(cat "$dir/.status")" == "$status" ]] || fail "exit status $(cat "$dir/.status"), not $status"
+}
+
+# Old maps of the table's name in both folders, to be replaced whole or kept as they are.
+put_old_maps() {  # put_old_maps TABLE
+  local dir
+  for dir in "$linux" "$web"; do
+    printf 'an old binary map, longer than nothing\n' >"$dir/$1.bfm"
+    printf 'an old text map\n' >"$dir/$1.asc"
+  done
+}
+
+old_maps_kept() {  # old_maps_kept TABLE
+  grep -q 'old binary map' "$web/$1.bfm" || fail "the old binary map was changed"
+  grep -q 'old text map' "$web/$1.asc" || fail "the old text map was changed"
+}
+
+# No new map is left under the name it was written under before it took the map's name.
+no_new_maps_left() {
+  local left
+  left=$(find "$linux" "$web" -name '*.cavmap-*')
+  [[ -z "$left" ]] || fail "new maps left behind: $left"
+}
+
+# A folder for each program, each holding a copy of the case's files.
+new_case() {
+  case_dir=$STATE_DIR/cases/$1
+  rm -rf "$case_dir"
+  mkdir -p "$case_dir/linux" "$case_dir/web"
+  linux=$case_dir/linux
+  web=$case_dir/web
+}
+
+put_in_both() {  # put_in_both SOURCE NAME
+  cp "$1" "$linux/$2"
+  cp "$1" "$web/$2"
+}
+
+# --- Cases ---
+
+case_sample_by_dialog() {
+  new_case sample_by_dialog
+  put_in_both "$sample" tm011.txt
+  printf 'tm011.txt\n-1\n0\n' >"$case_dir/answers"
+  run_linux "$linux" "$case_dir/answers"
+  run_node "$web" "$case_dir/answers"
+  expect_status "$web" 0
+  same_run "$linux" "$web"
+}
+
+# Over old maps of the same names, which the new maps replace whole.
+case_sample_by_command_line() {
+  new_case sample_by_command_line
+  put_in_both "$sample" tm011.txt
+  put_old_maps tm011.txt
+  run_linux "$linux" "" tm011.txt --side 1 --offset 0.25
+  run_node "$web" "" tm011.txt --side 1 --offset 0.25
+  expect_status "$web" 0
+  same_run "$linux" "$web"
+  no_new_maps_left
+}
+
+case_sf7_in_mm_with_crlf() {
+  new_case sf7_in_mm_with_crlf
+  "$fieldgen" --format sf7 --units mm --crlf --nr 31 --nz 121 --output "$case_dir/OUTSF7.TXT" ||
+    fail "fieldgen"
+  grep -q $'\r$' "$case_dir/OUTSF7.TXT" || fail "the table has no CR LF line ends"
+  put_in_both "$case_dir/OUTSF7.TXT" OUTSF7.TXT
+  printf 'OUTSF7.TXT\r\n-1\r\n0\r\n' >"$case_dir/answers"
+  run_linux "$linux" "$case_dir/answers"
+  run_node "$web" "$case_dir/answers"
+  expect_status "$web" 0
+  same_run "$linux" "$web"
+}
+
+case_t7_file() {
+  new_case t7_file
+  "$fieldgen" --format t7 --output "$case_dir/CAV.T7" || fail "fieldgen"
+  put_in_both "$case_dir/CAV.T7" CAV.T7
+  run_linux "$linux" "" CAV.T7 --side -1
+  run_node "$web" "" CAV.T7 --side -1
+  expect_status "$web" 0
+  same_run "$linux" "$web"
+}
+
+# Beyond the default grid of 80 x 500 nodes: the grid grows with the table in both.
+case_table_beyond_the_default_grid() {
+  new_case table_beyond_the_default_grid
+  "$fieldgen" --format sf7 --nr 90 --nz 640 --output "$case_dir/big.sf7" || fail "fieldgen"
+  put_in_both "$case_dir/big.sf7" big.sf7
+  run_linux "$linux" "" big.sf7 --side -1
+  run_node "$web" "" big.sf7 --side -1
+  expect_status "$linux" 0
+  same_run "$linux" "$web"
+}
+
+# Blanks in the folders and in the table's name: the maps go beside the table under its
+# whole name, whether it is typed in the dialog or given on the command line.
+case_names_with_blanks() {
+  new_case names_with_blanks
+  local dir
+  for dir in "$linux" "$web"; do
+    mkdir -p "$dir/my cells/buncher 2" "$dir/other"
+    cp "$sample" "$dir/my cells/buncher 2/OUT SF7.TXT"
+  done
+  printf 'other/../my cells/buncher 2/OUT SF7.TXT\n-1\n0\n' >"$case_dir/answers"
+  run_linux "$linux" "$case_dir/answers"
+  run_node "$web" "$case_dir/answers"
+  expect_status "$web" 0
+  same_run "$linux" "$web"
+  [[ -z "$(ls -A "$web/other")" ]] || fail "something was written in other/"
+
+  rm -f "$linux/my cells/buncher 2/"*.bfm "$linux/my cells/buncher 2/"*.asc \
+    "$web/my cells/buncher 2/"*.bfm "$web/my cells/buncher 2/"*.asc
+  run_linux "$linux/other" "" "$linux/my cells/buncher 2/OUT SF7.TXT" --side 1
+  run_node "$web/other" "" "$web/my cells/buncher 2/OUT SF7.TXT" --side 1
+  expect_status "$web/other" 0
+  same_status "$linux/other" "$web/other"
+  # The transcripts name the table by its whole path, which differs between the folders.
+  cmp -s <(sed "s|$linux|DIR|g" "$linux/other/.out") <(sed "s|$web|DIR|g" "$web/other/.out") ||
+    fail "transcripts differ"
+  same_maps "$linux" "$web"
+}
+
+# Every kind of stop, with its status, over old maps: the same words, and the old maps kept.
+case_stops() {
+  local name input args
+  while IFS='|' read -r name input args; do
+    new_case "stops/$name"
+    put_in_both "$sample" tm011.txt
+    printf 'no table here\n' >"$case_dir/notes.txt"
+    put_in_both "$case_dir/notes.txt" notes.txt
+    # A node record of the sample with a word where a number belongs.
+    sed '39s/1\.97119E+01/abc/' "$sample" >"$case_dir/bad.txt"
+    put_in_both "$case_dir/bad.txt" bad.txt
+    "$fieldgen" --format sf7 --nr 11 --nz 21 --output "$case_dir/full.sf7" || fail "fieldgen"
+    head -n 60 "$case_dir/full.sf7" >"$case_dir/short.sf7"
+    put_in_both "$case_dir/short.sf7" short.sf7
+    put_old_maps tm011.txt
+    put_old_maps bad.txt
+    put_old_maps short.sf7
+    printf '%b' "$input" >"$case_dir/answers"
+    # shellcheck disable=SC2086 # the arguments are split on purpose
+    run_linux "$linux" "$case_dir/answers" $args
+    # shellcheck disable=SC2086
+    run_node "$web" "$case_dir/answers" $args
+    same_run "$linux" "$web"
+    [[ "$(cat "$web/.status")" != 0 ]] || fail "$name ended with status 0"
+    old_maps_kept tm011.txt
+    old_maps_kept bad.txt
+    old_maps_kept short.sf7
+    no_new_maps_left
+  done <<'EOF'
+missing_table|missing.txt\n-1\n|
+missing_folder||no_such_folder/tm011.txt --side -1
+side_refused|tm011.txt\n2\n|
+not_a_field_table|notes.txt\n-1\n|
+bad_record||bad.txt --side -1
+table_ends_early||short.sf7 --side 1
+side_not_a_number|tm011.txt\nabc\n|
+end_of_answers|tm011.txt\n|
+end_of_answers_at_the_offset|tm011.txt\n-1\n|
+bad_command_line||tm011.txt --side 3
+offset_not_a_number||tm011.txt --side -1 --offset 1e
+EOF
+}
+
+# A write that fails (the file size limit stands for a full disk): the failure report, the
+# old maps left as they were and no new map left behind, as on Linux.
+case_failed_write() {
+  new_case failed_write
+  put_in_both "$sample" tm011.txt
+  put_old_maps tm011.txt
+  (trap '' XFSZ; ulimit -f 2048; run_linux "$linux" "" tm011.txt --side -1)
+  (trap '' XFSZ; ulimit -f 2048; run_node "$web" "" tm011.txt --side -1)
+  expect_status "$web" 1
+  grep -q '^write: ' "$web/.err" || fail "no failure report"
+  same_run "$linux" "$web"
+  old_maps_kept tm011.txt
+  no_new_maps_left
+}
+
+# The scratch file lies in the folder named by TMPDIR and is gone after the run; a folder
+# that does not exist is the failure report that names the file.
+case_scratch_in_tmpdir() {
+  new_case scratch_in_tmpdir
+  put_in_both "$sample" tm011.txt
+  mkdir -p "$case_dir/scratch"
+  (TMPDIR=$case_dir/scratch run_linux "$linux" "" tm011.txt --side -1)
+  (TMPDIR=$case_dir/scratch run_node "$web" "" tm011.txt --side -1)
+  expect_status "$web" 0
+  same_run "$linux" "$web"
+  [[ -z "$(ls -A "$case_dir/scratch")" ]] || fail "left in the scratch folder: $(ls -A "$case_dir/scratch")"
+
+  rm -f "$linux"/*.bfm "$linux"/*.asc "$web"/*.bfm "$web"/*.asc
+  (TMPDIR=$case_dir/scratch/missing run_linux "$linux" "" tm011.txt --side -1)
+  (TMPDIR=$case_dir/scratch/missing run_node "$web" "" tm011.txt --side -1)
+  expect_status "$web" 1
+  grep -qF "apparent state: unit 60 named $case_dir/scratch/missing/cavmap" "$web/.err" ||
+    fail "the report does not name the scratch file in TMPDIR: $(cat "$web/.err")"
+  same_run "$linux" "$web"
+}
+
+# The words of --help and --version, and the usage of a command line without a table.
+case_help_and_version() {
+  local args
+  for args in --help --version "--side -1"; do
+    new_case "help_and_version/${args// /_}"
+    # shellcheck disable=SC2086
+    run_linux "$linux" "" $args
+    # shellcheck disable=SC2086
+    run_node "$web" "" $args
+    same_run "$linux" "$web"
+  done
+}
+
+# --- Set-up ---
+
+setup() {
+  mkdir -p "$STATE_DIR"
+  # Always built (at once when it is up to date), so it is the program of these sources.
+  echo "Building the Linux program for the comparisons in $linux_build"
+  (cd "$SOURCE_DIR" && { [[ -f build/CMakeCache.txt ]] || cmake --preset default >/dev/null; } &&
+    cmake --build build -j2 --target cavmap cavmap_fieldgen >/dev/null)
+}
+
+action=${1:?setup or a case}
+case $action in
+  setup) setup ;;
+  *)
+    "case_$action"
+    status=$?
+    ((failures == 0 && status == 0)) || exit 1
+    echo "passed: $action"
+    ;;
+esac

@@ -1,0 +1,403 @@
+// The page cavmap.html in headless Chromium, used as a person uses it: opened from disk, a
+// table picked, the half of the cavity chosen, Convert clicked, the maps downloaded. The
+// downloads must be the Linux program's maps byte for byte, and no request may leave the
+// page: every request but the page's own file, data: and blob: URLs is counted, and none
+// may come.
+//
+//   node page_test.mjs CASE
+//
+// Environment (set by tests/web/CMakeLists.txt): PAGE (build-web/cavmap.html), CHROMIUM,
+// SOURCE_DIR (the Linux program and table generator are in SOURCE_DIR/build), STATE_DIR
+// (where the cases' folders go). SCREENSHOT names a PNG file for the picture of a finished
+// conversion that the case converts_the_sample takes (docs/page.png).
+import { execFileSync, spawnSync } from 'node:child_process';
+import { createHash } from 'node:crypto';
+import fs from 'node:fs';
+import path from 'node:path';
+import { pathToFileURL } from 'node:url';
+
+const SKIP = 77;
+const { PAGE, CHROMIUM, SOURCE_DIR, STATE_DIR } = process.env;
+for (const [name, value] of Object.entries({ PAGE, CHROMIUM, SOURCE_DIR, STATE_DIR })) {
+  if (!value) throw new Error(`${name} is not set`);
+}
+const linuxCavmap = path.join(SOURCE_DIR, 'build', 'cavmap');
+const fieldgen = path.join(SOURCE_DIR, 'build', 'samples', 'cavmap_fieldgen');
+const sample = path.join(SOURCE_DIR, 'samples', 'tm011.txt');
+const pageUrl = pathToFileURL(PAGE).href;
+
+let puppeteer;
+try {
+  puppeteer = (await import('puppeteer-core')).default;
+} catch {
+  console.log('SKIP: puppeteer-core is not installed (PUPPETEER_SKIP_DOWNLOAD=1 npm ci in ' +
+              `${SOURCE_DIR})`);
+  process.exit(SKIP);
+}
+if (!fs.existsSync(CHROMIUM)) {
+  console.log(`SKIP: no Chromium at ${CHROMIUM}`);
+  process.exit(SKIP);
+}
+
+let failures = 0;
+function check(condition, message) {
+  if (!condition) {
+    console.error(`FAIL: ${message}`);
+    failures += 1;
+  }
+}
+
+function sha256(bytes) {
+  return createHash('sha256').update(bytes).digest('hex');
+}
+
+function newCase(name) {
+  const dir = path.join(STATE_DIR, 'cases', name);
+  fs.rmSync(dir, { recursive: true, force: true });
+  fs.mkdirSync(dir, { recursive: true });
+  return dir;
+}
+
+// The Linux program on a copy of the table in a folder of its own, with the command line
+// the page gives it: its transcript, standard error, status and maps (name -> bytes).
+function linuxRun(dir, table, name, side, offset = '0') {
+  const runs = path.join(dir, 'linux');
+  fs.mkdirSync(runs, { recursive: true });
+  const folder = path.join(runs, String(fs.readdirSync(runs).length));
+  fs.mkdirSync(folder);
+  fs.copyFileSync(table, path.join(folder, name));
+  const run = spawnSync(linuxCavmap, ['--side', side, '--offset', offset, '--', name],
+                        { cwd: folder, stdio: ['ignore', 'pipe', 'pipe'] });
+  const maps = {};
+  for (const file of fs.readdirSync(folder)) {
+    if (file !== name) maps[file] = fs.readFileSync(path.join(folder, file));
+  }
+  return { out: run.stdout.toString(), err: run.stderr.toString(), status: run.status, maps };
+}
+
+// Chromium as the tests run it: headless, nothing of its own on the network, a new empty
+// profile, and downloads going to a folder of the case.
+async function openPage(dir, { width = 1280, height = 800 } = {}) {
+  const profile = fs.mkdtempSync(path.join(dir, 'profile-'));
+  const browser = await puppeteer.launch({
+    executablePath: CHROMIUM,
+    ignoreDefaultArgs: true,
+    args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
+           '--disable-background-networking', '--disable-component-update', '--disable-sync',
+           `--user-data-dir=${profile}`, 'about:blank'],
+    defaultViewport: { width, height },
+  });
+  const page = await browser.newPage();
+  const requests = [];
+  await page.setRequestInterception(true);
+  page.on('request', (request) => {
+    const url = request.url();
+    if (url !== pageUrl && !url.startsWith('data:') && !url.startsWith('blob:')) {
+      requests.push(url);
+    }
+    request.continue();
+  });
+  // The worker's requests, if it made any, go through the same count.
+  browser.on('targetcreated', async (target) => {
+    if (target.type() === 'worker') {
+      const session = await target.createCDPSession().catch(() => null);
+      if (!session) return;
+      session.on('Network.requestWillBeSent', ({ request }) => {
+        if (!request.url.startsWith('data:') && !request.url.startsWith('blob:')) {
+          requests.push(request.url);
+        }
+      });
+      await session.send('Network.enable').catch(() => {});
+    }
+  });
+  const pageErrors = [];
+  page.on('pageerror', (error) => pageErrors.push(String(error)));
+  page.on('console', (message) => { if (message.type() === 'error') pageErrors.push(message.text()); });
+  const downloads = path.join(dir, 'downloads');
+  fs.mkdirSync(downloads, { recursive: true });
+  const cdp = await page.createCDPSession();
+  await cdp.send('Browser.setDownloadBehavior',
+                 { behavior: 'allow', downloadPath: downloads, eventsEnabled: true });
+  const started = performance.now();
+  await page.goto(pageUrl, { waitUntil: 'load' });
+  const close = async () => {
+    check(pageErrors.length === 0, `errors in the page: ${pageErrors.join('; ')}`);
+    check(requests.length === 0, `requests left the page: ${requests.join(', ')}`);
+    await browser.close();
+  };
+  return { browser, page, cdp, downloads, started, requests, close };
+}
+
+// Picks the tables, chooses the side, types the offset and clicks Convert.
+async function convert(page, tables, side, offset = null) {
+  const input = await page.$('#table');
+  await input.uploadFile(...tables);
+  await page.select('#side', side);
+  if (offset !== null) {
+    await page.$eval('#offset', (field) => { field.value = ''; });
+    await page.type('#offset', offset);
+  }
+  await page.click('#convert');
+}
+
+// Waits until the result numbered n (from 1) has ended, and returns what it shows.
+async function resultOf(page, n, timeout = 60000) {
+  const selector = `#results .result:nth-of-type(${n})`;
+  await page.waitForSelector(`${selector}:not([data-state="queued"]):not([data-state="running"])`,
+                             { timeout });
+  return page.$eval(selector, (root) => ({
+    state: root.dataset.state,
+    status: root.dataset.status === undefined ? null : Number(root.dataset.status),
+    heading: root.querySelector('h2').textContent,
+    statusText: root.querySelector('.status').textContent,
+    why: root.querySelector('.why').textContent,
+    transcript: root.querySelector('.transcript').textContent,
+    errors: root.querySelector('.errors').textContent,
+    downloads: Array.from(root.querySelectorAll('a[download]'), (a) => a.getAttribute('download')),
+    ccell: Object.fromEntries(Array.from(root.querySelectorAll('.ccell dd'), (dd, i) =>
+      [root.querySelectorAll('.ccell dt')[i].textContent, dd.querySelector('.number').textContent])),
+    canvases: root.querySelectorAll('.picture canvas').length,
+    elapsedMs: Number(root.dataset.elapsedMs),
+  }));
+}
+
+// Clicks each download link of result n, as a person saves the maps, and returns the saved
+// files (name -> bytes), each saved into a folder of its own.
+async function download(page, cdp, downloads, n) {
+  const links = await page.$$(`#results .result:nth-of-type(${n}) a[download]`);
+  const saved = {};
+  for (const [index, link] of links.entries()) {
+    const folder = path.join(downloads, `${n}-${index}`);
+    fs.mkdirSync(folder, { recursive: true });
+    await cdp.send('Browser.setDownloadBehavior',
+                   { behavior: 'allow', downloadPath: folder, eventsEnabled: true });
+    const finished = new Promise((resolve) => {
+      const listener = (event) => {
+        if (event.state === 'completed' || event.state === 'canceled') {
+          cdp.off('Browser.downloadProgress', listener);
+          resolve(event.state);
+        }
+      };
+      cdp.on('Browser.downloadProgress', listener);
+    });
+    await link.click();
+    check(await finished === 'completed', `download ${index + 1} of result ${n} did not complete`);
+    for (const file of fs.readdirSync(folder)) saved[file] = fs.readFileSync(path.join(folder, file));
+  }
+  return saved;
+}
+
+// The downloads are the maps the Linux program writes for the same table and answers, under
+// the same names, byte for byte.
+function sameMaps(saved, linux, what) {
+  const savedNames = Object.keys(saved).sort();
+  const linuxNames = Object.keys(linux.maps).sort();
+  check(JSON.stringify(savedNames) === JSON.stringify(linuxNames),
+        `${what}: downloads [${savedNames}] where the Linux program writes [${linuxNames}]`);
+  for (const name of linuxNames) {
+    if (saved[name]) {
+      check(sha256(saved[name]) === sha256(linux.maps[name]), `${what}: ${name} differs`);
+    }
+  }
+}
+
+function sameTranscript(result, linux, what) {
+  check(result.transcript === linux.out, `${what}: the transcript differs from the Linux program's`);
+  check(result.errors === linux.err, `${what}: standard error differs from the Linux program's`);
+  check(result.status === linux.status,
+        `${what}: exit status ${result.status}, the Linux program's ${linux.status}`);
+}
+
+// --- Cases ---
+
+const cases = {
+  // The bundled sample, from disk, to maps equal to the Linux program's; the CCELL entries
+  // and the picture are shown. Takes the screenshot when SCREENSHOT asks for one.
+  async converts_the_sample() {
+    const dir = newCase('converts_the_sample');
+    const table = path.join(dir, 'tm011.txt');
+    fs.copyFileSync(sample, table);
+    const linux = linuxRun(dir, table, 'tm011.txt', '-1');
+    const { page, cdp, downloads, started, close } = await openPage(dir);
+    await convert(page, [table], '-1');
+    const result = await resultOf(page, 1);
+    const elapsed = performance.now() - started;
+    check(result.state === 'converted', `state ${result.state}: ${result.statusText}`);
+    sameTranscript(result, linux, 'sample');
+    // The CCELL entries and EMAX as the map's record gives them.
+    const record = JSON.parse(linux.maps['tm011.txt.bfm.json']);
+    const shown = { XAPER: String(record.ccell.xaper_cm), YAPER: String(record.ccell.yaper_cm),
+                    SYM: String(record.ccell.sym), EMAX: String(record.emax) };
+    check(JSON.stringify(result.ccell) === JSON.stringify(shown),
+          `CCELL entries shown: ${JSON.stringify(result.ccell)}, in the record: ${JSON.stringify(shown)}`);
+    check(result.downloads.includes('tm011.txt.bfm.json'), `downloads: ${result.downloads}`);
+    check(result.canvases === 4, `${result.canvases} panels of the picture`);
+    console.log(`the sample converted ${elapsed.toFixed(0)} ms after the page was opened, the run itself ${result.elapsedMs} ms`);
+    if (process.env.SCREENSHOT) {
+      await page.$eval('.result details.console', (details) => { details.open = false; });
+      await page.screenshot({ path: process.env.SCREENSHOT, fullPage: true });
+      console.log(`screenshot: ${process.env.SCREENSHOT}`);
+    }
+    sameMaps(await download(page, cdp, downloads, 1), linux, 'sample');
+    await close();
+  },
+
+  // An SF7 table in mm with CR LF line ends, for the upstream half with an offset.
+  async converts_an_sf7_table() {
+    const dir = newCase('converts_an_sf7_table');
+    const table = path.join(dir, 'OUTSF7.TXT');
+    execFileSync(fieldgen, ['--format', 'sf7', '--units', 'mm', '--crlf', '--nr', '31', '--nz', '121',
+                            '--output', table]);
+    const linux = linuxRun(dir, table, 'OUTSF7.TXT', '1', '0.25');
+    const { page, cdp, downloads, close } = await openPage(dir);
+    await convert(page, [table], '1', '0.25');
+    const result = await resultOf(page, 1);
+    check(result.state === 'converted', `state ${result.state}: ${result.statusText}`);
+    sameTranscript(result, linux, 'SF7 table');
+    sameMaps(await download(page, cdp, downloads, 1), linux, 'SF7 table');
+    await close();
+  },
+
+  // A table with a word where a number belongs stops with its message, and a file that is no
+  // table ends with the failure report: each shows why, and neither offers a download.
+  async bad_tables_show_their_message() {
+    const dir = newCase('bad_tables_show_their_message');
+    const bad = path.join(dir, 'bad.txt');
+    fs.writeFileSync(bad, fs.readFileSync(sample, 'latin1').replace('1.97119E+01', 'abc'), 'latin1');
+    const notes = path.join(dir, 'notes.txt');
+    fs.writeFileSync(notes, 'no table here\n');
+    const linuxBad = linuxRun(dir, bad, 'bad.txt', '-1');
+    const linuxNotes = linuxRun(dir, notes, 'notes.txt', '-1');
+    const { page, close } = await openPage(dir);
+    await convert(page, [bad, notes], '-1');
+    const stopped = await resultOf(page, 1);
+    check(stopped.state === 'stopped' && stopped.status === 2, `bad.txt: ${stopped.statusText}`);
+    check(stopped.why === 'Error reading in Superfish/SHY file.', `bad.txt shows "${stopped.why}"`);
+    check(stopped.downloads.length === 0, `bad.txt offers ${stopped.downloads}`);
+    sameTranscript(stopped, linuxBad, 'bad.txt');
+    const failed = await resultOf(page, 2);
+    check(failed.state === 'failed' && failed.status === 1, `notes.txt: ${failed.statusText}`);
+    check(failed.why !== '' && linuxNotes.err.includes(failed.why), `notes.txt shows "${failed.why}"`);
+    check(failed.downloads.length === 0, `notes.txt offers ${failed.downloads}`);
+    sameTranscript(failed, linuxNotes, 'notes.txt');
+    await close();
+  },
+
+  // A long run cancelled while it converts: the worker is ended, the page says so and offers
+  // nothing; the run after it still converts.
+  async cancel_leaves_no_result() {
+    const dir = newCase('cancel_leaves_no_result');
+    const large = path.join(dir, 'large.txt');
+    execFileSync(fieldgen, ['--nr', '401', '--nz', '2001', '--output', large]);
+    const table = path.join(dir, 'tm011.txt');
+    fs.copyFileSync(sample, table);
+    const { page, close } = await openPage(dir);
+    await convert(page, [large, table], '-1');
+    await page.waitForFunction(() => {
+      const transcript = document.querySelector('#results .result .transcript');
+      return transcript && transcript.textContent.includes('Loading fields');
+    }, { timeout: 60000 });
+    await page.click('#results .result:nth-of-type(1) .cancel');
+    const cancelled = await resultOf(page, 1);
+    check(cancelled.state === 'cancelled', `state ${cancelled.state}: ${cancelled.statusText}`);
+    check(/cancelled/.test(cancelled.statusText), `the page says "${cancelled.statusText}"`);
+    check(cancelled.downloads.length === 0, `a cancelled run offers ${cancelled.downloads}`);
+    check(!cancelled.transcript.includes('conversion complete'), 'the cancelled run completed');
+    const next = await resultOf(page, 2);
+    check(next.state === 'converted', `the run after it: ${next.statusText}`);
+    await close();
+  },
+
+  // Several tables at once, two of one name from different folders: each gets its own
+  // result, in order, with the maps of its own table.
+  async several_tables_in_one_go() {
+    const dir = newCase('several_tables_in_one_go');
+    const tables = [];
+    for (const [folder, nr] of [['run1', '21'], ['run2', '31']]) {
+      fs.mkdirSync(path.join(dir, folder));
+      const table = path.join(dir, folder, 'OUTSF7.TXT');
+      execFileSync(fieldgen, ['--format', 'sf7', '--nr', nr, '--nz', '81', '--output', table]);
+      tables.push(table);
+    }
+    const t7 = path.join(dir, 'CAV 1.T7');
+    execFileSync(fieldgen, ['--format', 't7', '--output', t7]);
+    tables.push(t7);
+    const linux = tables.map((table) => linuxRun(dir, table, path.basename(table), '-1'));
+    const { page, cdp, downloads, close } = await openPage(dir);
+    await convert(page, tables, '-1');
+    for (const [n, table] of tables.entries()) {
+      const result = await resultOf(page, n + 1);
+      const name = path.basename(table);
+      check(result.heading === `${n + 1}. ${name}`, `result ${n + 1} is headed "${result.heading}"`);
+      check(result.state === 'converted', `${name}: ${result.statusText}`);
+      sameTranscript(result, linux[n], `result ${n + 1}`);
+      sameMaps(await download(page, cdp, downloads, n + 1), linux[n], `result ${n + 1}`);
+    }
+    await close();
+  },
+
+  // Tables dropped on the page, and Convert pressed before the half of the cavity is chosen:
+  // the page asks for it and waits, and the runs start once it is chosen.
+  async dropped_tables_wait_for_the_side() {
+    const dir = newCase('dropped_tables_wait_for_the_side');
+    const sf7 = path.join(dir, 'cell 2.sf7');
+    execFileSync(fieldgen, ['--format', 'sf7', '--nr', '21', '--nz', '81', '--output', sf7]);
+    const tables = [sample, sf7];
+    const linux = tables.map((table) => linuxRun(dir, table, path.basename(table), '1'));
+    const { page, close } = await openPage(dir);
+    await page.evaluate((files) => {
+      const transfer = new DataTransfer();
+      for (const { name, base64 } of files) {
+        const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
+        transfer.items.add(new File([bytes], name));
+      }
+      document.body.dispatchEvent(new DragEvent('drop', { dataTransfer: transfer, bubbles: true }));
+    }, tables.map((table) => ({ name: path.basename(table),
+                                base64: fs.readFileSync(table).toString('base64') })));
+    await page.waitForFunction(() => document.querySelectorAll('#picked li').length === 2);
+    await page.click('#convert');
+    const advice = await page.$eval('#advice', (p) => p.textContent);
+    check(/half of the cavity/.test(advice), `no advice to choose the side: "${advice}"`);
+    check(await page.$$eval('#results .result', (r) => r.length) === 0, 'a run began without a side');
+    check(await page.evaluate(() => document.activeElement.id) === 'side', 'the side is not focused');
+    await page.select('#side', '1');
+    for (const [n, table] of tables.entries()) {
+      const result = await resultOf(page, n + 1);
+      check(result.state === 'converted', `${path.basename(table)}: ${result.statusText}`);
+      sameTranscript(result, linux[n], path.basename(table));
+    }
+    await close();
+  },
+
+  // A whole conversion, from opening the page to saving its maps, makes no request beyond
+  // the page's own file; and on a narrow window nothing is wider than the window.
+  async no_request_leaves_the_page() {
+    const dir = newCase('no_request_leaves_the_page');
+    const table = path.join(dir, 'tm011.txt');
+    fs.copyFileSync(sample, table);
+    const { page, cdp, downloads, requests, close } = await openPage(dir, { width: 380, height: 800 });
+    await convert(page, [table], '1');
+    const result = await resultOf(page, 1);
+    check(result.state === 'converted', `state ${result.state}: ${result.statusText}`);
+    await download(page, cdp, downloads, 1);
+    const overflow = await page.evaluate(() => document.documentElement.scrollWidth - window.innerWidth);
+    check(overflow <= 0, `the page is ${overflow} px wider than a narrow window`);
+    console.log(`${requests.length} requests left the page`);
+    await close();
+  },
+};
+
+const name = process.argv[2];
+if (!cases[name]) {
+  console.error(`usage: node page_test.mjs ${Object.keys(cases).join('|')}`);
+  process.exit(2);
+}
+try {
+  await cases[name]();
+} catch (error) {
+  console.error(`FAIL: ${error.stack || error}`);
+  failures += 1;
+}
+if (failures) process.exit(1);
+console.log(`passed: ${name}`);
+process.exit(0);

@@ -1,0 +1,475 @@
+// The picture of a map, drawn in the page from the binary map's bytes as cavmap-plot draws
+// it: the on-axis EZ / EMAX against z, EZ / EMAX in the plane x = 0, and the transverse E
+// and B through the axis on the plane where each peaks. A reader of the map's bytes, where
+// the points lie, a small plotting kit on a canvas, and one function per panel.
+'use strict';
+
+const MAP_PLANES = 99;
+const MAP_ROWS = 39;
+const MAP_COLUMNS = 39;
+const COMPONENTS = ['EX', 'EY', 'EZ', 'BX', 'BY', 'BZ'];
+const [EX, EY, EZ, BX, BY] = [0, 1, 2, 3, 4];
+const MAP_RECORDS = MAP_PLANES * MAP_ROWS * MAP_COLUMNS; // 150579
+// One framed record: a length word, the six components, the length word again, in the byte
+// order of the machine that wrote the map.
+const RECORD_BYTES = 32;
+const RECORD_DATA_BYTES = 24;
+const MAP_BYTES = MAP_RECORDS * RECORD_BYTES; // 4818528
+const E_UNIT = 'E / EMAX (dimensionless)';
+const B_UNIT = 'H / EMAX ((A/m)/(MV/m))';
+
+class MapFormatError extends Error {}
+
+// The binary map's components as a Float32Array of 99 x 39 x 39 x 6 values in file order:
+// plane (in the side's order), row (y), column (x), component (EX, EY, EZ, BX, BY, BZ).
+function readMap(bytes) {
+  if (bytes.length !== MAP_BYTES) {
+    throw new MapFormatError(`${bytes.length} bytes, where a map has ${MAP_BYTES}`);
+  }
+  // The records as 32-bit words, turned to this machine's byte order where the map's differs
+  // (its first word, the length 24, tells which it is).
+  const words = new Uint32Array(MAP_BYTES / 4);
+  const wordBytes = new Uint8Array(words.buffer);
+  wordBytes.set(bytes);
+  if (words[0] !== RECORD_DATA_BYTES) {
+    for (let at = 0; at < MAP_BYTES; at += 4) {
+      [wordBytes[at], wordBytes[at + 1], wordBytes[at + 2], wordBytes[at + 3]] =
+        [wordBytes[at + 3], wordBytes[at + 2], wordBytes[at + 1], wordBytes[at]];
+    }
+  }
+  const reals = new Float32Array(words.buffer);
+  const wordsPerRecord = RECORD_BYTES / 4;
+  const field = new Float32Array(MAP_RECORDS * 6);
+  for (let record = 0; record < MAP_RECORDS; ++record) {
+    const at = record * wordsPerRecord;
+    if (words[at] !== RECORD_DATA_BYTES || words[at + wordsPerRecord - 1] !== RECORD_DATA_BYTES) {
+      throw new MapFormatError(`record ${record + 1} is not framed by the length word 24`);
+    }
+    for (let component = 0; component < 6; ++component) {
+      field[record * 6 + component] = reals[at + 1 + component];
+    }
+  }
+  return field;
+}
+
+function fieldAt(field, plane, row, column, component) {
+  return field[((plane * MAP_ROWS + row) * MAP_COLUMNS + column) * 6 + component];
+}
+
+// first + step x index, rounded to single precision as the conversion places its points.
+function steps(first, step, count) {
+  return Array.from({ length: count }, (_, index) => Math.fround(step * index + first));
+}
+
+function nearestToZero(values) {
+  let best = 0;
+  values.forEach((value, index) => {
+    if (Math.abs(value) < Math.abs(values[best])) best = index;
+  });
+  return best;
+}
+
+// Where the map's columns, rows and planes lie: in cm from the record's mesh, or as mesh
+// indices when there is no record. z is in file order: the downstream half (side -1) has
+// its planes from z minimum up, the upstream half (side 1) from z maximum down.
+function mapAxes(record, side) {
+  const planeNumbers = Array.from({ length: MAP_PLANES }, (_, n) =>
+    side === 1 ? MAP_PLANES - n : n + 1);
+  const mesh = record && record.mesh_cm;
+  if (mesh && mesh.x && mesh.y && mesh.z && [mesh.x[0], mesh.x[2], mesh.y[0], mesh.y[2],
+    mesh.z[0], mesh.z[2]].every(Number.isFinite)) {
+    const x = steps(mesh.x[0], mesh.x[2], MAP_COLUMNS);
+    const y = steps(mesh.y[0], mesh.y[2], MAP_ROWS);
+    const zByPlane = steps(mesh.z[0], mesh.z[2], MAP_PLANES);
+    const z = planeNumbers.map((number) => zByPlane[number - 1]);
+    return { x, y, z, axis: [nearestToZero(y), nearestToZero(x)], unit: 'cm' };
+  }
+  const indices = (count) => Array.from({ length: count }, (_, n) => n + 1);
+  return {
+    x: indices(MAP_COLUMNS),
+    y: indices(MAP_ROWS),
+    z: planeNumbers,
+    axis: [(MAP_ROWS - 1) / 2, (MAP_COLUMNS - 1) / 2],
+    unit: null,
+  };
+}
+
+function axisLabel(axes, name, indexName) {
+  return axes.unit ? `${name} (${axes.unit})` : `${indexName} (mesh index)`;
+}
+
+function placeName(axes, name, indexName, value, index) {
+  if (!axes.unit) return `${indexName} ${index}`;
+  const shown = Math.abs(value) < 1e-6 ? 0 : value; // a few 1e-8 off the axis is on it
+  return `${name} = ${Number(shown.toPrecision(4))} ${axes.unit}`;
+}
+
+// --- A small plotting kit ---
+
+const COLOURS = { blue: '#1f77b4', orange: '#ff7f0e', grey: '#999999', text: '#1a1a1a' };
+const FONT = '12px system-ui, -apple-system, "Segoe UI", Roboto, sans-serif';
+const LEGEND_ROW = 17; // pixels
+const LEGEND_GAP = 6;
+const TITLE_FONT = '600 13px system-ui, -apple-system, "Segoe UI", Roboto, sans-serif';
+
+// Round tick positions covering [low, high]: steps of 1, 2 or 5 times a power of ten.
+function ticks(low, high, most = 6) {
+  if (!(high > low)) return [low];
+  const rough = (high - low) / most;
+  const power = 10 ** Math.floor(Math.log10(rough));
+  const step = [1, 2, 5, 10].map((m) => m * power).find((s) => s >= rough);
+  const result = [];
+  for (let t = Math.ceil(low / step) * step; t <= high + step * 1e-9; t += step) {
+    result.push(Math.abs(t) < step * 1e-9 ? 0 : t);
+  }
+  return result;
+}
+
+function tickText(value) {
+  return String(Number(value.toPrecision(6)));
+}
+
+// The range of the values, with a margin.
+function extent(values) {
+  let low = Infinity;
+  let high = -Infinity;
+  for (const value of values) {
+    if (Number.isFinite(value)) {
+      low = Math.min(low, value);
+      high = Math.max(high, value);
+    }
+  }
+  if (low === Infinity) return [-1, 1];
+  if (low === high) return [low - 1, high + 1];
+  const margin = (high - low) * 0.05;
+  return [low - margin, high + margin];
+}
+
+// A canvas sized to its box on the screen, sharp on any pixel density, with a plot area
+// inside margins for the labels.
+class Panel {
+  constructor(canvas, { right = 16 } = {}) {
+    const ratio = window.devicePixelRatio || 1;
+    const box = canvas.getBoundingClientRect();
+    this.width = Math.max(box.width, 280);
+    this.height = Math.max(box.height, 220);
+    canvas.width = Math.round(this.width * ratio);
+    canvas.height = Math.round(this.height * ratio);
+    this.context = canvas.getContext('2d');
+    this.context.scale(ratio, ratio);
+    this.context.clearRect(0, 0, this.width, this.height);
+    this.area = { left: 64, top: 30, right: this.width - right, bottom: this.height - 44 };
+    // The points drawn so far, on the canvas, where the legend should not go.
+    this.drawn = [];
+  }
+
+  // With room above the values for a legend of `legendRows` lines, where no corner of the
+  // plot may be free of them.
+  setRanges(xRange, yRange, legendRows = 0) {
+    this.xRange = xRange;
+    this.yRange = yRange;
+    if (legendRows) {
+      const room = LEGEND_ROW * legendRows + 2 * LEGEND_GAP;
+      const height = this.area.bottom - this.area.top;
+      const [low, high] = yRange;
+      this.yRange = [low, high + ((high - low) * room) / Math.max(height - room, 1)];
+    }
+  }
+
+  px(x) {
+    const { left, right } = this.area;
+    return left + ((x - this.xRange[0]) / (this.xRange[1] - this.xRange[0])) * (right - left);
+  }
+
+  py(y) {
+    const { top, bottom } = this.area;
+    return bottom - ((y - this.yRange[0]) / (this.yRange[1] - this.yRange[0])) * (bottom - top);
+  }
+
+  text(value, x, y, { align = 'center', baseline = 'middle', font = FONT, angle = 0 } = {}) {
+    const c = this.context;
+    c.save();
+    c.font = font;
+    c.fillStyle = COLOURS.text;
+    c.textAlign = align;
+    c.textBaseline = baseline;
+    c.translate(x, y);
+    c.rotate(angle);
+    c.fillText(value, 0, 0);
+    c.restore();
+  }
+
+  // The frame, the ticks with their values, the axis labels and the title.
+  frame(xLabel, yLabel, title) {
+    const c = this.context;
+    const { left, top, right, bottom } = this.area;
+    c.strokeStyle = '#444';
+    c.lineWidth = 1;
+    c.strokeRect(left + 0.5, top + 0.5, right - left, bottom - top);
+    for (const t of ticks(...this.xRange)) {
+      const x = Math.round(this.px(t)) + 0.5;
+      c.beginPath();
+      c.moveTo(x, bottom);
+      c.lineTo(x, bottom + 4);
+      c.stroke();
+      this.text(tickText(t), x, bottom + 6, { baseline: 'top' });
+    }
+    for (const t of ticks(...this.yRange, 5)) {
+      const y = Math.round(this.py(t)) + 0.5;
+      c.beginPath();
+      c.moveTo(left - 4, y);
+      c.lineTo(left, y);
+      c.stroke();
+      this.text(tickText(t), left - 6, y, { align: 'right' });
+    }
+    this.text(xLabel, (left + right) / 2, this.height - 6, { baseline: 'bottom' });
+    this.text(yLabel, 12, (top + bottom) / 2, { angle: -Math.PI / 2 });
+    this.text(title, (left + right) / 2, 8, { baseline: 'top', font: TITLE_FONT });
+  }
+
+  zeroLine() {
+    if (this.yRange[0] < 0 && this.yRange[1] > 0) {
+      const c = this.context;
+      c.strokeStyle = COLOURS.grey;
+      c.lineWidth = 0.6;
+      c.beginPath();
+      c.moveTo(this.area.left, this.py(0));
+      c.lineTo(this.area.right, this.py(0));
+      c.stroke();
+    }
+  }
+
+  // A line through the points, with a marker at each: '.' a dot, 'x' a cross, '' none.
+  series(xs, ys, { colour, dashed = false, marker = '', width = 1.5 }) {
+    const c = this.context;
+    c.save();
+    c.beginPath();
+    c.rect(this.area.left, this.area.top, this.area.right - this.area.left,
+           this.area.bottom - this.area.top);
+    c.clip();
+    c.strokeStyle = colour;
+    c.fillStyle = colour;
+    c.lineWidth = width;
+    c.setLineDash(dashed ? [5, 3] : []);
+    c.beginPath();
+    let drawing = false;
+    xs.forEach((x, n) => {
+      if (!Number.isFinite(ys[n])) {
+        drawing = false;
+        return;
+      }
+      if (drawing) c.lineTo(this.px(x), this.py(ys[n]));
+      else c.moveTo(this.px(x), this.py(ys[n]));
+      drawing = true;
+    });
+    c.stroke();
+    c.setLineDash([]);
+    xs.forEach((x, n) => {
+      if (!Number.isFinite(ys[n])) return;
+      const [px, py] = [this.px(x), this.py(ys[n])];
+      this.drawn.push([px, py]);
+      if (marker === '.') {
+        c.beginPath();
+        c.arc(px, py, 2, 0, 2 * Math.PI);
+        c.fill();
+      } else if (marker === 'x') {
+        c.lineWidth = 1;
+        c.beginPath();
+        c.moveTo(px - 3, py - 3);
+        c.lineTo(px + 3, py + 3);
+        c.moveTo(px - 3, py + 3);
+        c.lineTo(px + 3, py - 3);
+        c.stroke();
+      }
+    });
+    c.restore();
+  }
+
+  legend(entries) {
+    const c = this.context;
+    c.save();
+    c.font = FONT;
+    const width = Math.max(...entries.map((entry) => c.measureText(entry.label).width)) + 40;
+    const height = entries.length * LEGEND_ROW + 6;
+    // In the corner of the plot that hides the fewest points, as matplotlib's "best" does.
+    const { left, top, right, bottom } = this.area;
+    const gap = LEGEND_GAP;
+    const corners = [[right - width - gap, top + gap], [left + gap, top + gap],
+                     [left + gap, bottom - height - gap], [right - width - gap, bottom - height - gap]];
+    const hidden = ([cx, cy]) => this.drawn.filter(([px, py]) =>
+      px >= cx - 4 && px <= cx + width + 4 && py >= cy - 4 && py <= cy + height + 4).length;
+    const [x, y] = corners.reduce((best, corner) => (hidden(corner) < hidden(best) ? corner : best));
+    c.fillStyle = 'rgba(255, 255, 255, 0.85)';
+    c.strokeStyle = '#ccc';
+    c.fillRect(x, y, width, height);
+    c.strokeRect(x + 0.5, y + 0.5, width, height);
+    entries.forEach((entry, n) => {
+      const ly = y + 12 + n * LEGEND_ROW;
+      c.strokeStyle = entry.colour;
+      c.lineWidth = 1.5;
+      c.setLineDash(entry.dashed ? [5, 3] : []);
+      c.beginPath();
+      c.moveTo(x + 6, ly);
+      c.lineTo(x + 28, ly);
+      c.stroke();
+      c.setLineDash([]);
+      this.text(entry.label, x + 34, ly, { align: 'left' });
+    });
+    c.restore();
+  }
+}
+
+// matplotlib's RdBu_r: blue for negative, white at zero, red for positive.
+const RD_BU = [
+  [0.0, [5, 48, 97]], [0.1, [33, 102, 172]], [0.2, [67, 147, 195]], [0.3, [146, 197, 222]],
+  [0.4, [209, 229, 240]], [0.5, [247, 247, 247]], [0.6, [253, 219, 199]],
+  [0.7, [244, 165, 130]], [0.8, [214, 96, 77]], [0.9, [178, 24, 43]], [1.0, [103, 0, 31]],
+];
+
+function divergingColour(fraction) {
+  const f = Math.min(1, Math.max(0, Number.isFinite(fraction) ? fraction : 0.5));
+  for (let n = 1; n < RD_BU.length; ++n) {
+    const [b, to] = RD_BU[n];
+    if (f <= b) {
+      const [a, from] = RD_BU[n - 1];
+      const t = (f - a) / (b - a);
+      return from.map((value, k) => Math.round(value + (to[k] - value) * t));
+    }
+  }
+  return RD_BU[RD_BU.length - 1][1];
+}
+
+// --- The panels ---
+
+// Planes by increasing z, whatever the side.
+function planesByZ(axes) {
+  return Array.from({ length: MAP_PLANES }, (_, n) => n).sort((a, b) => axes.z[a] - axes.z[b]);
+}
+
+function drawAxisField(canvas, field, axes) {
+  const [row, column] = axes.axis;
+  const order = planesByZ(axes);
+  const z = order.map((plane) => axes.z[plane]);
+  const onAxis = order.map((plane) => fieldAt(field, plane, row, column, EZ));
+  const panel = new Panel(canvas);
+  panel.setRanges(extent(z), extent(onAxis.concat([0])), 1);
+  panel.zeroLine();
+  panel.series(z, onAxis, { colour: COLOURS.blue });
+  const r = Math.hypot(axes.x[column], axes.y[row]);
+  const line = axes.unit ? `mesh line nearest the axis, ${placeName(axes, 'r', 'row', r, row)}`
+    : `middle row and column, ${row + 1} and ${column + 1}`;
+  panel.frame(axisLabel(axes, 'z', 'plane from z min'), 'EZ / EMAX (dimensionless)',
+              'On-axis EZ / EMAX');
+  panel.legend([{ label: `map, ${line}`, colour: COLOURS.blue }]);
+}
+
+function drawEzPattern(canvas, field, axes) {
+  const column = axes.axis[1];
+  const order = planesByZ(axes);
+  const z = order.map((plane) => axes.z[plane]);
+  let limit = 0;
+  for (const plane of order) {
+    for (let row = 0; row < MAP_ROWS; ++row) {
+      const value = Math.abs(fieldAt(field, plane, row, column, EZ));
+      if (Number.isFinite(value)) limit = Math.max(limit, value);
+    }
+  }
+  limit = limit || 1;
+  const panel = new Panel(canvas, { right: 86 });
+  // Each value fills the cell around its point, halfway to its neighbours.
+  const edges = (centres) => centres.map((centre, n) => {
+    const before = n > 0 ? (centre + centres[n - 1]) / 2 : centre - (centres[1] - centre) / 2;
+    const after = n < centres.length - 1 ? (centre + centres[n + 1]) / 2
+      : centre + (centre - centres[n - 1]) / 2;
+    return [before, after];
+  });
+  const zEdges = edges(z);
+  const yEdges = edges(axes.y);
+  panel.setRanges([zEdges[0][0], zEdges[z.length - 1][1]],
+                  [yEdges[0][0], yEdges[MAP_ROWS - 1][1]]);
+  const c = panel.context;
+  order.forEach((plane, n) => {
+    for (let row = 0; row < MAP_ROWS; ++row) {
+      const value = fieldAt(field, plane, row, column, EZ);
+      const [r, g, b] = divergingColour((value / limit + 1) / 2);
+      c.fillStyle = `rgb(${r}, ${g}, ${b})`;
+      const x0 = panel.px(zEdges[n][0]);
+      const x1 = panel.px(zEdges[n][1]);
+      const y0 = panel.py(yEdges[row][1]);
+      const y1 = panel.py(yEdges[row][0]);
+      // Overlapped by half a pixel, so that no seam shows between the cells.
+      c.fillRect(x0, y0, x1 - x0 + 0.5, y1 - y0 + 0.5);
+    }
+  });
+  const title = axes.unit
+    ? `EZ / EMAX in the plane ${placeName(axes, 'x', 'column', axes.x[column], column + 1)}`
+    : `EZ / EMAX in the plane of column ${column + 1}`;
+  panel.frame(axisLabel(axes, 'z', 'plane from z min'), axisLabel(axes, 'y', 'row'), title);
+  // The colour bar.
+  const { top, bottom, right } = panel.area;
+  const barLeft = right + 12;
+  for (let y = top; y < bottom; ++y) {
+    const [r, g, b] = divergingColour((bottom - y) / (bottom - top));
+    c.fillStyle = `rgb(${r}, ${g}, ${b})`;
+    c.fillRect(barLeft, y, 14, 1.5);
+  }
+  c.strokeStyle = '#444';
+  c.strokeRect(barLeft + 0.5, top + 0.5, 14, bottom - top);
+  for (const t of ticks(-limit, limit, 4)) {
+    const y = bottom - ((t + limit) / (2 * limit)) * (bottom - top);
+    panel.text(tickText(t), barLeft + 18, y, { align: 'left' });
+  }
+  panel.text('EZ / EMAX (dimensionless)', panel.width - 8, (top + bottom) / 2,
+             { angle: -Math.PI / 2 });
+}
+
+// The plane where the transverse field made of two components is largest.
+function peakPlane(field, first, second) {
+  let best = 0;
+  let largest = -1;
+  for (let plane = 0; plane < MAP_PLANES; ++plane) {
+    for (let row = 0; row < MAP_ROWS; ++row) {
+      for (let column = 0; column < MAP_COLUMNS; ++column) {
+        const magnitude = Math.hypot(fieldAt(field, plane, row, column, first),
+                                     fieldAt(field, plane, row, column, second));
+        if (Number.isFinite(magnitude) && magnitude > largest) {
+          largest = magnitude;
+          best = plane;
+        }
+      }
+    }
+  }
+  return best;
+}
+
+// `across` against x along the row through the axis, `along` against y along the column
+// through it, on the plane where the two together peak.
+function drawTransverse(canvas, field, axes, across, along, unit, title) {
+  const [row, column] = axes.axis;
+  const plane = peakPlane(field, across, along);
+  const acrossValues = axes.x.map((_, n) => fieldAt(field, plane, row, n, across));
+  const alongValues = axes.y.map((_, n) => fieldAt(field, plane, n, column, along));
+  const panel = new Panel(canvas);
+  panel.setRanges(extent(axes.x.concat(axes.y)), extent(acrossValues.concat(alongValues, [0])), 2);
+  panel.zeroLine();
+  panel.series(axes.x, acrossValues, { colour: COLOURS.blue, marker: '.', width: 1.2 });
+  panel.series(axes.y, alongValues, { colour: COLOURS.orange, marker: 'x', dashed: true,
+                                      width: 1 });
+  const planeName = placeName(axes, 'z', 'plane', axes.z[plane], axes.z[plane]);
+  panel.frame(axisLabel(axes, 'x or y', 'column or row'), unit,
+              `${title}, ${planeName} (its peak)`);
+  panel.legend([
+    { label: `${COMPONENTS[across]} against x, ${placeName(axes, 'y', 'row', axes.y[row], row + 1)}`,
+      colour: COLOURS.blue },
+    { label: `${COMPONENTS[along]} against y, ${placeName(axes, 'x', 'column', axes.x[column], column + 1)}`,
+      colour: COLOURS.orange, dashed: true },
+  ]);
+}
+
+// Draws the four panels of the map into the four canvases.
+function drawMap(canvases, field, axes) {
+  drawAxisField(canvases[0], field, axes);
+  drawEzPattern(canvases[1], field, axes);
+  drawTransverse(canvases[2], field, axes, EX, EY, E_UNIT, 'Transverse E');
+  drawTransverse(canvases[3], field, axes, BY, BX, B_UNIT, 'Transverse B');
+}
