@@ -16,21 +16,9 @@ linux_cavmap=$linux_build/cavmap
 fieldgen=$linux_build/samples/cavmap_fieldgen
 sample=$SOURCE_DIR/samples/tm011.txt
 
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
-failures=0
-
-# run_linux DIR INPUT ARGS... and run_node DIR INPUT ARGS...: the program in DIR with
-# standard input from the file INPUT ("" for none), leaving DIR/.out, DIR/.err and
-# DIR/.status.
-run_linux() {
-  local dir=$1 input=$2
-  shift 2
-  (cd "$dir" && "$linux_cavmap" "$@" <"${input:-/dev/null}" >.out 2>.err)
-  echo $? >"$dir/.status"
-}
+other_label=node
+# shellcheck source=../same_as_linux.sh
+source "$SOURCE_DIR/tests/same_as_linux.sh"
 
 run_node() {
   local dir=$1 input=$2
@@ -39,81 +27,15 @@ run_node() {
   echo $? >"$dir/.status"
 }
 
-# Every map and every record of the two runs, compared byte for byte.
-same_maps() {
-  local linux=$1 web=$2
-  local linux_maps web_maps
-  linux_maps=$(cd "$linux" && find . -name '*.bfm' -o -name '*.asc' -o -name '*.bfm.json' | sort)
-  web_maps=$(cd "$web" && find . -name '*.bfm' -o -name '*.asc' -o -name '*.bfm.json' | sort)
-  [[ "$linux_maps" == "$web_maps" ]] ||
-    fail "different maps: Linux [$linux_maps] node [$web_maps]"
-  local map
-  while IFS= read -r map; do
-    [[ -z "$map" ]] || cmp -s "$linux/$map" "$web/$map" || fail "map $map differs"
-  done <<<"$linux_maps"
-}
-
-same_status() {
-  local linux_status web_status
-  linux_status=$(cat "$1/.status")
-  web_status=$(cat "$2/.status")
-  [[ "$linux_status" == "$web_status" ]] ||
-    fail "exit status: Linux $linux_status, node $web_status"
-}
-
-# The whole run compared: transcript, standard error, status, maps.
-same_run() {
-  local linux=$1 web=$2
-  cmp -s "$linux/.out" "$web/.out" || {
-    fail "transcripts differ"
-    diff "$linux/.out" "$web/.out" | head -20 >&2
-  }
-  cmp -s "$linux/.err" "$web/.err" || {
-    fail "standard error differs"
-    diff "$linux/.err" "$web/.err" | head -20 >&2
-  }
-  same_status "$linux" "$web"
-  same_maps "$linux" "$web"
-}
-
-expect_status() {
-  local dir=$1 status=$2
-  [[ "$(cat "$dir/.status")" == "$status" ]] || fail "exit status $(cat "$dir/.status"), not $status"
-}
-
-# Old maps of the table's name in both folders, to be replaced whole or kept as they are.
-put_old_maps() {  # put_old_maps TABLE
-  local dir
-  for dir in "$linux" "$web"; do
-    printf 'an old binary map, longer than nothing\n' >"$dir/$1.bfm"
-    printf 'an old text map\n' >"$dir/$1.asc"
-  done
-}
-
 old_maps_kept() {  # old_maps_kept TABLE
   grep -q 'old binary map' "$web/$1.bfm" || fail "the old binary map was changed"
   grep -q 'old text map' "$web/$1.asc" || fail "the old text map was changed"
+  grep -q 'an old record' "$web/$1.bfm.json" || fail "the old record was changed"
 }
 
-# No new map is left under the name it was written under before it took the map's name.
-no_new_maps_left() {
-  local left
-  left=$(find "$linux" "$web" -name '*.cavmap-*')
-  [[ -z "$left" ]] || fail "new maps left behind: $left"
-}
-
-# A folder for each program, each holding a copy of the case's files.
 new_case() {
-  case_dir=$STATE_DIR/cases/$1
-  rm -rf "$case_dir"
-  mkdir -p "$case_dir/linux" "$case_dir/web"
-  linux=$case_dir/linux
-  web=$case_dir/web
-}
-
-put_in_both() {  # put_in_both SOURCE NAME
-  cp "$1" "$linux/$2"
-  cp "$1" "$web/$2"
+  new_case_folders "$1" web
+  web=$other
 }
 
 # --- Cases ---
