@@ -2,8 +2,8 @@
 # module under node) with the Linux program of the same sources, case by case: for the same
 # table and answers, the same transcript, the same report on standard error, the same exit
 # status and the same maps and record, byte for byte. Sourced by the sets of tests/windows/
-# and tests/web/, which set linux_cavmap and other_label ("Windows", "node") first and give
-# each case its two folders with new_case.
+# and tests/web/, which set linux_cavmap, fieldgen, sample and other_label ("Windows", "node")
+# first, define run_other, and give each case its two folders with new_case.
 
 fail() {
   echo "FAIL: $*" >&2
@@ -12,8 +12,8 @@ fail() {
 failures=0
 
 # run_linux DIR INPUT ARGS...: the Linux program in DIR with standard input from the file
-# INPUT ("" for none), leaving DIR/.out, DIR/.err and DIR/.status. The sets run the other
-# program the same way.
+# INPUT ("" for none), leaving DIR/.out, DIR/.err and DIR/.status. Each set defines
+# run_other DIR INPUT ARGS..., which runs its own program the same way.
 run_linux() {
   local dir=$1 input=$2
   shift 2
@@ -94,4 +94,51 @@ no_new_maps_left() {
   local left
   left=$(find "$linux" "$other" -name '*.cavmap-*')
   [[ -z "$left" ]] || fail "new maps left behind: $left"
+}
+
+# --- Cases both sets run ---
+
+case_sample_by_dialog() {
+  new_case sample_by_dialog
+  put_in_both "$sample" tm011.txt
+  printf 'tm011.txt\n-1\n0\n' >"$case_dir/answers"
+  run_linux "$linux" "$case_dir/answers"
+  run_other "$other" "$case_dir/answers"
+  expect_status "$other" 0
+  same_run "$linux" "$other"
+}
+
+# Over old maps of the same names, which the new maps replace whole.
+case_sample_by_command_line() {
+  new_case sample_by_command_line
+  put_in_both "$sample" tm011.txt
+  put_old_maps tm011.txt
+  run_linux "$linux" "" tm011.txt --side 1 --offset 0.25
+  run_other "$other" "" tm011.txt --side 1 --offset 0.25
+  expect_status "$other" 0
+  same_run "$linux" "$other"
+  no_new_maps_left
+}
+
+case_sf7_in_mm_with_crlf() {
+  new_case sf7_in_mm_with_crlf
+  "$fieldgen" --format sf7 --units mm --crlf --nr 31 --nz 121 --output "$case_dir/OUTSF7.TXT" ||
+    fail "fieldgen"
+  grep -q $'\r$' "$case_dir/OUTSF7.TXT" || fail "the table has no CR LF line ends"
+  put_in_both "$case_dir/OUTSF7.TXT" OUTSF7.TXT
+  printf 'OUTSF7.TXT\r\n-1\r\n0\r\n' >"$case_dir/answers"
+  run_linux "$linux" "$case_dir/answers"
+  run_other "$other" "$case_dir/answers"
+  expect_status "$other" 0
+  same_run "$linux" "$other"
+}
+
+case_t7_file() {
+  new_case t7_file
+  "$fieldgen" --format t7 --output "$case_dir/CAV.T7" || fail "fieldgen"
+  put_in_both "$case_dir/CAV.T7" CAV.T7
+  run_linux "$linux" "" CAV.T7 --side -1
+  run_other "$other" "" CAV.T7 --side -1
+  expect_status "$other" 0
+  same_run "$linux" "$other"
 }

@@ -33,57 +33,14 @@ old_maps_kept() {  # old_maps_kept TABLE
   grep -q 'an old record' "$web/$1.bfm.json" || fail "the old record was changed"
 }
 
+run_other() { run_node "$@"; }
+
 new_case() {
   new_case_folders "$1" web
   web=$other
 }
 
 # --- Cases ---
-
-case_sample_by_dialog() {
-  new_case sample_by_dialog
-  put_in_both "$sample" tm011.txt
-  printf 'tm011.txt\n-1\n0\n' >"$case_dir/answers"
-  run_linux "$linux" "$case_dir/answers"
-  run_node "$web" "$case_dir/answers"
-  expect_status "$web" 0
-  same_run "$linux" "$web"
-}
-
-# Over old maps of the same names, which the new maps replace whole.
-case_sample_by_command_line() {
-  new_case sample_by_command_line
-  put_in_both "$sample" tm011.txt
-  put_old_maps tm011.txt
-  run_linux "$linux" "" tm011.txt --side 1 --offset 0.25
-  run_node "$web" "" tm011.txt --side 1 --offset 0.25
-  expect_status "$web" 0
-  same_run "$linux" "$web"
-  no_new_maps_left
-}
-
-case_sf7_in_mm_with_crlf() {
-  new_case sf7_in_mm_with_crlf
-  "$fieldgen" --format sf7 --units mm --crlf --nr 31 --nz 121 --output "$case_dir/OUTSF7.TXT" ||
-    fail "fieldgen"
-  grep -q $'\r$' "$case_dir/OUTSF7.TXT" || fail "the table has no CR LF line ends"
-  put_in_both "$case_dir/OUTSF7.TXT" OUTSF7.TXT
-  printf 'OUTSF7.TXT\r\n-1\r\n0\r\n' >"$case_dir/answers"
-  run_linux "$linux" "$case_dir/answers"
-  run_node "$web" "$case_dir/answers"
-  expect_status "$web" 0
-  same_run "$linux" "$web"
-}
-
-case_t7_file() {
-  new_case t7_file
-  "$fieldgen" --format t7 --output "$case_dir/CAV.T7" || fail "fieldgen"
-  put_in_both "$case_dir/CAV.T7" CAV.T7
-  run_linux "$linux" "" CAV.T7 --side -1
-  run_node "$web" "" CAV.T7 --side -1
-  expect_status "$web" 0
-  same_run "$linux" "$web"
-}
 
 # Beyond the default grid of 80 x 500 nodes: the grid grows with the table in both.
 case_table_beyond_the_default_grid() {

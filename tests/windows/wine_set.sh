@@ -42,57 +42,14 @@ run_windows() {
   echo $? >"$dir/.status"
 }
 
+run_other() { run_windows "$@"; }
+
 new_case() {
   new_case_folders "$1" windows
   windows=$other
 }
 
 # --- Cases ---
-
-case_sample_by_dialog() {
-  new_case sample_by_dialog
-  put_in_both "$sample" tm011.txt
-  printf 'tm011.txt\n-1\n0\n' >"$case_dir/answers"
-  run_linux "$linux" "$case_dir/answers"
-  run_windows "$windows" "$case_dir/answers"
-  expect_status "$windows" 0
-  same_run "$linux" "$windows"
-}
-
-# Over old maps of the same names, which the new maps replace whole.
-case_sample_by_command_line() {
-  new_case sample_by_command_line
-  put_in_both "$sample" tm011.txt
-  put_old_maps tm011.txt
-  run_linux "$linux" "" tm011.txt --side 1 --offset 0.25
-  run_windows "$windows" "" tm011.txt --side 1 --offset 0.25
-  expect_status "$windows" 0
-  same_run "$linux" "$windows"
-  no_new_maps_left
-}
-
-case_sf7_in_mm_with_crlf() {
-  new_case sf7_in_mm_with_crlf
-  "$fieldgen" --format sf7 --units mm --crlf --nr 31 --nz 121 --output "$case_dir/OUTSF7.TXT" ||
-    fail "fieldgen"
-  grep -q $'\r$' "$case_dir/OUTSF7.TXT" || fail "the table has no CR LF line ends"
-  put_in_both "$case_dir/OUTSF7.TXT" OUTSF7.TXT
-  printf 'OUTSF7.TXT\r\n-1\r\n0\r\n' >"$case_dir/answers"
-  run_linux "$linux" "$case_dir/answers"
-  run_windows "$windows" "$case_dir/answers"
-  expect_status "$windows" 0
-  same_run "$linux" "$windows"
-}
-
-case_t7_file() {
-  new_case t7_file
-  "$fieldgen" --format t7 --output "$case_dir/CAV.T7" || fail "fieldgen"
-  put_in_both "$case_dir/CAV.T7" CAV.T7
-  run_linux "$linux" "" CAV.T7 --side -1
-  run_windows "$windows" "" CAV.T7 --side -1
-  expect_status "$windows" 0
-  same_run "$linux" "$windows"
-}
 
 # Beyond the default grid of 80 x 500 nodes: the grid grows with the table where the build
 # allows it. Skipped (77) while the table generator refuses the size.
