@@ -16,21 +16,9 @@ linux_cavmap=$linux_build/cavmap
 fieldgen=$linux_build/samples/cavmap_fieldgen
 sample=$SOURCE_DIR/samples/tm011.txt
 
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
-failures=0
-
-# run_linux DIR INPUT ARGS... and run_node DIR INPUT ARGS...: the program in DIR with
-# standard input from the file INPUT ("" for none), leaving DIR/.out, DIR/.err and
-# DIR/.status.
-run_linux() {
-  local dir=$1 input=$2
-  shift 2
-  (cd "$dir" && "$linux_cavmap" "$@" <"${input:-/dev/null}" >.out 2>.err)
-  echo $? >"$dir/.status"
-}
+other_label=node
+# shellcheck source=../same_as_linux.sh
+source "$SOURCE_DIR/tests/same_as_linux.sh"
 
 run_node() {
   local dir=$1 input=$2
@@ -39,129 +27,20 @@ run_node() {
   echo $? >"$dir/.status"
 }
 
-# Every map and every record of the two runs, compared byte for byte.
-same_maps() {
-  local linux=$1 web=$2
-  local linux_maps web_maps
-  linux_maps=$(cd "$linux" && find . -name '*.bfm' -o -name '*.asc' -o -name '*.bfm.json' | sort)
-  web_maps=$(cd "$web" && find . -name '*.bfm' -o -name '*.asc' -o -name '*.bfm.json' | sort)
-  [[ "$linux_maps" == "$web_maps" ]] ||
-    fail "different maps: Linux [$linux_maps] node [$web_maps]"
-  local map
-  while IFS= read -r map; do
-    [[ -z "$map" ]] || cmp -s "$linux/$map" "$web/$map" || fail "map $map differs"
-  done <<<"$linux_maps"
-}
-
-same_status() {
-  local linux_status web_status
-  linux_status=$(cat "$1/.status")
-  web_status=$(cat "$2/.status")
-  [[ "$linux_status" == "$web_status" ]] ||
-    fail "exit status: Linux $linux_status, node $web_status"
-}
-
-# The whole run compared: transcript, standard error, status, maps.
-same_run() {
-  local linux=$1 web=$2
-  cmp -s "$linux/.out" "$web/.out" || {
-    fail "transcripts differ"
-    diff "$linux/.out" "$web/.out" | head -20 >&2
-  }
-  cmp -s "$linux/.err" "$web/.err" || {
-    fail "standard error differs"
-    diff "$linux/.err" "$web/.err" | head -20 >&2
-  }
-  same_status "$linux" "$web"
-  same_maps "$linux" "$web"
-}
-
-expect_status() {
-  local dir=$1 status=$2
-  [[ "$(cat "$dir/.status")" == "$status" ]] || fail "exit status $(cat "$dir/.status"), not $status"
-}
-
-# Old maps of the table's name in both folders, to be replaced whole or kept as they are.
-put_old_maps() {  # put_old_maps TABLE
-  local dir
-  for dir in "$linux" "$web"; do
-    printf 'an old binary map, longer than nothing\n' >"$dir/$1.bfm"
-    printf 'an old text map\n' >"$dir/$1.asc"
-  done
-}
-
 old_maps_kept() {  # old_maps_kept TABLE
   grep -q 'old binary map' "$web/$1.bfm" || fail "the old binary map was changed"
   grep -q 'old text map' "$web/$1.asc" || fail "the old text map was changed"
+  grep -q 'an old record' "$web/$1.bfm.json" || fail "the old record was changed"
 }
 
-# No new map is left under the name it was written under before it took the map's name.
-no_new_maps_left() {
-  local left
-  left=$(find "$linux" "$web" -name '*.cavmap-*')
-  [[ -z "$left" ]] || fail "new maps left behind: $left"
-}
+run_other() { run_node "$@"; }
 
-# A folder for each program, each holding a copy of the case's files.
 new_case() {
-  case_dir=$STATE_DIR/cases/$1
-  rm -rf "$case_dir"
-  mkdir -p "$case_dir/linux" "$case_dir/web"
-  linux=$case_dir/linux
-  web=$case_dir/web
-}
-
-put_in_both() {  # put_in_both SOURCE NAME
-  cp "$1" "$linux/$2"
-  cp "$1" "$web/$2"
+  new_case_folders "$1" web
+  web=$other
 }
 
 # --- Cases ---
-
-case_sample_by_dialog() {
-  new_case sample_by_dialog
-  put_in_both "$sample" tm011.txt
-  printf 'tm011.txt\n-1\n0\n' >"$case_dir/answers"
-  run_linux "$linux" "$case_dir/answers"
-  run_node "$web" "$case_dir/answers"
-  expect_status "$web" 0
-  same_run "$linux" "$web"
-}
-
-# Over old maps of the same names, which the new maps replace whole.
-case_sample_by_command_line() {
-  new_case sample_by_command_line
-  put_in_both "$sample" tm011.txt
-  put_old_maps tm011.txt
-  run_linux "$linux" "" tm011.txt --side 1 --offset 0.25
-  run_node "$web" "" tm011.txt --side 1 --offset 0.25
-  expect_status "$web" 0
-  same_run "$linux" "$web"
-  no_new_maps_left
-}
-
-case_sf7_in_mm_with_crlf() {
-  new_case sf7_in_mm_with_crlf
-  "$fieldgen" --format sf7 --units mm --crlf --nr 31 --nz 121 --output "$case_dir/OUTSF7.TXT" ||
-    fail "fieldgen"
-  grep -q $'\r$' "$case_dir/OUTSF7.TXT" || fail "the table has no CR LF line ends"
-  put_in_both "$case_dir/OUTSF7.TXT" OUTSF7.TXT
-  printf 'OUTSF7.TXT\r\n-1\r\n0\r\n' >"$case_dir/answers"
-  run_linux "$linux" "$case_dir/answers"
-  run_node "$web" "$case_dir/answers"
-  expect_status "$web" 0
-  same_run "$linux" "$web"
-}
-
-case_t7_file() {
-  new_case t7_file
-  "$fieldgen" --format t7 --output "$case_dir/CAV.T7" || fail "fieldgen"
-  put_in_both "$case_dir/CAV.T7" CAV.T7
-  run_linux "$linux" "" CAV.T7 --side -1
-  run_node "$web" "" CAV.T7 --side -1
-  expect_status "$web" 0
-  same_run "$linux" "$web"
-}
 
 # Beyond the default grid of 80 x 500 nodes: the grid grows with the table in both.
 case_table_beyond_the_default_grid() {

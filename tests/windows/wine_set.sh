@@ -21,11 +21,9 @@ fieldgen=$linux_build/samples/cavmap_fieldgen
 sample=$SOURCE_DIR/samples/tm011.txt
 export WINEDEBUG=-all
 
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
-failures=0
+other_label=Windows
+# shellcheck source=../same_as_linux.sh
+source "$SOURCE_DIR/tests/same_as_linux.sh"
 
 prefix_of_set() {
   cat "$STATE_DIR/prefix" 2>/dev/null
@@ -37,16 +35,6 @@ windows_path() {
   printf 'Z:%s' "${path//\//\\}"
 }
 
-# run_linux DIR INPUT ARGS... and run_windows DIR INPUT ARGS...: the program in DIR with
-# standard input from the file INPUT ("" for none), leaving DIR/.out, DIR/.err and
-# DIR/.status.
-run_linux() {
-  local dir=$1 input=$2
-  shift 2
-  (cd "$dir" && "$linux_cavmap" "$@" <"${input:-/dev/null}" >.out 2>.err)
-  echo $? >"$dir/.status"
-}
-
 run_windows() {
   local dir=$1 input=$2
   shift 2
@@ -54,126 +42,14 @@ run_windows() {
   echo $? >"$dir/.status"
 }
 
-# Every map and every maps' record of the two runs, compared byte for byte.
-same_maps() {
-  local linux=$1 windows=$2
-  local linux_maps windows_maps
-  linux_maps=$(cd "$linux" && find . -name '*.bfm' -o -name '*.asc' -o -name '*.bfm.json' | sort)
-  windows_maps=$(cd "$windows" && find . -name '*.bfm' -o -name '*.asc' -o -name '*.bfm.json' | sort)
-  [[ "$linux_maps" == "$windows_maps" ]] ||
-    fail "different maps: Linux [$linux_maps] Windows [$windows_maps]"
-  local map
-  while IFS= read -r map; do
-    [[ -z "$map" ]] || cmp -s "$linux/$map" "$windows/$map" || fail "map $map differs"
-  done <<<"$linux_maps"
-}
+run_other() { run_windows "$@"; }
 
-# The whole run compared: transcript, standard error, status, maps.
-same_run() {
-  local linux=$1 windows=$2
-  cmp -s "$linux/.out" "$windows/.out" || {
-    fail "transcripts differ"
-    diff "$linux/.out" "$windows/.out" | head -20 >&2
-  }
-  cmp -s "$linux/.err" "$windows/.err" || {
-    fail "standard error differs"
-    diff "$linux/.err" "$windows/.err" | head -20 >&2
-  }
-  same_status "$linux" "$windows"
-  same_maps "$linux" "$windows"
-}
-
-same_status() {
-  local linux_status windows_status
-  linux_status=$(cat "$1/.status")
-  windows_status=$(cat "$2/.status")
-  [[ "$linux_status" == "$windows_status" ]] ||
-    fail "exit status: Linux $linux_status, Windows $windows_status"
-}
-
-expect_status() {
-  local dir=$1 status=$2
-  [[ "$(cat "$dir/.status")" == "$status" ]] || fail "exit status $(cat "$dir/.status"), not $status"
-}
-
-# Old maps of the table's name and their record in both folders, to be replaced whole or
-# kept as they are.
-put_old_maps() {  # put_old_maps TABLE
-  local dir
-  for dir in "$linux" "$windows"; do
-    printf 'an old binary map, longer than nothing\n' >"$dir/$1.bfm"
-    printf 'an old text map\n' >"$dir/$1.asc"
-    printf '{"program": "an old record"}\n' >"$dir/$1.bfm.json"
-  done
-}
-
-# No new map is left under the name it was written under before it took the map's name.
-no_new_maps_left() {
-  local left
-  left=$(find "$linux" "$windows" -name '*.cavmap-*')
-  [[ -z "$left" ]] || fail "new maps left behind: $left"
-}
-
-# A folder for each system, each holding a copy of the case's files.
 new_case() {
-  case_dir=$STATE_DIR/cases/$1
-  rm -rf "$case_dir"
-  mkdir -p "$case_dir/linux" "$case_dir/windows"
-  linux=$case_dir/linux
-  windows=$case_dir/windows
-}
-
-put_in_both() {  # put_in_both SOURCE NAME
-  cp "$1" "$linux/$2"
-  cp "$1" "$windows/$2"
+  new_case_folders "$1" windows
+  windows=$other
 }
 
 # --- Cases ---
-
-case_sample_by_dialog() {
-  new_case sample_by_dialog
-  put_in_both "$sample" tm011.txt
-  printf 'tm011.txt\n-1\n0\n' >"$case_dir/answers"
-  run_linux "$linux" "$case_dir/answers"
-  run_windows "$windows" "$case_dir/answers"
-  expect_status "$windows" 0
-  same_run "$linux" "$windows"
-}
-
-# Over old maps of the same names, which the new maps replace whole.
-case_sample_by_command_line() {
-  new_case sample_by_command_line
-  put_in_both "$sample" tm011.txt
-  put_old_maps tm011.txt
-  run_linux "$linux" "" tm011.txt --side 1 --offset 0.25
-  run_windows "$windows" "" tm011.txt --side 1 --offset 0.25
-  expect_status "$windows" 0
-  same_run "$linux" "$windows"
-  no_new_maps_left
-}
-
-case_sf7_in_mm_with_crlf() {
-  new_case sf7_in_mm_with_crlf
-  "$fieldgen" --format sf7 --units mm --crlf --nr 31 --nz 121 --output "$case_dir/OUTSF7.TXT" ||
-    fail "fieldgen"
-  grep -q $'\r$' "$case_dir/OUTSF7.TXT" || fail "the table has no CR LF line ends"
-  put_in_both "$case_dir/OUTSF7.TXT" OUTSF7.TXT
-  printf 'OUTSF7.TXT\r\n-1\r\n0\r\n' >"$case_dir/answers"
-  run_linux "$linux" "$case_dir/answers"
-  run_windows "$windows" "$case_dir/answers"
-  expect_status "$windows" 0
-  same_run "$linux" "$windows"
-}
-
-case_t7_file() {
-  new_case t7_file
-  "$fieldgen" --format t7 --output "$case_dir/CAV.T7" || fail "fieldgen"
-  put_in_both "$case_dir/CAV.T7" CAV.T7
-  run_linux "$linux" "" CAV.T7 --side -1
-  run_windows "$windows" "" CAV.T7 --side -1
-  expect_status "$windows" 0
-  same_run "$linux" "$windows"
-}
 
 # Beyond the default grid of 80 x 500 nodes: the grid grows with the table where the build
 # allows it. Skipped (77) while the table generator refuses the size.
