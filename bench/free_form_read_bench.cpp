@@ -8,9 +8,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "session/free_form_read.h"
-#include "session/line_read.h"
-#include "session/stream.h"
+#include "runtime/free_form_read.h"
+#include "runtime/line_read.h"
+#include "runtime/stream.h"
 
 namespace cavmap {
 namespace {

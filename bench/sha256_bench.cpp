@@ -12,7 +12,7 @@
 #include <iterator>
 #include <string>
 
-#include "session/sha256.h"
+#include "record/sha256.h"
 
 namespace {
 

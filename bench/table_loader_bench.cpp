@@ -22,8 +22,8 @@
 #include "grid/parameter_table.h"
 #include "reader/header_scan.h"
 #include "reader/table_loader.h"
-#include "session/console.h"
-#include "session/streams.h"
+#include "console/console.h"
+#include "runtime/streams.h"
 
 namespace {
 

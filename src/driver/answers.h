@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "session/given_reply.h"
+#include "console/given_reply.h"
 
 namespace cavmap {
 

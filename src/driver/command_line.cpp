@@ -9,7 +9,7 @@
 #include <system_error>
 
 #include "grid/field_grid.h"
-#include "platform/std_fill.h"
+#include "fill/std_fill.h"
 
 namespace cavmap {
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "driver/record_writer.h"
+#include "record/record_writer.h"
 #include "grid/field_grid.h"
 #include "grid/parameter_table.h"
 #include "map/construction_loop.h"
@@ -15,13 +15,13 @@
 #include "platform/platform.h"
 #include "reader/field_table.h"
 #include "reader/own_output.h"
-#include "session/console.h"
-#include "session/fatal_report.h"
-#include "session/free_form_read.h"
-#include "session/line_read.h"
-#include "session/signals.h"
-#include "session/streams.h"
-#include "session/text_field.h"
+#include "console/console.h"
+#include "runtime/fatal_report.h"
+#include "runtime/free_form_read.h"
+#include "runtime/line_read.h"
+#include "runtime/signals.h"
+#include "runtime/streams.h"
+#include "runtime/text_field.h"
 
 namespace cavmap {
 namespace {

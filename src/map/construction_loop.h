@@ -6,8 +6,8 @@
 
 #include "grid/field_grid.h"
 #include "map/output_mesh.h"
-#include "session/console.h"
-#include "session/streams.h"
+#include "console/console.h"
+#include "runtime/streams.h"
 
 namespace cavmap {
 

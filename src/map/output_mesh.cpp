@@ -5,8 +5,8 @@
 #include <string>
 
 #include "grid/truncate.h"
-#include "session/fatal_failure.h"
-#include "session/free_form_read.h"
+#include "runtime/fatal_failure.h"
+#include "runtime/free_form_read.h"
 
 namespace cavmap {
 namespace {

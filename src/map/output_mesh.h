@@ -7,9 +7,9 @@
 
 #include "grid/field_grid.h"
 #include "grid/parameter_table.h"
-#include "session/console.h"
-#include "session/given_reply.h"
-#include "session/streams.h"
+#include "console/console.h"
+#include "console/given_reply.h"
+#include "runtime/streams.h"
 
 namespace cavmap {
 

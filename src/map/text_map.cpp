@@ -6,7 +6,7 @@
 
 #include "map/text_map_leads.h"
 #include "map/text_map_wide.h"
-#include "platform/std_fill.h"
+#include "fill/std_fill.h"
 
 namespace cavmap {
 namespace {

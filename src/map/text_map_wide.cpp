@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "map/text_map_leads.h"
-#include "platform/std_fill.h"
+#include "fill/std_fill.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>

@@ -154,16 +154,6 @@ bool remove(const char* name) noexcept;
 // an ending reaction, given a name that stays in place.
 void discard(File file, const char* name) noexcept;
 
-// The SHA-256 of a host that runs the program and has one of its own, faster than the
-// program's: node's, for the browser build's module under node. Linux, Windows and a browser
-// have none (host_sha256_available is false, and host_sha256_begin does nothing and returns
-// false). One digest at a time: begin, any number of updates, then finish, which writes the
-// 32 bytes of the digest.
-bool host_sha256_available();
-bool host_sha256_begin();
-void host_sha256_update(const unsigned char* data, std::size_t size);
-void host_sha256_finish(unsigned char* digest);
-
 // The events that end a run from outside its flow: the terminal's interrupt key (Ctrl-C,
 // and Ctrl-Break on Windows), a request to end (a termination signal; closing the console
 // window), and the faults that end it by the abort signal.

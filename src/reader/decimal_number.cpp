@@ -5,7 +5,7 @@
 #include <system_error>
 #include <type_traits>
 
-#include "platform/std_fill.h"
+#include "fill/std_fill.h"
 
 namespace cavmap {
 namespace {

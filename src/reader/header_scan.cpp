@@ -7,11 +7,11 @@
 #include <string_view>
 
 #include "grid/truncate.h"
-#include "session/fatal_failure.h"
-#include "session/free_form_read.h"
-#include "session/line_read.h"
-#include "session/scratch_conversion.h"
-#include "session/text_field.h"
+#include "runtime/fatal_failure.h"
+#include "runtime/free_form_read.h"
+#include "runtime/line_read.h"
+#include "runtime/scratch_conversion.h"
+#include "runtime/text_field.h"
 
 namespace cavmap {
 namespace {

@@ -7,7 +7,7 @@
 #include <limits>
 
 #include "grid/field_grid.h"
-#include "session/console.h"
+#include "console/console.h"
 
 namespace cavmap {
 

@@ -5,7 +5,7 @@
 
 #include "grid/field_grid.h"
 #include "grid/parameter_table.h"
-#include "session/console.h"
+#include "console/console.h"
 
 namespace cavmap {
 

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "session/console.h"
-#include "session/streams.h"
+#include "console/console.h"
+#include "runtime/streams.h"
 
 namespace cavmap {
 

@@ -12,7 +12,7 @@
 #include "grid/parameter_table.h"
 #include "reader/decimal_number.h"
 #include "reader/value_lines.h"
-#include "session/console.h"
+#include "console/console.h"
 
 namespace cavmap {
 

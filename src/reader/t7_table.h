@@ -11,8 +11,8 @@
 #include "reader/rectangle_table.h"
 #include "reader/table_description.h"
 #include "reader/value_lines.h"
-#include "session/console.h"
-#include "session/streams.h"
+#include "console/console.h"
+#include "runtime/streams.h"
 
 namespace cavmap {
 

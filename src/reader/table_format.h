@@ -1,7 +1,7 @@
 // Which kind of field table a field file holds, told from its first lines.
 #pragma once
 
-#include "session/streams.h"
+#include "runtime/streams.h"
 
 namespace cavmap {
 

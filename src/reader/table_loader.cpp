@@ -9,9 +9,9 @@
 #include "reader/loading_report.h"
 #include "reader/node_count.h"
 #include "reader/node_coverage.h"
-#include "session/fatal_failure.h"
-#include "session/free_form_read.h"
-#include "session/line_read.h"
+#include "runtime/fatal_failure.h"
+#include "runtime/free_form_read.h"
+#include "runtime/line_read.h"
 
 namespace cavmap {
 namespace {

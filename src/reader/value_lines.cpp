@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
-#include "session/fatal_failure.h"
+#include "runtime/fatal_failure.h"
 
 namespace cavmap {
 namespace {

@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "reader/decimal_number.h"
-#include "session/streams.h"
+#include "runtime/streams.h"
 
 namespace cavmap {
 

@@ -28,7 +28,7 @@
 #include "e2e/json_value.h"
 #include "e2e/run_cavmap.h"
 #include "grid/truncate.h"
-#include "session/sha256.h"
+#include "record/sha256.h"
 #include "tm011_mode.h"
 
 namespace cavmap::testing {

@@ -12,8 +12,8 @@
 
 #include "grid/field_grid.h"
 #include "grid/parameter_table.h"
-#include "session/console.h"
-#include "session/streams.h"
+#include "console/console.h"
+#include "runtime/streams.h"
 
 namespace cavmap::test_support {
 

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "field_file.h"
-#include "session/fatal_failure.h"
-#include "session/line_read.h"
+#include "runtime/fatal_failure.h"
+#include "runtime/line_read.h"
 
 namespace cavmap {
 namespace {

@@ -10,7 +10,7 @@
 #include "reader/header_scan.h"
 #include "reader/mesh_report.h"
 #include "reader/table_loader.h"
-#include "session/fatal_failure.h"
+#include "runtime/fatal_failure.h"
 
 namespace cavmap {
 namespace {

@@ -1,0 +1,18 @@
+// The line after the failure report that says, in words a physicist understands, what
+// happened and what to do. The report's four lines stay as they are for the scripts that
+// read them; this line follows them for the person at the terminal.
+#pragma once
+
+#include <string>
+
+#include "runtime/fatal_failure.h"
+#include "runtime/streams.h"
+
+namespace cavmap {
+
+// "cavmap: " and the explanation, with its line end, for every cause that can be told from
+// the failure and the files; empty when there is nothing better to say than the report.
+// May look at the first bytes of the field file, so it comes before the streams close.
+std::string plain_words(const FatalFailure& failure, Streams& streams);
+
+}  // namespace cavmap
