@@ -20,8 +20,8 @@
 
 #include "grid/field_grid.h"
 #include "grid/parameter_table.h"
-#include "reader/header_scan.h"
-#include "reader/table_loader.h"
+#include "reader/shy_header.h"
+#include "reader/shy_table.h"
 #include "console/console.h"
 #include "runtime/streams.h"
 

@@ -72,4 +72,9 @@ void Console::flush() {
   streams_.console_output().flush();
 }
 
+void name_line(Console& console, std::string_view before, std::string_view name,
+               std::string_view after) {
+  console.line({std::string(before).append(name).append(after)});
+}
+
 }  // namespace cavmap

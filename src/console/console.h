@@ -34,4 +34,10 @@ class Console {
   Streams& streams_;
 };
 
+// A line that names a file is one text, so that a long name stays on the line it belongs to
+// instead of being moved to a line of its own; a short name gives the same bytes as separate
+// items would.
+void name_line(Console& console, std::string_view before, std::string_view name,
+               std::string_view after = {});
+
 }  // namespace cavmap

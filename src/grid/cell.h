@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "grid/field_grid.h"
-#include "grid/truncate.h"
+#include "runtime/truncate.h"
 
 namespace cavmap {
 

@@ -1,12 +1,10 @@
 #include "map/output_mesh.h"
 
 #include <algorithm>
-#include <limits>
 #include <string>
 
-#include "grid/truncate.h"
-#include "runtime/fatal_failure.h"
-#include "runtime/free_form_read.h"
+#include "runtime/truncate.h"
+#include "map_layout/map_size.h"
 
 namespace cavmap {
 namespace {
@@ -17,9 +15,6 @@ constexpr float line_tolerance = 0.1f;
 constexpr float column_steps = static_cast<float>(map_columns - 1);  // 38
 constexpr float plane_steps = static_cast<float>(map_planes - 1);    // 98
 
-constexpr const char* offset_question = "Enter dipole offset of field in Y-direction [cm]:";
-constexpr const char* offset_not_a_number =
-    "the dipole offset must be a number of cm, such as 0, 0.25 or -1.5E-1.";
 constexpr const char* no_reference_field =
     "No on-axis longitudinal field was found: the map cannot be normalised.";
 constexpr const char* first_node_below_one =
@@ -45,15 +40,8 @@ std::int32_t last_line_within(float edge, float origin, float spacing, std::int3
   const float offset = edge - origin;
   const float lines = offset / spacing;
   const float with_tolerance = lines + line_tolerance;
-  const std::int64_t last = std::int64_t{INT(with_tolerance)} + first;
-  return static_cast<std::int32_t>(std::clamp<std::int64_t>(
-      last, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
+  return saturated_int32(std::int64_t{INT(with_tolerance)} + first);
 }
-
-struct MappedRegion {
-  std::int32_t LMAX;
-  std::int32_t KMAX;
-};
 
 MappedRegion mapped_region(const Index& index) {
   return {last_line_within(index.XAPER, index.RMIN, index.DR, index.LMIN),
@@ -117,15 +105,10 @@ void report(Console& console, const Index& index, const OutputMesh& mesh, std::i
 
 }  // namespace
 
-std::optional<OutputMesh> set_up_output_mesh(Streams& streams, Console& console,
-                                             const ParameterTable& table, FieldGrid& grid,
-                                             std::int32_t ISIDE,
-                                             const std::optional<GivenReply<float>>& given_offset) {
+std::optional<MappedRegion> check_mapped_region(Console& console, const ParameterTable& table,
+                                                FieldGrid& grid) {
   Index& index = grid.INDEX;
   store_physical_bounds(table, index);
-
-  // Both refusals come before the question, so a map that cannot be built costs the user
-  // no answer and leaves the map files untouched.
   if (grid.EMAX == 0.0f) {
     console.line({no_reference_field});
     return std::nullopt;
@@ -135,21 +118,12 @@ std::optional<OutputMesh> set_up_output_mesh(Streams& streams, Console& console,
     console.line({fault});
     return std::nullopt;
   }
+  return region;
+}
 
-  console.line({offset_question});
-  float YOFF = 0.0f;
-  if (given_offset) {
-    console.given_reply(given_offset->text);
-    YOFF = given_offset->value;
-  } else {
-    try {
-      read_list_or_fail(streams.console_input(), streams.transfer, {YOFF});
-    } catch (FatalFailure& failure) {
-      failure.set_advice(offset_not_a_number);
-      throw;
-    }
-  }
-
+OutputMesh set_up_output_mesh(Console& console, FieldGrid& grid, const MappedRegion& region,
+                              float YOFF, std::int32_t ISIDE) {
+  Index& index = grid.INDEX;
   const OutputMesh mesh = lay_out(index, YOFF);
   report(console, index, mesh, ISIDE);
   console.progress_header("Percent completed/to go: ");

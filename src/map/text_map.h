@@ -5,11 +5,9 @@
 #include <cstddef>
 
 #include "map/map_record.h"
+#include "map_layout/map_records.h"
 
 namespace cavmap {
-
-// Six fields of one blank and 13 characters, then a line feed.
-inline constexpr std::size_t text_map_line_size = 85;
 
 // Writes exactly 13 characters to out13: the value as a fixed-point number with 7 digits
 // after the decimal point, right-justified with blanks, or 13 asterisks when it does not fit.

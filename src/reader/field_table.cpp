@@ -1,25 +1,13 @@
 #include "reader/field_table.h"
 
-#include "reader/header_scan.h"
-#include "reader/mesh_report.h"
 #include "reader/node_count.h"
 #include "reader/sf7_table.h"
+#include "reader/shy_table.h"
 #include "reader/t7_table.h"
 #include "reader/table_format.h"
-#include "reader/table_loader.h"
 
 namespace cavmap {
 namespace {
-
-bool read_shy_table(Streams& streams, Console& console, ParameterTable& parameters, FieldGrid& grid,
-                    TableDescription& description) {
-  if (!scan_header(streams, console, parameters, grid)) return false;
-  check_capacity(console, grid);
-  skip_heading(streams);
-  report_mesh(console, grid.INDEX, parameters);
-  return load_field_table(streams, console, parameters, grid, &description.missing_nodes) ==
-         LoadOutcome::done;
-}
 
 bool read_table(TableFormat format, Streams& streams, Console& console, ParameterTable& parameters,
                 FieldGrid& grid, TableDescription& description) {

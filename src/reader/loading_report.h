@@ -1,21 +1,16 @@
-// The console lines that frame the loading of every kind of table, and the line for the
-// node (1, 109), so that whatever the table's format the transcript reads the same.
+// The loading of every kind of table: the console lines that frame it, the storing of a
+// node with the line for the node (1, 109), and EMAX, so that whatever the table's format
+// the transcript and the grid read the same.
 #pragma once
 
-#include <algorithm>
+#include <cmath>
 #include <cstdint>
-#include <limits>
 
 #include "grid/field_grid.h"
 #include "console/console.h"
+#include "runtime/truncate.h"
 
 namespace cavmap {
-
-// Record and row numbers are counted in 64 bits; a console integer holds 32.
-inline std::int32_t as_line_integer(std::int64_t value) {
-  return static_cast<std::int32_t>(std::clamp<std::int64_t>(
-      value, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
-}
 
 inline void write_loading_announcement(Console& console) {
   console.line({" "});
@@ -37,8 +32,24 @@ inline void report_diagnostic_node(Console& console, const FieldGrid& grid, std:
   constexpr std::int32_t diagnostic_L = 1;
   constexpr std::int32_t diagnostic_K = 109;
   if (L != diagnostic_L || K != diagnostic_K) return;
-  console.line({as_line_integer(number), grid.node(Plane::EZ, diagnostic_L, diagnostic_K),
+  console.line({saturated_int32(number), grid.node(Plane::EZ, diagnostic_L, diagnostic_K),
                 grid.node(Plane::ER, diagnostic_L, diagnostic_K)});
+}
+
+// Stores a record's three values at (L, K): ER and EZ, the diagnostic line for the record
+// `number` when it lands on node (1, 109), then HPHI.
+inline void store_node(Console& console, FieldGrid& grid, std::int64_t number, std::int32_t L,
+                       std::int32_t K, float ER, float EZ, float HPHI) {
+  grid.set_node(Plane::ER, L, K, ER);
+  grid.set_node(Plane::EZ, L, K, EZ);
+  report_diagnostic_node(console, grid, number, L, K);
+  grid.set_node(Plane::HPHI, L, K, HPHI);
+}
+
+// EMAX is the on-axis EZ (on the first radial line) of largest magnitude, with its sign; on
+// equal magnitudes the earlier value stays. A loading starts it at 0.
+inline void track_emax(FieldGrid& grid, std::int32_t L, float EZ) {
+  if (L == grid.INDEX.LMIN && std::fabs(EZ) > std::fabs(grid.EMAX)) grid.EMAX = EZ;
 }
 
 }  // namespace cavmap

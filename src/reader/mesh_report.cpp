@@ -1,9 +1,10 @@
 #include "reader/mesh_report.h"
 
 #include <cstdint>
-#include <limits>
 
+#include "map_layout/map_size.h"
 #include "reader/node_count.h"
+#include "runtime/truncate.h"
 
 namespace cavmap {
 namespace {
@@ -36,23 +37,16 @@ constexpr const char* longitudinal_too_coarse[] = {
 constexpr const char* longitudinal_suggestion =
     "    resolving the Superfish problem with meshsize dx =";
 
-// The Cartesian map has 39 points across and 99 planes along; a mesh with fewer nodes than
-// half of either is too coarse for it. The suggested mesh size spreads the extent over the
-// map's 38 and 98 steps.
-constexpr float half_map_points_across = 19.5f;
-constexpr float half_map_points_along = 49.5f;
-constexpr float map_steps_across = 38.0f;
-constexpr float map_steps_along = 98.0f;
+// A mesh with fewer nodes than half the map's points across (39 columns) or along (99
+// planes) is too coarse for it. The suggested mesh size spreads the extent over the map's
+// 38 and 98 steps.
+constexpr float half_map_points_across = static_cast<float>(map_columns) / 2.0f;  // 19.5
+constexpr float half_map_points_along = static_cast<float>(map_planes) / 2.0f;    // 49.5
+constexpr float map_steps_across = static_cast<float>(map_columns - 1);            // 38
+constexpr float map_steps_along = static_cast<float>(map_planes - 1);              // 98
 
 std::int32_t total_mesh_points(std::int32_t radial, std::int32_t longitudinal) {
-  const std::int64_t total = std::int64_t{radial} * longitudinal;
-  if (total > std::numeric_limits<std::int32_t>::max()) {
-    return std::numeric_limits<std::int32_t>::max();
-  }
-  if (total < std::numeric_limits<std::int32_t>::min()) {
-    return std::numeric_limits<std::int32_t>::min();
-  }
-  return static_cast<std::int32_t>(total);
+  return saturated_int32(std::int64_t{radial} * longitudinal);
 }
 
 }  // namespace

@@ -2,23 +2,16 @@
 #pragma once
 
 #include <cstdint>
-#include <limits>
 
 #include "grid/field_grid.h"
+#include "runtime/truncate.h"
 
 namespace cavmap {
 
 // last - first + 1, held within the 32-bit range: the bounds come from whatever reals the
 // header holds, and bounds at both ends of the range must not wrap into a small count.
 inline std::int32_t node_count(std::int32_t first, std::int32_t last) {
-  const std::int64_t count = std::int64_t{last} - first + 1;
-  if (count > std::numeric_limits<std::int32_t>::max()) {
-    return std::numeric_limits<std::int32_t>::max();
-  }
-  if (count < std::numeric_limits<std::int32_t>::min()) {
-    return std::numeric_limits<std::int32_t>::min();
-  }
-  return static_cast<std::int32_t>(count);
+  return saturated_int32(std::int64_t{last} - first + 1);
 }
 
 inline std::int32_t radial_nodes(const Index& index) {

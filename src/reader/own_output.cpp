@@ -5,23 +5,26 @@
 #include <cstring>
 #include <string_view>
 
+#include "map_layout/map_records.h"
+
 namespace cavmap {
 namespace {
 
 // Enough for a text map's first line with a CR LF line end.
 constexpr std::size_t bytes_looked_at = 96;
 
-// A binary map record: the length word 24, six 4-byte reals, the length word again. The
-// words are in the byte order of the machine that wrote the map, which may not be this one.
-constexpr std::size_t record_size = 32;
-constexpr std::uint32_t length_word = 24;
-constexpr std::uint32_t swapped_length_word = 24u << 24;
+// A binary map record's length words are in the byte order of the machine that wrote the
+// map, which may not be this one.
+constexpr std::size_t record_size = binary_map_record_size;
+constexpr std::uint32_t length_word = binary_map_length_word;
+constexpr std::uint32_t swapped_length_word = binary_map_length_word << 24;
+static_assert(binary_map_length_word < 256, "a swapped length word is the byte moved up");
 
-// A text map line: six fields of a blank and 13 characters.
-constexpr std::size_t text_fields = 6;
-constexpr std::size_t text_field_width = 13;
-constexpr std::size_t text_line_length = text_fields * (1 + text_field_width);
-constexpr int text_decimals = 7;
+// A text map line without its line end.
+constexpr std::size_t text_fields = map_record_components;
+constexpr std::size_t text_field_width = text_map_field_width;
+constexpr std::size_t text_line_length = text_map_line_size - 1;
+constexpr int text_decimals = text_map_decimals;
 
 constexpr std::string_view map_words = " is a map that cavmap wrote, not a field table: ";
 constexpr std::string_view record_words =

@@ -93,8 +93,8 @@ struct GridLines {
 
 void write_row_fault(Console& console, const RowLayout& layout, std::int64_t row, std::int64_t line,
                      LineItem detail) {
-  console.line({"Row", as_line_integer(row), " of the ", layout.table_name, ", line",
-                as_line_integer(line), ": ", detail});
+  console.line({"Row", saturated_int32(row), " of the ", layout.table_name, ", line",
+                saturated_int32(line), ": ", detail});
 }
 
 // The message for a row that did not read; row counts from 1.
@@ -104,8 +104,8 @@ void report_row(Console& console, const RowLayout& layout, const RowRead& read, 
     case RowOutcome::read:
       return;
     case RowOutcome::end_of_table:
-      console.line({"The ", layout.table_name, ends_early, as_line_integer(row - 1), of_its,
-                    as_line_integer(total), nodes});
+      console.line({"The ", layout.table_name, ends_early, saturated_int32(row - 1), of_its,
+                    saturated_int32(total), nodes});
       return;
     case RowOutcome::too_few_values:
       write_row_fault(console, layout, row, read.line, too_few_values);
@@ -162,11 +162,10 @@ bool load_rows(LineSource& lines, Console& console, const Rectangle& rectangle,
       return false;
     }
     const float EZ = values[static_cast<std::size_t>(layout.ez)].nearest_float();
-    grid.set_node(Plane::ER, L, K, values[static_cast<std::size_t>(layout.er)].nearest_float());
-    grid.set_node(Plane::EZ, L, K, EZ);
-    report_diagnostic_node(console, grid, i + 1, L, K);
-    grid.set_node(Plane::HPHI, L, K, values[static_cast<std::size_t>(layout.h)].nearest_float());
-    if (L == grid.INDEX.LMIN && std::fabs(EZ) > std::fabs(grid.EMAX)) grid.EMAX = EZ;
+    store_node(console, grid, i + 1, L, K,
+               values[static_cast<std::size_t>(layout.er)].nearest_float(), EZ,
+               values[static_cast<std::size_t>(layout.h)].nearest_float());
+    track_emax(grid, L, EZ);
   }
   return true;
 }
@@ -175,8 +174,8 @@ bool load_rows(LineSource& lines, Console& console, const Rectangle& rectangle,
 
 bool check_rectangle(Console& console, const Rectangle& rectangle, const RowLayout& layout) {
   if (rectangle.z_increments < 1 || rectangle.r_increments < 1) {
-    console.line({"The ", layout.table_name, " has", as_line_integer(rectangle.z_increments),
-                  " Z and", as_line_integer(rectangle.r_increments), too_few_increments});
+    console.line({"The ", layout.table_name, " has", saturated_int32(rectangle.z_increments),
+                  " Z and", saturated_int32(rectangle.r_increments), too_few_increments});
     return false;
   }
   // A row number and every node number must be a 32-bit integer.

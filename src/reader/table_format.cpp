@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "reader/header_scan.h"
+#include "reader/shy_header.h"
 #include "reader/sf7_table.h"
 #include "reader/t7_table.h"
 #include "reader/value_lines.h"

@@ -9,8 +9,9 @@
 #include <string_view>
 #include <system_error>
 
-#include "fill/std_fill.h"
+#include "runtime/decimal_scaling.h"
 #include "runtime/fatal_failure.h"
+#include "runtime/truncate.h"
 
 namespace cavmap {
 namespace {
@@ -91,58 +92,15 @@ struct Decimal {
   std::int64_t exponent = 0;
 };
 
-constexpr int exact_mantissa_digits = 15;
-constexpr int exact_power_of_ten = 22;
-
-// A mantissa of up to 15 digits (or any integer up to 2^53) and a power of ten within 10^22
-// are both exact doubles, so one multiplication or division rounds once, to the nearest
-// double of mantissa x 10^exponent.
-double exactly_scaled(std::int64_t mantissa, std::int64_t exponent, bool negative) {
-  static constexpr double powers_of_ten[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                             1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                             1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-  static_assert(std::size(powers_of_ten) == exact_power_of_ten + 1);
-  double value = static_cast<double>(mantissa);
-  value = exponent >= 0 ? value * powers_of_ten[exponent] : value / powers_of_ten[-exponent];
-  return negative ? -value : value;
-}
-
-// The nearest double to the decimal: scaled exactly when it can be, and everything else
-// through the exact conversion of the library.
-double nearest_double(const Decimal& decimal) {
-  // A mantissa without a significant digit is a zero that keeps its sign, as the nearest
-  // double to "-0.0" is the negative zero.
-  if (decimal.kept == 0) return decimal.negative ? -0.0 : 0.0;
-  if (decimal.kept <= exact_mantissa_digits && decimal.exponent >= -exact_power_of_ten &&
-      decimal.exponent <= exact_power_of_ten) {
-    std::int64_t mantissa = 0;
-    for (int i = 0; i < decimal.kept; ++i) mantissa = mantissa * 10 + (decimal.digits[i] - '0');
-    return exactly_scaled(mantissa, decimal.exponent, decimal.negative);
-  }
-  const double infinity = std::numeric_limits<double>::infinity();
-  // The decimal's order of magnitude: beyond these the nearest double is 0 or infinity.
-  const std::int64_t magnitude = decimal.exponent + decimal.kept;
-  double value = 0.0;
-  if (magnitude > 400) {
-    value = infinity;
-  } else if (magnitude >= -400) {
-    char text[significant_digits + 16];
-    char* end = text;
-    for (int i = 0; i < decimal.kept; ++i) *end++ = decimal.digits[i];
-    *end++ = 'e';
-    end = std::to_chars(end, text + sizeof text, decimal.exponent).ptr;
-    const auto [ptr, error] = fill::from_chars(text, end, value);
-    if (error == std::errc::result_out_of_range) value = magnitude > 0 ? infinity : 0.0;
-  }
+// The nearest double to the decimal, from the 40 digits kept, without a sticky digit: the
+// digits after the 40th are dropped, as the read has always done. A mantissa without a
+// significant digit is a zero that keeps its sign, as the nearest double to "-0.0" is the
+// negative zero.
+double value_of(const Decimal& decimal) {
+  const double value =
+      nearest_double(std::string_view(decimal.digits, static_cast<std::size_t>(decimal.kept)),
+                     false, decimal.exponent);
   return decimal.negative ? -value : value;
-}
-
-// The decimal as a 32-bit integer, truncated toward zero; a plain cast beyond the range
-// would be undefined, and the read gives the nearest end of the range instead.
-std::int32_t saturating_truncation(double value) {
-  if (value >= 2147483647.0) return std::numeric_limits<std::int32_t>::max();
-  if (value <= -2147483648.0) return std::numeric_limits<std::int32_t>::min();
-  return static_cast<std::int32_t>(value);
 }
 
 // Reads digits into the decimal; returns whether there was at least one. Zeros before the
@@ -266,7 +224,7 @@ const ReadResult* read_constant(Input& in, bool integer, Constant& constant) {
       constant.null = true;
       return nullptr;
     }
-    constant.value = nearest_double(decimal);
+    constant.value = value_of(decimal);
     return nullptr;
   }
 }
@@ -374,7 +332,8 @@ const char* read_plain_number(const char* p, const char* const end, bool integer
   } else if (exponent < -exact_power_of_ten || exponent > exact_power_of_ten) {
     return nullptr;
   } else {
-    value = exactly_scaled(static_cast<std::int64_t>(mantissa), exponent, negative);
+    value = exactly_scaled(static_cast<std::int64_t>(mantissa), exponent);
+    if (negative) value = -value;
   }
   return p;
 }
@@ -508,7 +467,7 @@ ListRead read_values(Stream& stream, TransferState& transfer,
 
 void ListVariable::store(double value) const {
   if (integer_ != nullptr) {
-    *integer_ = saturating_truncation(value);
+    *integer_ = INT(value);
   } else {
     // Rounds to nearest; beyond the largest float IEEE 754 gives an infinity.
     *real_ = static_cast<float>(value);

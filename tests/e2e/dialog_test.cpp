@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <filesystem>
 
 #include "e2e/run_cavmap.h"
 
@@ -97,6 +98,26 @@ INSTANTIATE_TEST_SUITE_P(
         DialogCase{"EndOfInputAtTheSidePrompt", "cav.txt\n", greeting + side_prompt,
                    report("list in: end of file", 5, "list io", "reading") + input_ended_words, 1}),
     [](const ::testing::TestParamInfo<DialogCase>& param_info) { return param_info.param.story; });
+
+// A reply to the offset question that gives no value ("/") leaves no offset: the run is the
+// one that the reply 0 gives, transcript, maps and record alike.
+TEST(Dialog, OffsetReplyWithoutValueLeavesNoOffset) {
+  const fs::path sample = fs::path(CAVMAP_SAMPLES_DIR) / "tm011.txt";
+  ScratchDir none;
+  fs::copy_file(sample, none / "tm011.txt");
+  const RunResult without_value = run_cavmap(none.path(), "tm011.txt\n1\n/\n");
+  ScratchDir zero;
+  fs::copy_file(sample, zero / "tm011.txt");
+  const RunResult with_zero = run_cavmap(zero.path(), "tm011.txt\n1\n0\n");
+
+  ASSERT_EQ(without_value.status, 0);
+  EXPECT_EQ(without_value.out, with_zero.out);
+  EXPECT_NE(without_value.out.find(" Ymin=  -5.69999981 Ymax="), std::string::npos);
+  EXPECT_NE(without_value.out.find(" SYM   =  1\n"), std::string::npos);
+  for (const char* file : {"tm011.txt.bfm", "tm011.txt.asc", "tm011.txt.bfm.json"}) {
+    EXPECT_EQ(file_contents(none / file), file_contents(zero / file)) << file;
+  }
+}
 
 }  // namespace
 }  // namespace cavmap::testing

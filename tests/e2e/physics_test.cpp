@@ -27,7 +27,7 @@
 
 #include "e2e/json_value.h"
 #include "e2e/run_cavmap.h"
-#include "grid/truncate.h"
+#include "runtime/truncate.h"
 #include "record/sha256.h"
 #include "tm011_mode.h"
 

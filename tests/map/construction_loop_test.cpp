@@ -41,12 +41,12 @@ class ConstructionLoop : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(dir_); }
 
-  // A whole conversion from the offset question on, into cav.bfm and cav.asc.
-  Conversion run(std::int32_t ISIDE, const std::string& offset_reply) {
-    test_support::ConsoleSession session(offset_reply);
+  // A whole conversion from the output set-up on, into cav.bfm and cav.asc.
+  Conversion run(std::int32_t ISIDE, float YOFF) {
+    test_support::ConsoleSession session("");
     session.streams().open_binary_map((dir_ / "cav.bfm").string());
     session.streams().open_text_map((dir_ / "cav.asc").string());
-    mesh_ = set_up_output_mesh(session.streams(), session.console(), table_, grid_, ISIDE);
+    mesh_ = test_support::set_up_mesh(session.console(), table_, grid_, YOFF, ISIDE);
     if (mesh_) {
       build_map(session.streams(), session.console(), grid_, *mesh_, ISIDE);
       session.streams().complete_maps();  // as a completed run does
@@ -110,7 +110,7 @@ class ConstructionLoop : public ::testing::Test {
 };
 
 TEST_F(ConstructionLoop, DownstreamHalfRunsThePlanesForward) {
-  const Conversion result = run(-1, "0\n");
+  const Conversion result = run(-1, 0.0f);
 
   ASSERT_TRUE(mesh_.has_value());
   EXPECT_TRUE(
@@ -126,7 +126,7 @@ TEST_F(ConstructionLoop, UpstreamHalfRunsThePlanesBackwardAndCutsALongerOldMap) 
   std::ofstream(dir_ / "cav.bfm", std::ios::binary) << std::string(5'000'000, 'o');
   std::ofstream(dir_ / "cav.asc", std::ios::binary) << std::string(13'000'000, 'o');
 
-  const Conversion result = run(1, "0\n");
+  const Conversion result = run(1, 0.0f);
 
   ASSERT_TRUE(mesh_.has_value());
   EXPECT_TRUE(
@@ -137,7 +137,7 @@ TEST_F(ConstructionLoop, UpstreamHalfRunsThePlanesBackwardAndCutsALongerOldMap) 
 
 TEST_F(ConstructionLoop, HugeOffsetPutsEveryPointOnTheLastRadialLine) {
   // Every r is about 1e10 cm, 1e11 spacings out: the radial cell saturates and is clamped.
-  const Conversion result = run(-1, "1e10\n");
+  const Conversion result = run(-1, 1e10f);
 
   ASSERT_TRUE(mesh_.has_value());
   ASSERT_EQ(result.binary_map.size(), 4818528u);

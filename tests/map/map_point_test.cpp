@@ -56,8 +56,8 @@ TEST(MapPoint, MiddleColumnLiesJustOffTheAxis) {
   test_support::load_cavity(table, grid);
   std::optional<OutputMesh> mesh;
   {
-    test_support::ConsoleSession session("0\n");
-    mesh = set_up_output_mesh(session.streams(), session.console(), table, grid, -1);
+    test_support::ConsoleSession session("");
+    mesh = test_support::set_up_mesh(session.console(), table, grid, 0.0f, -1);
     session.finish();
   }
   ASSERT_TRUE(mesh.has_value());

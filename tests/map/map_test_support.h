@@ -8,10 +8,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "grid/field_grid.h"
 #include "grid/parameter_table.h"
+#include "map/output_mesh.h"
 #include "console/console.h"
 #include "runtime/streams.h"
 
@@ -105,6 +107,15 @@ inline void load_cavity(ParameterTable& table, FieldGrid& grid, std::int32_t fir
     }
   }
   grid.EMAX = 4.0f;
+}
+
+// The output set-up as a run makes it once the dipole offset is YOFF: the mapped region
+// checked, then the mesh laid out; nothing when the region check refused the map.
+inline std::optional<OutputMesh> set_up_mesh(Console& console, const ParameterTable& table,
+                                             FieldGrid& grid, float YOFF, std::int32_t ISIDE) {
+  const std::optional<MappedRegion> region = check_mapped_region(console, table, grid);
+  if (!region) return std::nullopt;
+  return set_up_output_mesh(console, grid, *region, YOFF, ISIDE);
 }
 
 }  // namespace cavmap::test_support

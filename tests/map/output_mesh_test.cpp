@@ -20,11 +20,10 @@ struct Outcome {
   std::string console;
 };
 
-Outcome set_up(const ParameterTable& table, FieldGrid& grid, const std::string& reply,
-               std::int32_t ISIDE = -1) {
-  ConsoleSession session(reply);
+Outcome set_up(const ParameterTable& table, FieldGrid& grid, float YOFF, std::int32_t ISIDE = -1) {
+  ConsoleSession session("");
   Outcome result;
-  result.mesh = set_up_output_mesh(session.streams(), session.console(), table, grid, ISIDE);
+  result.mesh = test_support::set_up_mesh(session.console(), table, grid, YOFF, ISIDE);
   result.console = session.finish();
   return result;
 }
@@ -34,11 +33,10 @@ TEST(OutputMesh, ReportShowsTheMappedRegionAndTheCcellEntries) {
   FieldGrid grid;
   load_cavity(table, grid, 3, 7, 5.0f);  // z from 5 to 15 is shown as 0 to 10
 
-  const Outcome result = set_up(table, grid, "0.5\n");
+  const Outcome result = set_up(table, grid, 0.5f);
 
   ASSERT_TRUE(result.mesh.has_value());
   EXPECT_EQ(result.console,
-            " Enter dipole offset of field in Y-direction [cm]:\n"
             "  \n"
             " PARMELA mesh:  39 x  39 x  99\n"
             " Total points:  150579\n"
@@ -73,12 +71,12 @@ TEST(OutputMesh, ReportShowsTheMappedRegionAndTheCcellEntries) {
   EXPECT_EQ(grid.INDEX.KMAX, 7 + 100);
 }
 
-TEST(OutputMesh, OffsetReplyWithoutValueLeavesNoOffset) {
+TEST(OutputMesh, UpstreamHalfShowsItsSymmetryWithoutOffset) {
   ParameterTable table;
   FieldGrid grid;
   load_cavity(table, grid);
 
-  const Outcome result = set_up(table, grid, "/\n", 1);
+  const Outcome result = set_up(table, grid, 0.0f, 1);
 
   ASSERT_TRUE(result.mesh.has_value());
   EXPECT_EQ(result.mesh->YOFF, 0.0f);
@@ -87,7 +85,7 @@ TEST(OutputMesh, OffsetReplyWithoutValueLeavesNoOffset) {
   EXPECT_NE(result.console.find(" SYM   =  1\n"), std::string::npos);
 }
 
-TEST(OutputMesh, RefusesBeforeTheQuestionAMapItCannotBuild) {
+TEST(OutputMesh, RefusesAMapItCannotBuildInOneLine) {
   struct Case {
     const char* why;
     void (*spoil)(ParameterTable&, FieldGrid&);
@@ -125,8 +123,7 @@ TEST(OutputMesh, RefusesBeforeTheQuestionAMapItCannotBuild) {
     c.spoil(table, grid);
     const Index before = grid.INDEX;
 
-    // No reply is given: asking for one would be the fatal end of input.
-    const Outcome result = set_up(table, grid, "");
+    const Outcome result = set_up(table, grid, 0.0f);
 
     EXPECT_FALSE(result.mesh.has_value());
     EXPECT_EQ(result.console, c.line);
@@ -144,7 +141,7 @@ TEST(OutputMesh, MeshBeyondCapacityStillConvertsWhenItsMappedRegionFits) {
   table.store(57, 8.0f);
   grid.INDEX.LMAX = 81;
 
-  const Outcome result = set_up(table, grid, "0\n");
+  const Outcome result = set_up(table, grid, 0.0f);
 
   ASSERT_TRUE(result.mesh.has_value());
   EXPECT_EQ(grid.INDEX.LMAX, 77);

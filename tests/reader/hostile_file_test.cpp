@@ -7,9 +7,9 @@
 
 #include "field_file.h"
 #include "reader/field_table.h"
-#include "reader/header_scan.h"
+#include "reader/shy_header.h"
 #include "reader/mesh_report.h"
-#include "reader/table_loader.h"
+#include "reader/shy_table.h"
 #include "runtime/fatal_failure.h"
 
 namespace cavmap {

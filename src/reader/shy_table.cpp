@@ -1,14 +1,16 @@
-#include "reader/table_loader.h"
+#include "reader/shy_table.h"
 
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <string>
 
-#include "grid/truncate.h"
+#include "runtime/truncate.h"
 #include "reader/loading_report.h"
+#include "reader/mesh_report.h"
 #include "reader/node_count.h"
 #include "reader/node_coverage.h"
+#include "reader/shy_header.h"
 #include "runtime/fatal_failure.h"
 #include "runtime/free_form_read.h"
 #include "runtime/line_read.h"
@@ -136,14 +138,7 @@ std::int32_t grid_position(float coordinate, float origin, float spacing, std::i
   const float offset = coordinate - origin;
   const float lines = offset / spacing;
   const float snapped = lines + snap_to_grid_line;
-  const std::int64_t position = std::int64_t{INT(snapped)} + first;
-  if (position > std::numeric_limits<std::int32_t>::max()) {
-    return std::numeric_limits<std::int32_t>::max();
-  }
-  if (position < std::numeric_limits<std::int32_t>::min()) {
-    return std::numeric_limits<std::int32_t>::min();
-  }
-  return static_cast<std::int32_t>(position);
+  return saturated_int32(std::int64_t{INT(snapped)} + first);
 }
 
 // Stores every record at its grid position and finds EMAX, the on-axis EZ of largest
@@ -161,14 +156,12 @@ Step load_records(TableReader& reader, Console& console, const ParameterTable& p
     const Record& record = reader.record;
     const std::int32_t K = grid_position(record.z, z_origin, index.DZ, index.KMIN);
     const std::int32_t L = grid_position(record.r, r_origin, index.DR, index.LMIN);
-    grid.set_node(Plane::ER, L, K, record.ER);
-    grid.set_node(Plane::EZ, L, K, record.EZ);
-    report_diagnostic_node(console, grid, number, L, K);
-    grid.set_node(Plane::HPHI, L, K, record.HPHI);
+    store_node(console, grid, number, L, K, record.ER, record.EZ, record.HPHI);
     coverage.reach(L, K);
+    // A record whose second line is missing is stored but takes no part in EMAX.
     const Step second_line = reader.read_second_line();
     if (second_line != Step::read) return second_line;
-    if (L == index.LMIN && std::fabs(record.EZ) > std::fabs(grid.EMAX)) grid.EMAX = record.EZ;
+    track_emax(grid, L, record.EZ);
   }
   return Step::read;
 }
@@ -207,10 +200,20 @@ LoadOutcome load_field_table(Streams& streams, Console& console, const Parameter
   // A table cut short, or one that leaves nodes out on purpose, still converts; but a
   // field of 0 where the cavity has one must not pass unnoticed.
   if (coverage.missing() > 0) {
-    console.line({missing_nodes_before, as_line_integer(coverage.missing()), missing_nodes_after});
+    console.line({missing_nodes_before, saturated_int32(coverage.missing()), missing_nodes_after});
   }
   if (missing_nodes != nullptr) *missing_nodes = coverage.missing();
   return LoadOutcome::done;
+}
+
+bool read_shy_table(Streams& streams, Console& console, ParameterTable& parameters, FieldGrid& grid,
+                    TableDescription& description) {
+  if (!scan_header(streams, console, parameters, grid)) return false;
+  check_capacity(console, grid);
+  skip_heading(streams);
+  report_mesh(console, grid.INDEX, parameters);
+  return load_field_table(streams, console, parameters, grid, &description.missing_nodes) ==
+         LoadOutcome::done;
 }
 
 }  // namespace cavmap

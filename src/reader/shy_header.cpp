@@ -1,4 +1,4 @@
-#include "reader/header_scan.h"
+#include "reader/shy_header.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "grid/truncate.h"
+#include "runtime/truncate.h"
 #include "runtime/fatal_failure.h"
 #include "runtime/free_form_read.h"
 #include "runtime/line_read.h"

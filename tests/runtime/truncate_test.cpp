@@ -1,4 +1,4 @@
-#include "grid/truncate.h"
+#include "runtime/truncate.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "reader/table_loader.h"
+#include "reader/shy_table.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "field_file.h"
-#include "reader/header_scan.h"
+#include "reader/shy_header.h"
 
 namespace cavmap {
 namespace {

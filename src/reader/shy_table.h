@@ -1,15 +1,22 @@
-// Loading of the field table: the node records after the column heading go into the field
-// grid at the positions that their coordinates give.
+// The SHY table: numbered header parameters, the column heading, then two lines per node,
+// whose records go into the field grid at the positions that their coordinates give.
 #pragma once
 
 #include <cstdint>
 
 #include "grid/field_grid.h"
 #include "grid/parameter_table.h"
+#include "reader/table_description.h"
 #include "console/console.h"
 #include "runtime/streams.h"
 
 namespace cavmap {
+
+// Reads an SHY table from the field stream's first line: the header, the capacity check,
+// the heading, the mesh report and the loading of its records. False when the run must
+// stop; the message that says why has then been written.
+bool read_shy_table(Streams& streams, Console& console, ParameterTable& parameters, FieldGrid& grid,
+                    TableDescription& description);
 
 enum class LoadOutcome {
   done,        // the table is in the grid; EMAX holds the on-axis EZ of largest magnitude

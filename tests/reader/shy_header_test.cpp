@@ -1,4 +1,4 @@
-#include "reader/header_scan.h"
+#include "reader/shy_header.h"
 
 #include <gtest/gtest.h>
 

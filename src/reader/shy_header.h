@@ -1,5 +1,5 @@
-// The header of the field file: its numbered parameters, the grid index bounds they give,
-// and the three lines after the column heading.
+// The header of an SHY table: its numbered parameters, the grid index bounds they give, and
+// the three lines after the column heading.
 #pragma once
 
 #include <string_view>

@@ -1,0 +1,26 @@
+// The layouts of a map's records, as the map writes them and as the reader recognises a map
+// given in place of a table.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace cavmap {
+
+// A point has six components: EX, EY, EZ, BX, BY, BZ.
+inline constexpr std::size_t map_record_components = 6;
+
+// The binary map: per point the length word 24 (the data bytes that follow), the six
+// components as 4-byte reals, and the length word again, in the byte order of the machine
+// that wrote the map.
+inline constexpr std::uint32_t binary_map_length_word = 4 * map_record_components;  // 24
+inline constexpr std::size_t binary_map_record_size = 2 * 4 + binary_map_length_word;  // 32
+
+// The text map: per point one line of six fields, each a blank and 13 characters (a
+// fixed-point number with 7 decimals), then a line feed.
+inline constexpr std::size_t text_map_field_width = 13;
+inline constexpr int text_map_decimals = 7;
+inline constexpr std::size_t text_map_line_size =
+    map_record_components * (1 + text_map_field_width) + 1;  // 85
+
+}  // namespace cavmap
