@@ -13,7 +13,7 @@
 
 #include "grid/cell.h"
 #include "grid/field_grid.h"
-#include "grid/interp.h"
+#include "grid/interp_model.h"
 #include "grid/interp_kernel.h"
 
 namespace cavmap {

@@ -32,9 +32,19 @@ inline constexpr std::int32_t largest_radial_capacity =
 
 enum class Plane { ER, EZ, HPHI };
 
-// Bounds, physical origin and spacings of the grid, in this order.
+// Bounds, physical origin and spacings of the grid, in this order. Each word is written by
+// the phases named beside it, in the order of the run:
+//   reader   the table's header (SHY: PARAM(42) to PARAM(45); SF7, T7: the rectangle's
+//            increments) gives LMIN, LMAX, KMIN, KMAX; its records give DR and DZ
+//   map      the output set-up stores RMIN, XAPER, ZMIN, ZMAX from PARAM(54) to PARAM(57)
+//            (check_mapped_region), and narrows LMAX and KMAX to the mapped region
+//            (set_up_output_mesh)
+// The construction loop and the record only read. LCELL and KCELL belong to the
+// single-point interpolation that the tests hold as the reference model of the kernel
+// (tests/grid/interp_model.h): its caller places a point's cell there and the model clamps
+// it; the run's kernel keeps its cells in places of its own and leaves them 0.
 struct Index {
-  std::int32_t LCELL = 0;  // radial index of the cell of the current output point
+  std::int32_t LCELL = 0;  // radial index of the cell of the point interpolated
   std::int32_t KCELL = 0;  // longitudinal index of that cell
   std::int32_t LMIN = 0;   // first radial grid line
   std::int32_t LMAX = 0;   // last radial grid line in use
@@ -75,6 +85,8 @@ class FieldGrid {
   }
 
   Index INDEX;
+  // The on-axis EZ of largest magnitude, with its sign, that every component of the map is
+  // divided by: written by the reader as it loads the nodes.
   float EMAX = 0.0f;
 
  private:

@@ -1,7 +1,9 @@
-// INTERP for many points at once: the points of one plane of the map share their z, and
-// every plane has the same radii, so the work that depends on r alone is done once per run
-// and the work that depends on z alone once per plane. Each result is bit for bit the one
-// INTERP gives for the same point.
+// The interpolation of the map: the bilinear interpolation of the three cylindrical field
+// components on the (r, z) grid, for many points at once. The points of one plane of the
+// map share their z, and every plane has the same radii, so the work that depends on r
+// alone is done once per run and the work that depends on z alone once per plane. Each
+// result is bit for bit the one that the tests' reference model, INTERP
+// (tests/grid/interp_model.h), gives for the same point.
 #pragma once
 
 #include <cstdint>
@@ -9,9 +11,14 @@
 #include <vector>
 
 #include "grid/field_grid.h"
-#include "grid/interp.h"
 
 namespace cavmap {
+
+struct CylindricalField {
+  float F1;  // radial electric field, from ER
+  float F2;  // longitudinal electric field, from EZ
+  float F3;  // azimuthal magnetic field, from HPHI
+};
 
 // What INTERP derives from R alone: the fraction t measured from the cell that the caller
 // places (see grid/cell.h), q = 1 - t, and the cell after the clamp.

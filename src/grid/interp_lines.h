@@ -1,4 +1,5 @@
-// Index arithmetic and grid line positions shared by INTERP and its many-point kernel.
+// Index arithmetic and grid line positions shared by the interpolation kernel and the
+// tests' reference model INTERP.
 #pragma once
 
 #include <cmath>

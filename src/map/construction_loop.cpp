@@ -97,9 +97,6 @@ void build_map(Streams& streams, Console& console, FieldGrid& grid, const Output
       }
     }
   }
-  // The cell of the last point stays in the grid, as the interpolation of one point leaves it.
-  grid.INDEX.LCELL = radial.back().L;
-  grid.INDEX.KCELL = along.K;
 }
 
 }  // namespace cavmap

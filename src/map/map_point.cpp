@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "grid/cell.h"
 
 namespace cavmap {
 
@@ -32,14 +31,6 @@ RadialDirection radial_direction(float x, float y, float r) {
 MapRecord decompose(float x, float y, float r, CylindricalField field, float EMAX,
                     std::int32_t ISIDE) {
   return decompose(radial_direction(x, y, r), field, EMAX, ISIDE);
-}
-
-MapRecord map_point(FieldGrid& grid, std::int32_t ISIDE, float x, float y, float z) {
-  const float r = point_radius(x, y);
-  grid.INDEX.LCELL = radial_cell(grid.INDEX, r);
-  grid.INDEX.KCELL = longitudinal_cell(grid.INDEX, z);
-  const CylindricalField field = INTERP(grid, r, z);
-  return decompose(x, y, r, field, grid.EMAX, ISIDE);
 }
 
 }  // namespace cavmap

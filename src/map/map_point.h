@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "grid/field_grid.h"
-#include "grid/interp.h"
+#include "grid/interp_kernel.h"
 #include "map/map_record.h"
 #include "map/output_mesh.h"
 
@@ -63,9 +63,5 @@ inline MapRecord decompose(const RadialDirection& direction, CylindricalField fi
 // The same for the point (x, y) at radius r = point_radius(x, y).
 MapRecord decompose(float x, float y, float r, CylindricalField field, float EMAX,
                     std::int32_t ISIDE);
-
-// The record of the point (x, y, z): places the point's cell in grid.INDEX, interpolates and
-// decomposes. Leaves the clamped cell in grid.INDEX.
-MapRecord map_point(FieldGrid& grid, std::int32_t ISIDE, float x, float y, float z);
 
 }  // namespace cavmap

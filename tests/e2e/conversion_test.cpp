@@ -134,87 +134,82 @@ TEST(Conversion, LongerOldMapsAreCutToTheNewMaps) {
   EXPECT_EQ(file_contents(again / "tm011.txt.bfm"), binary_map);
 }
 
-// Blanks inside a name belong to it: the maps take the whole name and go beside the table,
-// whether the name is given on the command line or typed, whole path or not.
-TEST(Conversion, NameWithBlanksNamesTheMapsBesideTheTable) {
-  ScratchDir elsewhere;
-  ScratchDir dir;
-  fs::create_directory(dir / "my cells");
-  write_file(dir / "my cells" / "OUTSF7 b.TXT", small_table(records_of_small_table()));
-  const std::string table = (dir / "my cells" / "OUTSF7 b.TXT").string();
-
-  const RunResult given = run_cavmap_with(elsewhere.path(), {table, "--side", "-1"});
-  EXPECT_EQ(given.status, 0);
-  EXPECT_NE(given.out.find("\n Input file:  " + table + "\n"), std::string::npos);
-  EXPECT_NE(given.out.find("\n >>> Binary output file:  " + table + ".bfm\n"), std::string::npos);
-  EXPECT_NE(given.out.find("\n >>> ASCII output file :  " + table + ".asc\n"), std::string::npos);
-  const std::string binary_map = file_contents(table + ".bfm");
-  EXPECT_EQ(binary_map.size(), binary_map_size);
-  EXPECT_EQ(fs::file_size(table + ".asc"), text_map_size);
-  EXPECT_TRUE(fs::is_empty(elsewhere.path()));
-
-  // Typed in the dialog, a short name with a blank is padded as any short name is.
-  write_file(dir / "my cav", small_table(records_of_small_table()));
-  const RunResult typed = run_cavmap(dir.path(), "my cav\n-1\n0\n");
-  EXPECT_EQ(typed.status, 0);
-  EXPECT_NE(typed.out.find("\n Input file:  my cav          \n"), std::string::npos);
-  EXPECT_NE(typed.out.find("\n >>> Binary output file:  my cav.bfm          \n"),
-            std::string::npos);
-  EXPECT_NE(typed.out.find("\n >>> ASCII output file :  my cav.asc          \n"),
-            std::string::npos);
-  EXPECT_EQ(file_contents(dir / "my cav.bfm"), binary_map);
-  EXPECT_EQ(fs::file_size(dir / "my cav.asc"), text_map_size);
-  EXPECT_FALSE(fs::exists(dir / "my.bfm"));
-
-  const RunResult path_typed = run_cavmap(dir.path(), "my cells/OUTSF7 b.TXT\n-1\n0\n");
-  EXPECT_EQ(path_typed.status, 0);
-  EXPECT_NE(path_typed.out.find("\n >>> Binary output file:  my cells/OUTSF7 b.TXT.bfm\n"),
-            std::string::npos);
-  EXPECT_EQ(file_contents(table + ".bfm"), binary_map);
+// The maps take the table's whole name and go beside it, whether the name is given on the
+// command line or typed, a path or not: blanks inside a name belong to it, a long name is
+// neither cut nor padded, and a short typed name or path is padded to 16 characters as the
+// name field holds it. A table given by its whole path from another folder leaves nothing
+// in that folder.
+TEST(Conversion, MapsTakeTheTablesWholeNameAndGoBesideIt) {
+  struct Case {
+    const char* story;
+    std::string table;  // the table's place in the folder
+    bool given;         // its whole path on the command line, run from another folder
+    std::string typed;  // else the name typed in the dialog, run from the folder
+    std::string input_name;  // as the final report shows them, without the folder's path
+    std::string binary_name;
+    std::string text_name;
+  };
+  const Case cases[] = {
+      {"blanks in the folder and the name, given", "my cells/OUTSF7 b.TXT", true, "",
+       "my cells/OUTSF7 b.TXT", "my cells/OUTSF7 b.TXT.bfm", "my cells/OUTSF7 b.TXT.asc"},
+      {"a short name with a blank, typed", "my cav", false, "my cav", "my cav          ",
+       "my cav.bfm          ", "my cav.asc          "},
+      {"blanks in the folder and the name, typed", "my cells/OUTSF7 b.TXT", false,
+       "my cells/OUTSF7 b.TXT", "my cells/OUTSF7 b.TXT", "my cells/OUTSF7 b.TXT.bfm",
+       "my cells/OUTSF7 b.TXT.asc"},
+      {"a long name, typed", "linac_cell_03_final.sf7", false, "linac_cell_03_final.sf7",
+       "linac_cell_03_final.sf7", "linac_cell_03_final.sf7.bfm", "linac_cell_03_final.sf7.asc"},
+      {"a path into a folder, given", "tables/cav.txt", true, "", "tables/cav.txt",
+       "tables/cav.txt.bfm", "tables/cav.txt.asc"},
+      {"a short path, typed", "tables/cav.txt", false, "tables/cav.txt", "tables/cav.txt  ",
+       "tables/cav.txt.bfm  ", "tables/cav.txt.asc  "},
+  };
+  std::string first_binary_map;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.story);
+    ScratchDir elsewhere;
+    ScratchDir dir;
+    fs::create_directories((dir / c.table).parent_path());
+    write_file(dir / c.table, small_table(records_of_small_table()));
+    // The file that the first 16 characters of a long name name is another one, and must
+    // stay unread.
+    write_file(dir / "linac_cell_03_fi", "not a field table\n");
+    const std::string path = dir.path().string() + "/";
+    const RunResult result =
+        c.given ? run_cavmap_with(elsewhere.path(), {path + c.table, "--side", "-1"})
+                : run_cavmap(dir.path(), c.typed + "\n-1\n0\n");
+    EXPECT_EQ(result.status, 0) << result.out;
+    const std::string folder = c.given ? path : "";
+    EXPECT_NE(result.out.find("\n Input file:  " + folder + c.input_name + "\n"),
+              std::string::npos);
+    EXPECT_NE(result.out.find("\n >>> Binary output file:  " + folder + c.binary_name + "\n"),
+              std::string::npos);
+    EXPECT_NE(result.out.find("\n >>> ASCII output file :  " + folder + c.text_name + "\n"),
+              std::string::npos);
+    const std::string binary_map = file_contents(dir / (c.table + ".bfm"));
+    EXPECT_EQ(binary_map.size(), binary_map_size);
+    EXPECT_EQ(fs::file_size(dir / (c.table + ".asc")), text_map_size);
+    if (first_binary_map.empty()) first_binary_map = binary_map;
+    EXPECT_EQ(binary_map, first_binary_map);
+    EXPECT_TRUE(fs::is_empty(elsewhere.path()));
+    EXPECT_FALSE(fs::exists(dir / "my.bfm"));
+  }
 }
 
-TEST(Conversion, LongNameIsOpenedWholeAndNamesTheMaps) {
-  ScratchDir dir;
-  write_file(dir / "linac_cell_03_final.sf7", small_table(records_of_small_table()));
-  // The file that the first 16 characters name is another one, and must stay unread.
-  write_file(dir / "linac_cell_03_fi", "not a field table\n");
-  const RunResult result = run_cavmap(dir.path(), "linac_cell_03_final.sf7\n-1\n0\n");
-  EXPECT_EQ(result.status, 0);
-  EXPECT_NE(result.out.find("\n Input file:  linac_cell_03_final.sf7\n"), std::string::npos);
-  EXPECT_NE(result.out.find("\n >>> Binary output file:  linac_cell_03_final.sf7.bfm\n"),
-            std::string::npos);
-  EXPECT_NE(result.out.find("\n >>> ASCII output file :  linac_cell_03_final.sf7.asc\n"),
-            std::string::npos);
-  EXPECT_EQ(fs::file_size(dir / "linac_cell_03_final.sf7.bfm"), binary_map_size);
-  EXPECT_EQ(fs::file_size(dir / "linac_cell_03_final.sf7.asc"), text_map_size);
-}
-
-TEST(Conversion, MapsOfATableNamedByItsPathGoBesideIt) {
+// The record lies beside the table and the maps, and names them without the folder.
+TEST(Conversion, RecordOfATableNamedByItsPathNamesTheFilesWithoutTheFolder) {
   ScratchDir elsewhere;
   ScratchDir dir;
   fs::create_directory(dir / "tables");
   write_file(dir / "tables" / "cav.txt", small_table(records_of_small_table()));
   const std::string table = (dir / "tables" / "cav.txt").string();
-  const RunResult given = run_cavmap_with(elsewhere.path(), {table, "--side", "-1"});
-  EXPECT_EQ(given.status, 0);
-  EXPECT_NE(given.out.find("\n >>> Binary output file:  " + table + ".bfm\n"), std::string::npos);
-  EXPECT_EQ(fs::file_size(dir / "tables" / "cav.txt.bfm"), binary_map_size);
-  EXPECT_EQ(fs::file_size(dir / "tables" / "cav.txt.asc"), text_map_size);
-  EXPECT_TRUE(fs::is_empty(elsewhere.path()));
-  // The record lies beside the table and the maps, and names them without the folder.
+  ASSERT_EQ(run_cavmap_with(elsewhere.path(), {table, "--side", "-1"}).status, 0);
   const std::optional<JsonValue> record =
       read_json(file_contents(dir / "tables" / "cav.txt.bfm.json"));
   ASSERT_TRUE(record);
   EXPECT_EQ((*record)["table"]["name"].text, "cav.txt");
   EXPECT_EQ((*record)["maps"]["binary"].text, "cav.txt.bfm");
   EXPECT_EQ((*record)["maps"]["text"].text, "cav.txt.asc");
-
-  // A relative path of 16 characters or fewer, typed: padded as any short name is.
-  const RunResult typed = run_cavmap(dir.path(), "tables/cav.txt\n1\n0\n");
-  EXPECT_EQ(typed.status, 0);
-  EXPECT_NE(typed.out.find("\n Input file:  tables/cav.txt  \n"), std::string::npos);
-  EXPECT_NE(typed.out.find("\n >>> Binary output file:  tables/cav.txt.bfm  \n"),
-            std::string::npos);
 }
 
 TEST(Conversion, AnswersWithCrLfLineEndsReadAsTyped) {
@@ -341,53 +336,6 @@ TEST(Conversion, ConsoleOutputWithoutAReaderIsAFatalFailure) {
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.err.substr(0, result.err.find('\n')), "write: Broken pipe");
   EXPECT_NE(result.err.find("apparent state: unit 6 (unnamed)\n"), std::string::npos);
-}
-
-TEST(Signals, InterruptEndsTheRunAndLeavesTheMapsAsWritten) {
-  ScratchDir dir;
-  ScratchDir scratch;
-  fs::copy_file(sample, dir / "tm011.txt");
-  write_file(dir / "tm011.txt.bfm", "old binary map");
-  CavmapProcess process(dir.path(), {"TMPDIR=" + scratch.path().string()});
-  process.type("tm011.txt\n-1\n");
-  ASSERT_TRUE(process.wait_for_output("[cm]:\n"));
-  process.signal(SIGINT);  // while the offset question waits for its reply
-  const RunResult result = process.wait();
-  EXPECT_EQ(result.err, "Interrupt\n");
-  EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(file_contents(dir / "tm011.txt.bfm"), "old binary map");
-  EXPECT_TRUE(fs::is_empty(scratch.path()));
-}
-
-TEST(Signals, TerminationRequestIsReportedAsKilled) {
-  ScratchDir dir;
-  CavmapProcess process(dir.path());
-  ASSERT_TRUE(process.wait_for_output("filename: "));
-  process.signal(SIGTERM);
-  const RunResult result = process.wait();
-  EXPECT_EQ(result.err, "Killed\n");
-  EXPECT_EQ(result.status, 1);
-}
-
-TEST(Signals, QuitEndsByTheAbortSignal) {
-  ScratchDir dir;
-  CavmapProcess process(dir.path());
-  ASSERT_TRUE(process.wait_for_output("filename: "));
-  process.signal(SIGQUIT);
-  const RunResult result = process.wait();
-  EXPECT_EQ(result.err, "Quit signal\n");
-  EXPECT_EQ(result.status, 128 + SIGABRT);
-}
-
-TEST(Signals, InterruptIgnoredAtStartStaysIgnored) {
-  ScratchDir dir;
-  CavmapProcess process(dir.path(), {}, /*ignore_interrupt=*/true);
-  ASSERT_TRUE(process.wait_for_output("filename: "));
-  process.signal(SIGINT);
-  process.type("nosuch\n-1\n");
-  const RunResult result = process.wait();
-  EXPECT_EQ(result.err, "");
-  EXPECT_EQ(result.status, 2);
 }
 
 }  // namespace

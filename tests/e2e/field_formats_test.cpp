@@ -23,20 +23,6 @@ const std::string dialog =
     "Enter 1 for upstream half of cavity, -1 for downstream half:  -1\n";
 const std::string loading = "  \n Loading fields...\n  \n";
 
-struct Maps {
-  RunResult run;
-  std::string binary;
-  std::string text;
-};
-
-Maps convert(const ScratchDir& dir, const std::string& name) {
-  Maps maps;
-  maps.run = run_cavmap(dir.path(), name + "\n-1\n0\n");
-  maps.binary = file_contents(dir / (name + ".bfm"));
-  maps.text = file_contents(dir / (name + ".asc"));
-  return maps;
-}
-
 TEST(FieldFormats, Sf7InCmInMmAndT7GiveTheSameMaps) {
   ScratchDir dir;
   ASSERT_EQ(run_fieldgen({"--format", "sf7", "--output", (dir / "cm.sf7").string()}), 0);
@@ -46,7 +32,7 @@ TEST(FieldFormats, Sf7InCmInMmAndT7GiveTheSameMaps) {
   ASSERT_EQ(run_fieldgen({"--format", "sf7", "--crlf", "--output", (dir / "crlf.sf7").string()}),
             0);
 
-  const Maps cm = convert(dir, "cm.sf7");
+  const Maps cm = convert(dir.path(), "cm.sf7");
   ASSERT_EQ(cm.run.status, 0) << cm.run.out;
   EXPECT_EQ(cm.run.err, "");
   EXPECT_EQ(cm.binary.size(), 4818528u);
@@ -77,7 +63,7 @@ TEST(FieldFormats, Sf7InCmInMmAndT7GiveTheSameMaps) {
                 {"cav.t7", " T7 field table, lengths in cm\n"},
                 {"crlf.sf7", " SF7 field table, lengths in cm\n"}};
   for (const auto& other : others) {
-    const Maps maps = convert(dir, other.name);
+    const Maps maps = convert(dir.path(), other.name);
     EXPECT_EQ(maps.run.status, 0) << other.name << "\n" << maps.run.out;
     EXPECT_EQ(maps.run.out.find(dialog + other.format_line), 0u) << other.name;
     EXPECT_TRUE(maps.binary == cm.binary) << other.name;
@@ -140,9 +126,9 @@ TEST(FieldFormats, CrLfTrailingBlanksAndAnUnendedLastLineAreNoFaults) {
   untidy.resize(untidy.size() - 5);  // the last row without its line end
   write_file(dir / "untidy.sf7", untidy);
 
-  const Maps tidy = convert(dir, "tidy.sf7");
+  const Maps tidy = convert(dir.path(), "tidy.sf7");
   ASSERT_EQ(tidy.run.status, 0) << tidy.run.out;
-  const Maps maps = convert(dir, "untidy.sf7");
+  const Maps maps = convert(dir.path(), "untidy.sf7");
   EXPECT_EQ(maps.run.status, 0) << maps.run.out;
   EXPECT_TRUE(maps.binary == tidy.binary);
   EXPECT_TRUE(maps.text == tidy.text);
@@ -211,9 +197,9 @@ TEST_P(LongLinesOfATable, ConvertToTheMapsOfTheShortForm) {
   ScratchDir dir;
   write_file(dir / "long.txt", c.file);
   write_file(dir / "short.txt", c.short_form);
-  const Maps short_maps = convert(dir, "short.txt");
+  const Maps short_maps = convert(dir.path(), "short.txt");
   ASSERT_EQ(short_maps.run.status, 0) << short_maps.run.out;
-  const Maps maps = convert(dir, "long.txt");
+  const Maps maps = convert(dir.path(), "long.txt");
   EXPECT_EQ(maps.run.status, 0) << maps.run.out;
   EXPECT_EQ(maps.run.err, "");
   EXPECT_EQ(maps.run.out.substr(0, 200), short_maps.run.out.substr(0, 200));

@@ -286,4 +286,20 @@ inline int run_fieldgen(std::vector<std::string> args) {
   return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
 }
 
+// A conversion of the table `name` in `dir` by the dialog, downstream half, no offset, and
+// the two maps it left beside the table.
+struct Maps {
+  RunResult run;
+  std::string binary;
+  std::string text;
+};
+
+inline Maps convert(const fs::path& dir, const std::string& name) {
+  Maps maps;
+  maps.run = run_cavmap(dir, name + "\n-1\n0\n");
+  maps.binary = file_contents(dir / (name + ".bfm"));
+  maps.text = file_contents(dir / (name + ".asc"));
+  return maps;
+}
+
 }  // namespace cavmap::testing

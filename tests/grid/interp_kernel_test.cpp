@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "grid/cell.h"
-#include "grid/interp.h"
+#include "grid/interp_model.h"
 #include "grid/random_mesh.h"
 
 namespace cavmap {

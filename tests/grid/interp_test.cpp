@@ -1,4 +1,4 @@
-#include "grid/interp.h"
+#include "grid/interp_model.h"
 
 #include <gtest/gtest.h>
 

@@ -15,6 +15,7 @@
 #include "grid/cell.h"
 #include "map/binary_map.h"
 #include "map/map_point.h"
+#include "map/map_point_model.h"
 #include "map/map_test_support.h"
 #include "map/text_map.h"
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "grid/cell.h"
-#include "grid/interp.h"
+#include "grid/interp_model.h"
 #include "grid/interp_kernel.h"
 #include "grid/random_mesh.h"
 

@@ -1,14 +1,20 @@
-#include "grid/interp.h"
+// The reference model of the interpolation: INTERP, the bilinear interpolation of the three
+// cylindrical field components at one point of the (r, z) grid, written plainly, one point
+// at a time. The run's kernel (grid/interp_kernel.h) must give bit for bit what this gives,
+// and the tests, the Windows check and the benchmark hold it to that.
+#pragma once
 
 #include <cmath>
 #include <cstdint>
 
+#include "grid/field_grid.h"
+#include "grid/interp_kernel.h"
 #include "grid/interp_lines.h"
 
 namespace cavmap {
-namespace {
 
-using detail::line_position;
+namespace interp_model {
+
 using detail::next_line;
 
 struct Weights {
@@ -20,7 +26,8 @@ struct Weights {
 
 // The sum starts from w1 and adds the other three nodes in a fixed order, each in one fused
 // multiply-add: the order and the single roundings fix the last bit of the result.
-float blend(const FieldGrid& grid, Plane plane, std::int32_t L, std::int32_t K, const Weights& w) {
+inline float blend(const FieldGrid& grid, Plane plane, std::int32_t L, std::int32_t K,
+                   const Weights& w) {
   const std::int32_t L1 = next_line(L);
   const std::int32_t K1 = next_line(K);
   float sum = w.w1 * grid.node(plane, L1, K);
@@ -30,9 +37,17 @@ float blend(const FieldGrid& grid, Plane plane, std::int32_t L, std::int32_t K, 
   return sum;
 }
 
-}  // namespace
+}  // namespace interp_model
 
-CylindricalField INTERP(FieldGrid& grid, float R, float Z) {
+// The field at (R, Z). The caller first places the point's cell in grid.INDEX.LCELL and
+// KCELL (see grid/cell.h); INTERP clamps that cell into LMIN..LMAX x KMIN..KMAX and leaves
+// the clamped cell there. On or beyond the last grid line in use (LMAX or KMAX) the point
+// takes the values of the clamped node; elsewhere it is bilinear in the four nodes of the
+// cell, extrapolating linearly when R or Z lies outside the cell.
+inline CylindricalField INTERP(FieldGrid& grid, float R, float Z) {
+  using detail::line_position;
+  using interp_model::blend;
+  using interp_model::Weights;
   Index& index = grid.INDEX;
 
   // The fractions are measured from the cell as the caller placed it, before any clamp: a
