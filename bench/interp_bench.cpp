@@ -13,8 +13,8 @@
 
 #include "grid/cell.h"
 #include "grid/field_grid.h"
-#include "grid/interp_model.h"
 #include "grid/interp_kernel.h"
+#include "grid/interp_model.h"
 
 namespace cavmap {
 namespace {

@@ -18,11 +18,11 @@
 #include <fstream>
 #include <string>
 
+#include "console/console.h"
 #include "grid/field_grid.h"
 #include "grid/parameter_table.h"
 #include "reader/shy_header.h"
 #include "reader/shy_table.h"
-#include "console/console.h"
 #include "runtime/streams.h"
 
 namespace {

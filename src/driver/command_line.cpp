@@ -8,8 +8,8 @@
 #include <string_view>
 #include <system_error>
 
-#include "grid/field_grid.h"
 #include "fill/std_fill.h"
+#include "grid/field_grid.h"
 
 namespace cavmap {
 namespace {

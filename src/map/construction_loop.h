@@ -4,9 +4,9 @@
 
 #include <cstdint>
 
+#include "console/console.h"
 #include "grid/field_grid.h"
 #include "map/output_mesh.h"
-#include "console/console.h"
 #include "runtime/streams.h"
 
 namespace cavmap {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <string>
 
-#include "runtime/truncate.h"
 #include "map_layout/map_size.h"
+#include "runtime/truncate.h"
 
 namespace cavmap {
 namespace {

@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <optional>
 
+#include "console/console.h"
 #include "grid/field_grid.h"
 #include "grid/parameter_table.h"
-#include "console/console.h"
 #include "map_layout/map_size.h"
 
 namespace cavmap {

@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <cstring>
 
+#include "fill/std_fill.h"
 #include "map/text_map_leads.h"
 #include "map/text_map_wide.h"
-#include "fill/std_fill.h"
 
 namespace cavmap {
 namespace {

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "map/text_map_leads.h"
 #include "fill/std_fill.h"
+#include "map/text_map_leads.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>

@@ -5,10 +5,10 @@
 
 #include <optional>
 
+#include "console/console.h"
 #include "grid/field_grid.h"
 #include "grid/parameter_table.h"
 #include "reader/table_description.h"
-#include "console/console.h"
 #include "runtime/streams.h"
 
 namespace cavmap {

@@ -6,8 +6,8 @@
 #include <cmath>
 #include <cstdint>
 
-#include "grid/field_grid.h"
 #include "console/console.h"
+#include "grid/field_grid.h"
 #include "runtime/truncate.h"
 
 namespace cavmap {

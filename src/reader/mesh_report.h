@@ -3,9 +3,9 @@
 // for the Cartesian map.
 #pragma once
 
+#include "console/console.h"
 #include "grid/field_grid.h"
 #include "grid/parameter_table.h"
-#include "console/console.h"
 
 namespace cavmap {
 

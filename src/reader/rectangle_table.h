@@ -8,11 +8,11 @@
 #include <cstdint>
 #include <optional>
 
+#include "console/console.h"
 #include "grid/field_grid.h"
 #include "grid/parameter_table.h"
 #include "reader/decimal_number.h"
 #include "reader/value_lines.h"
-#include "console/console.h"
 
 namespace cavmap {
 

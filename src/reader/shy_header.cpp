@@ -6,12 +6,12 @@
 #include <string>
 #include <string_view>
 
-#include "runtime/truncate.h"
 #include "runtime/fatal_failure.h"
 #include "runtime/free_form_read.h"
 #include "runtime/line_read.h"
 #include "runtime/scratch_conversion.h"
 #include "runtime/text_field.h"
+#include "runtime/truncate.h"
 
 namespace cavmap {
 namespace {

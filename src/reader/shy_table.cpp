@@ -5,7 +5,6 @@
 #include <limits>
 #include <string>
 
-#include "runtime/truncate.h"
 #include "reader/loading_report.h"
 #include "reader/mesh_report.h"
 #include "reader/node_count.h"
@@ -14,6 +13,7 @@
 #include "runtime/fatal_failure.h"
 #include "runtime/free_form_read.h"
 #include "runtime/line_read.h"
+#include "runtime/truncate.h"
 
 namespace cavmap {
 namespace {

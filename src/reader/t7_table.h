@@ -6,12 +6,12 @@
 
 #include <optional>
 
+#include "console/console.h"
 #include "grid/field_grid.h"
 #include "grid/parameter_table.h"
 #include "reader/rectangle_table.h"
 #include "reader/table_description.h"
 #include "reader/value_lines.h"
-#include "console/console.h"
 #include "runtime/streams.h"
 
 namespace cavmap {

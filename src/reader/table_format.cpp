@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "reader/shy_header.h"
 #include "reader/sf7_table.h"
+#include "reader/shy_header.h"
 #include "reader/t7_table.h"
 #include "reader/value_lines.h"
 

@@ -1,7 +1,7 @@
 #include "runtime/fatal_report.h"
 
-#include "runtime/plain_words.h"
 #include "platform/platform.h"
+#include "runtime/plain_words.h"
 #include "runtime/signals.h"
 
 namespace cavmap {

@@ -27,8 +27,8 @@
 
 #include "e2e/json_value.h"
 #include "e2e/run_cavmap.h"
-#include "runtime/truncate.h"
 #include "record/sha256.h"
+#include "runtime/truncate.h"
 #include "tm011_mode.h"
 
 namespace cavmap::testing {

@@ -11,10 +11,10 @@
 #include <optional>
 #include <string>
 
+#include "console/console.h"
 #include "grid/field_grid.h"
 #include "grid/parameter_table.h"
 #include "map/output_mesh.h"
-#include "console/console.h"
 #include "runtime/streams.h"
 
 namespace cavmap::test_support {

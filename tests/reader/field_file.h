@@ -14,9 +14,9 @@
 #include <string>
 #include <string_view>
 
+#include "console/console.h"
 #include "grid/field_grid.h"
 #include "grid/parameter_table.h"
-#include "console/console.h"
 #include "runtime/streams.h"
 
 namespace cavmap::test {

@@ -7,8 +7,8 @@
 
 #include "field_file.h"
 #include "reader/field_table.h"
-#include "reader/shy_header.h"
 #include "reader/mesh_report.h"
+#include "reader/shy_header.h"
 #include "reader/shy_table.h"
 #include "runtime/fatal_failure.h"
 

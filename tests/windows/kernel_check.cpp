@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "grid/cell.h"
-#include "grid/interp_model.h"
 #include "grid/interp_kernel.h"
+#include "grid/interp_model.h"
 #include "grid/random_mesh.h"
 
 namespace cavmap {
