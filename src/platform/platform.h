@@ -146,6 +146,20 @@ bool flush_to_disk(File file);
 // file `from` as create_unique made it: it stays open and in use through the renaming (on
 // Windows it is renamed through its handle, which lets nobody else do it). False on failure.
 bool replace(File file, const std::string& from, const std::string& to);
+// A lock that makes the replacing of one table's maps and their record a single step for
+// every other run that replaces the same maps: held from before the old record is removed
+// until the last of the files has its new name, so that the files that stand afterwards are
+// always one run's. `map_name` is the full name of one of the maps (on POSIX the lock is on
+// its folder, on Windows a mutex named after its full path). Waits while another run holds
+// it. Leaves no file anywhere. Where the lock cannot be had (a folder that may not be read)
+// the run goes on without it; where the system only pretends to lock (a browser's in-memory
+// files, emscripten's node files) it holds nothing. Held until unlock_maps, or the process's
+// end.
+struct MapsLock {
+  std::intptr_t id = -1;
+};
+MapsLock lock_maps(const std::string& map_name);
+void unlock_maps(MapsLock lock) noexcept;
 // Removes the file of that name. False on failure. Safe in an ending reaction, given a
 // name that stays in place (a string that is no longer changed).
 bool remove(const char* name) noexcept;

@@ -64,6 +64,26 @@ int create_new(std::string& name, std::size_t unique, mode_t mode) {
 
 constexpr std::size_t unique_length = unique_part_length;
 
+// Whether every component of the path is short enough for the system: NAME_MAX bytes. The
+// kernel refuses a longer one with ENAMETOOLONG; emscripten's file system under node would
+// cut it to its first NAME_MAX bytes and open another name, so the check is made here, the
+// same for both, before a name is given to the system. False with errno ENAMETOOLONG.
+bool components_fit(const char* path) {
+  std::size_t length = 0;
+  for (const char* p = path; *p != '\0'; ++p) {
+    length = *p == '/' ? 0 : length + 1;
+    if (length > NAME_MAX) {
+      errno = ENAMETOOLONG;
+      return false;
+    }
+  }
+  return true;
+}
+
+bool components_fit(const std::string& path) {
+  return components_fit(path.c_str());
+}
+
 bool is_regular(int fd) {
   struct stat info {};
   return fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
@@ -123,6 +143,7 @@ Opened open_existing(const std::string& name) {
     errno = ENOENT;
     return {};
   }
+  if (!components_fit(name)) return {};
   const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return {};
   struct stat info {};
@@ -136,6 +157,7 @@ Opened open_existing(const std::string& name) {
 }
 
 OutputOpening open_output(const std::string& name) {
+  if (!components_fit(name)) return {{}, false, std::strerror(errno)};
   const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, new_file_mode);
   if (fd >= 0) return {{file_of(fd), is_regular(fd)}, false, {}};
   const int error = errno;
@@ -161,6 +183,7 @@ std::string scratch_name_template(std::string_view folder) {
 }
 
 File create_scratch(std::string& name) {
+  if (!components_fit(name)) return {};
   const int fd = mkstemp(name.data());
   if (fd >= 0) ::unlink(name.c_str());
   return file_of(fd);
@@ -289,7 +312,7 @@ std::string folder_of(std::string_view path) {
 }
 
 bool can_create_in(const std::string& folder) {
-  return ::access(folder.empty() ? "." : folder.c_str(), W_OK | X_OK) == 0;
+  return components_fit(folder) && ::access(folder.empty() ? "." : folder.c_str(), W_OK | X_OK) == 0;
 }
 
 namespace {
@@ -320,6 +343,7 @@ Opened create_unique(const std::string& folder, std::string_view prefix, std::st
   name = folder;
   if (!name.empty() && name.back() != '/') name += '/';
   name.append(prefix).append(unique_length, 'X');
+  if (!components_fit(name)) return {};
   for (int attempt = 0; attempt < 100; ++attempt) {
     const int fd = create_new(name, unique_length, new_file_mode);
     if (fd < 0) return {};
@@ -371,11 +395,13 @@ bool remove_unused(const std::string& name) {
 
 bool copy_permissions(File file, const std::string& model) {
   struct stat info {};
+  if (!components_fit(model)) return false;
   if (::stat(model.c_str(), &info) != 0) return false;
   return ::fchmod(descriptor(file), info.st_mode & 07777) == 0;
 }
 
 Entry entry_at(const std::string& name) {
+  if (!components_fit(name)) return Entry::other;
   struct stat info {};
   if (::stat(name.c_str(), &info) != 0) return errno == ENOENT ? Entry::none : Entry::other;
   if (S_ISREG(info.st_mode)) return Entry::regular;
@@ -391,10 +417,31 @@ bool flush_to_disk(File file) {
 
 // The file stays open and locked: a file renamed on POSIX keeps its open descriptors.
 bool replace(File, const std::string& from, const std::string& to) {
+  if (!components_fit(from) || !components_fit(to)) return false;
   return ::rename(from.c_str(), to.c_str()) == 0;
 }
 
+// flock on an open descriptor of the folder: a lock of the folder itself, so that no lock
+// file stands beside the maps, and one that the system drops when the process ends however
+// it ends.
+MapsLock lock_maps(const std::string& map_name) {
+  const std::string folder = folder_of(map_name);
+  const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return {};
+  for (;;) {
+    if (::flock(fd, LOCK_EX) == 0) return {fd};
+    if (errno != EINTR) break;
+  }
+  ::close(fd);
+  return {};
+}
+
+void unlock_maps(MapsLock lock) noexcept {
+  if (lock.id >= 0) ::close(static_cast<int>(lock.id));
+}
+
 bool remove(const char* name) noexcept {
+  if (!components_fit(name)) return false;
   return ::unlink(name) == 0;
 }
 

@@ -15,8 +15,10 @@
 #include <windows.h>
 
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <cwchar>
 #include <string>
 
 #include "platform/platform.h"
@@ -551,6 +553,48 @@ bool replace(File file, const std::string& from, const std::string& to) {
   std::memcpy(rename->FileName, full.data(), full.size() * sizeof(wchar_t));
   return SetFileInformationByHandle(handle_of(file), FileRenameInfo, rename,
                                     static_cast<DWORD>(size)) != 0;
+}
+
+// A named mutex whose name is made from the map's full path, folded to one case as the file
+// system compares names: two 64-bit FNV-1a hashes of it, since a mutex name may hold no
+// backslash and no more than MAX_PATH characters. Two paths with the same hashes only wait
+// for each other. The system releases a mutex whose holder ended, and the next waiter gets
+// it.
+MapsLock lock_maps(const std::string& map_name) {
+  const std::wstring wide = widen(map_name);
+  const DWORD length = wide.empty() ? 0 : GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+  if (length == 0) return {};
+  std::wstring full(length, L'\0');
+  const DWORD made = GetFullPathNameW(wide.c_str(), length, full.data(), nullptr);
+  if (made == 0 || made >= length) return {};
+  full.resize(made);
+  CharUpperBuffW(full.data(), made);
+  std::uint64_t first = 14695981039346656037ULL;
+  std::uint64_t second = 14695981039346656037ULL ^ 0x9e3779b97f4a7c15ULL;
+  for (const wchar_t unit : full) {
+    for (const unsigned byte : {static_cast<unsigned>(unit) & 0xffU, static_cast<unsigned>(unit) >> 8}) {
+      first = (first ^ byte) * 1099511628211ULL;
+      second = (second ^ byte) * 1099511628211ULL;
+    }
+  }
+  wchar_t name[64];
+  swprintf(name, 64, L"Local\\cavmap-maps-%016llx%016llx", static_cast<unsigned long long>(first),
+           static_cast<unsigned long long>(second));
+  const HANDLE mutex = CreateMutexW(nullptr, FALSE, name);
+  if (mutex == nullptr) return {};
+  const DWORD waited = WaitForSingleObject(mutex, INFINITE);
+  if (waited != WAIT_OBJECT_0 && waited != WAIT_ABANDONED) {
+    CloseHandle(mutex);
+    return {};
+  }
+  return {reinterpret_cast<std::intptr_t>(mutex)};
+}
+
+void unlock_maps(MapsLock lock) noexcept {
+  if (lock.id == -1) return;
+  const HANDLE mutex = reinterpret_cast<HANDLE>(lock.id);
+  ReleaseMutex(mutex);
+  CloseHandle(mutex);
 }
 
 bool remove(const char* name) noexcept {

@@ -6,7 +6,8 @@
 #   wine_set.sh setup|cleanup|CASE
 #
 # Environment (set by tests/windows/CMakeLists.txt): CAVMAP_EXE (cavmap.exe), KERNEL_CHECK
-# (kernel_check.exe), PLATFORM_CHECK (platform_check.exe), CAVMAP_PAGE (the page the zip
+# (kernel_check.exe), PLATFORM_CHECK (platform_check.exe), FMAF_CHECK (fmaf_check.exe),
+# CAVMAP_PAGE (the page the zip
 # carries when it exists), WINE64,
 # WINESERVER, SOURCE_DIR, STATE_DIR (where the set keeps the name of its Wine prefix and
 # the cases' folders). setup makes a Wine prefix in a temporary folder, starts its server
@@ -314,6 +315,12 @@ case_without_text_map() {
 # The library's fused multiply-add and both interpolation kernels, checked bit for bit.
 case_fused_multiply_add() {
   "$WINE64" "${KERNEL_CHECK:?}" </dev/null
+}
+
+# The halfway cases of the fmaf the Windows build links in place of the runtime's, against
+# their exact results; unlike the comparison above they need no instruction to compare with.
+case_fmaf_halfway_cases() {
+  "$WINE64" "${FMAF_CHECK:?}" </dev/null
 }
 
 # The file operations of the Windows platform layer, in a folder whose name holds a blank.
