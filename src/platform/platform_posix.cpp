@@ -16,6 +16,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "platform/posix_system.h"
 #include "platform/platform.h"
 
 namespace cavmap::platform {
@@ -64,10 +65,39 @@ int create_new(std::string& name, std::size_t unique, mode_t mode) {
 
 constexpr std::size_t unique_length = unique_part_length;
 
-// Whether every component of the path is short enough for the system: NAME_MAX bytes. The
-// kernel refuses a longer one with ENAMETOOLONG; emscripten's file system under node would
-// cut it to its first NAME_MAX bytes and open another name, so the check is made here, the
-// same for both, before a name is given to the system. False with errno ENAMETOOLONG.
+// Whether the bytes are UTF-8: no stray or missing continuation byte, no overlong form, no
+// surrogate, nothing beyond U+10FFFF.
+bool is_utf8(const unsigned char* p) {
+  while (*p != 0) {
+    const unsigned lead = *p++;
+    if (lead < 0x80) continue;
+    int more = 0;
+    unsigned least = 0;
+    unsigned code = 0;
+    if (lead >= 0xc2 && lead <= 0xdf) {
+      more = 1, least = 0x80, code = lead & 0x1f;
+    } else if (lead >= 0xe0 && lead <= 0xef) {
+      more = 2, least = 0x800, code = lead & 0x0f;
+    } else if (lead >= 0xf0 && lead <= 0xf4) {
+      more = 3, least = 0x10000, code = lead & 0x07;
+    } else {
+      return false;
+    }
+    for (; more > 0; --more, ++p) {
+      if ((*p & 0xc0) != 0x80) return false;
+      code = (code << 6) | (*p & 0x3fU);
+    }
+    if (code < least || code > 0x10ffff || (code >= 0xd800 && code <= 0xdfff)) return false;
+  }
+  return true;
+}
+
+// Whether the system takes the path for itself rather than for another name. Every component
+// must be short enough: NAME_MAX bytes. The kernel refuses a longer one with ENAMETOOLONG;
+// emscripten's file system under node would cut it to its first NAME_MAX bytes and open
+// another name, so the check is made here, the same for both, before a name is given to the
+// system. Where the system reads names as UTF-8 only, a name that is not is refused too
+// (EILSEQ; last_error_text says why). False with errno set.
 bool components_fit(const char* path) {
   std::size_t length = 0;
   for (const char* p = path; *p != '\0'; ++p) {
@@ -76,6 +106,10 @@ bool components_fit(const char* path) {
       errno = ENAMETOOLONG;
       return false;
     }
+  }
+  if (names_are_utf8_only() && !is_utf8(reinterpret_cast<const unsigned char*>(path))) {
+    errno = EILSEQ;
+    return false;
   }
   return true;
 }
@@ -157,7 +191,7 @@ Opened open_existing(const std::string& name) {
 }
 
 OutputOpening open_output(const std::string& name) {
-  if (!components_fit(name)) return {{}, false, std::strerror(errno)};
+  if (!components_fit(name)) return {{}, false, last_error_text()};
   const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, new_file_mode);
   if (fd >= 0) return {{file_of(fd), is_regular(fd)}, false, {}};
   const int error = errno;
@@ -197,6 +231,11 @@ std::int64_t read(File file, char* data, std::size_t size) {
 }
 
 std::int64_t read_at(File file, char* data, std::size_t size, std::int64_t offset) {
+  if (far_reads_seek() && offset > INT32_MAX) {
+    // The file's position is the stream's own: nothing else reads this file meanwhile.
+    if (::lseek(descriptor(file), offset, SEEK_SET) != offset) return -1;
+    return read(file, data, size);
+  }
   for (;;) {
     const ssize_t got = ::pread(descriptor(file), data, size, offset);
     if (got >= 0 || errno != EINTR) return got;
@@ -281,6 +320,9 @@ void write_error_text(std::string_view text) noexcept {
 }
 
 std::string last_error_text() {
+  if (errno == EILSEQ && names_are_utf8_only()) {
+    return "this build opens only file names in UTF-8, and this name is not";
+  }
   return std::strerror(errno);
 }
 
