@@ -2,10 +2,13 @@
 // folder names, unique files held in use, replacing a file whole, removing one, the scratch
 // file.
 // Exit status 0 when every check holds; each failed check is one line.
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/platform.h"
@@ -82,6 +85,24 @@ int main(int argc, char* argv[]) {
   check(!platform::replace(platform::File{}, folder + "\\no such", map),
         "replace from a missing file fails");
   check(contents(map) == "new map", "a failed replace leaves the map");
+
+  // The maps' lock: another holder of the same maps, named in another case, waits until the
+  // first lets go (a thread is another holder of a mutex).
+  const platform::MapsLock held = platform::lock_maps(map);
+  check(held.id != -1, "lock_maps");
+  std::atomic<bool> second_has_it{false};
+  std::thread second_holder([&] {
+    std::string other_spelling = map;
+    for (char& c : other_spelling) c = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+    const platform::MapsLock lock = platform::lock_maps(other_spelling);
+    second_has_it = lock.id != -1;
+    platform::unlock_maps(lock);
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  check(!second_has_it, "a second lock of the same maps waits");
+  platform::unlock_maps(held);
+  second_holder.join();
+  check(second_has_it, "the second lock is taken once the first is let go");
 
   // The scratch file: a name in the folder while open, gone when closed.
   std::string scratch = platform::scratch_name_template(folder);
