@@ -68,7 +68,7 @@ File create_scratch(std::string& name);
 
 // Reading and writing. The counts are bytes done; -1 is a failure. A read of 0 bytes is the
 // end of the file. Interrupted calls are retried. The _at forms work at an explicit offset
-// of a regular file and leave any file position alone.
+// of a regular file, whose own position the program never uses (a far read may move it).
 std::int64_t read(File file, char* data, std::size_t size);
 std::int64_t read_at(File file, char* data, std::size_t size, std::int64_t offset);
 std::int64_t write(File file, const char* data,

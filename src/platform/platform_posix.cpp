@@ -16,8 +16,8 @@
 #include <cstring>
 #include <ctime>
 
-#include "platform/posix_system.h"
 #include "platform/platform.h"
+#include "platform/posix_system.h"
 
 namespace cavmap::platform {
 namespace {
@@ -98,7 +98,7 @@ bool is_utf8(const unsigned char* p) {
 // another name, so the check is made here, the same for both, before a name is given to the
 // system. Where the system reads names as UTF-8 only, a name that is not is refused too
 // (EILSEQ; last_error_text says why). False with errno set.
-bool components_fit(const char* path) {
+bool name_taken_as_given(const char* path) {
   std::size_t length = 0;
   for (const char* p = path; *p != '\0'; ++p) {
     length = *p == '/' ? 0 : length + 1;
@@ -114,8 +114,8 @@ bool components_fit(const char* path) {
   return true;
 }
 
-bool components_fit(const std::string& path) {
-  return components_fit(path.c_str());
+bool name_taken_as_given(const std::string& path) {
+  return name_taken_as_given(path.c_str());
 }
 
 bool is_regular(int fd) {
@@ -177,7 +177,7 @@ Opened open_existing(const std::string& name) {
     errno = ENOENT;
     return {};
   }
-  if (!components_fit(name)) return {};
+  if (!name_taken_as_given(name)) return {};
   const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return {};
   struct stat info {};
@@ -191,7 +191,7 @@ Opened open_existing(const std::string& name) {
 }
 
 OutputOpening open_output(const std::string& name) {
-  if (!components_fit(name)) return {{}, false, last_error_text()};
+  if (!name_taken_as_given(name)) return {{}, false, last_error_text()};
   const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, new_file_mode);
   if (fd >= 0) return {{file_of(fd), is_regular(fd)}, false, {}};
   const int error = errno;
@@ -217,7 +217,7 @@ std::string scratch_name_template(std::string_view folder) {
 }
 
 File create_scratch(std::string& name) {
-  if (!components_fit(name)) return {};
+  if (!name_taken_as_given(name)) return {};
   const int fd = mkstemp(name.data());
   if (fd >= 0) ::unlink(name.c_str());
   return file_of(fd);
@@ -354,7 +354,8 @@ std::string folder_of(std::string_view path) {
 }
 
 bool can_create_in(const std::string& folder) {
-  return components_fit(folder) && ::access(folder.empty() ? "." : folder.c_str(), W_OK | X_OK) == 0;
+  return name_taken_as_given(folder) &&
+         ::access(folder.empty() ? "." : folder.c_str(), W_OK | X_OK) == 0;
 }
 
 namespace {
@@ -385,7 +386,7 @@ Opened create_unique(const std::string& folder, std::string_view prefix, std::st
   name = folder;
   if (!name.empty() && name.back() != '/') name += '/';
   name.append(prefix).append(unique_length, 'X');
-  if (!components_fit(name)) return {};
+  if (!name_taken_as_given(name)) return {};
   for (int attempt = 0; attempt < 100; ++attempt) {
     const int fd = create_new(name, unique_length, new_file_mode);
     if (fd < 0) return {};
@@ -437,13 +438,13 @@ bool remove_unused(const std::string& name) {
 
 bool copy_permissions(File file, const std::string& model) {
   struct stat info {};
-  if (!components_fit(model)) return false;
+  if (!name_taken_as_given(model)) return false;
   if (::stat(model.c_str(), &info) != 0) return false;
   return ::fchmod(descriptor(file), info.st_mode & 07777) == 0;
 }
 
 Entry entry_at(const std::string& name) {
-  if (!components_fit(name)) return Entry::other;
+  if (!name_taken_as_given(name)) return Entry::other;
   struct stat info {};
   if (::stat(name.c_str(), &info) != 0) return errno == ENOENT ? Entry::none : Entry::other;
   if (S_ISREG(info.st_mode)) return Entry::regular;
@@ -459,7 +460,7 @@ bool flush_to_disk(File file) {
 
 // The file stays open and locked: a file renamed on POSIX keeps its open descriptors.
 bool replace(File, const std::string& from, const std::string& to) {
-  if (!components_fit(from) || !components_fit(to)) return false;
+  if (!name_taken_as_given(from) || !name_taken_as_given(to)) return false;
   return ::rename(from.c_str(), to.c_str()) == 0;
 }
 
@@ -483,7 +484,7 @@ void unlock_maps(MapsLock lock) noexcept {
 }
 
 bool remove(const char* name) noexcept {
-  if (!components_fit(name)) return false;
+  if (!name_taken_as_given(name)) return false;
   return ::unlink(name) == 0;
 }
 

@@ -572,7 +572,8 @@ MapsLock lock_maps(const std::string& map_name) {
   std::uint64_t first = 14695981039346656037ULL;
   std::uint64_t second = 14695981039346656037ULL ^ 0x9e3779b97f4a7c15ULL;
   for (const wchar_t unit : full) {
-    for (const unsigned byte : {static_cast<unsigned>(unit) & 0xffU, static_cast<unsigned>(unit) >> 8}) {
+    for (const unsigned byte :
+         {static_cast<unsigned>(unit) & 0xffU, static_cast<unsigned>(unit) >> 8}) {
       first = (first ^ byte) * 1099511628211ULL;
       second = (second ^ byte) * 1099511628211ULL;
     }
