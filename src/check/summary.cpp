@@ -8,7 +8,7 @@
 #include <string>
 #include <utility>
 
-namespace cavmap::check {
+namespace cavmap {
 namespace {
 
 // The figures of a row, each with its console heading, its CSV heading, and the
@@ -71,6 +71,7 @@ std::array<std::string, aligned_columns> console_cells(const SummaryRow& row) {
 }
 
 std::string verdict_text(const SummaryRow& row) {
+  if (!row.verdict_line.empty()) return row.verdict_line;
   const std::string causes = joined_causes(row);
   return causes.empty() ? row.verdict : row.verdict + ": " + causes;
 }
@@ -203,4 +204,4 @@ std::string summary_csv(const std::vector<SummaryRow>& rows) {
   return text;
 }
 
-}  // namespace cavmap::check
+}  // namespace cavmap

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace cavmap::check {
+namespace cavmap {
 namespace {
 
 SummaryRow consistent_row() {
@@ -119,8 +119,11 @@ TEST(PlainDecimal, RoundsToSignificantDigitsWithoutExponent) {
   }
 }
 
+// The verdict and the causes in columns of their own, whatever the console shows.
 TEST(SummaryCsv, HeaderAndOneRowPerMapInCrLfLines) {
-  const std::string csv = summary_csv({consistent_row(), finding_row(), unreadable_row()});
+  SummaryRow consistent = consistent_row();
+  consistent.verdict_line = "consistent, as the console shows it";
+  const std::string csv = summary_csv({consistent, finding_row(), unreadable_row()});
   EXPECT_EQ(csv,
             "map,table,side,EMAX (MV/m),V0 (MV),E0 (MV/m),frequency (MHz),T,phase (deg),"
             "tracker-view rms (of EMAX),verdict,causes\r\n"
@@ -169,7 +172,7 @@ TEST(SummaryText, CountsAndAlignsOneLinePerMap) {
   accented.frequency.reset();
   accented.transit_time.reset();
   accented.phase.reset();
-  accented.verdict = "consistent, lengths not verified (no frequency: give --frequency MHZ)";
+  accented.verdict_line = "consistent, lengths not verified (no frequency: give --frequency MHZ)";
   EXPECT_EQ(summary_text({consistent_row(), finding_row(), unreadable_row(), accented}),
             "summary of 4 maps: 2 without findings, 1 with findings, 1 bad input\n"
             "map                   table       side  EMAX MV/m      V0 MV  E0 MV/m   f MHz"
@@ -193,4 +196,4 @@ TEST(SummaryText, OneMapIsCountedInTheSingular) {
 }
 
 }  // namespace
-}  // namespace cavmap::check
+}  // namespace cavmap
