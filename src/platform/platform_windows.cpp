@@ -477,10 +477,15 @@ std::vector<std::string> names_beginning(const std::string& folder, std::string_
 
 namespace {
 
-// The letters of a name as Windows compares them, case aside.
+// The letters of a name as Windows compares them, case aside: upper-cased as the invariant
+// locale has it (the system's own upper-casing table, without the user's language).
 std::wstring upper_case(std::wstring text) {
-  if (!text.empty()) CharUpperBuffW(text.data(), static_cast<DWORD>(text.size()));
-  return text;
+  if (text.empty()) return text;
+  std::wstring upper(text.size(), L'\0');
+  const int made = LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_UPPERCASE, text.c_str(),
+                                 static_cast<int>(text.size()), upper.data(),
+                                 static_cast<int>(upper.size()), nullptr, nullptr, 0);
+  return made == static_cast<int>(text.size()) ? upper : text;
 }
 
 bool is_high_surrogate(wchar_t c) {

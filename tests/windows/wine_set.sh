@@ -351,6 +351,13 @@ case_release_archive() {
     cavmap_plot/__main__.py; do
     [[ -f "$folder/$file" ]] || fail "$file is not in the zip"
   done
+  # Nothing but Windows' own DLLs: the kernel and the C runtime.
+  local objdump dlls
+  objdump=$(command -v x86_64-w64-mingw32-objdump || command -v objdump)
+  for file in cavmap.exe cavmap-check.exe; do
+    dlls=$("$objdump" -p "$folder/$file" | awk '/DLL Name:/ {print $3}' | sort | tr '\n' ' ')
+    [[ "$dlls" == "KERNEL32.dll msvcrt.dll " ]] || fail "$file needs the DLLs $dlls"
+  done
   cmp -s "$SOURCE_DIR/packaging/windows/README.txt" "$folder/README.txt" ||
     fail "README.txt in the zip is not packaging/windows/README.txt"
   [[ ! -e "$folder/README.md" ]] || fail "the zip has the repository's README.md"
@@ -404,6 +411,29 @@ same_check() {  # same_check LINUX_DIR WINDOWS_DIR [FILE...]
   same_status "$linux_dir" "$windows_dir"
 }
 
+# The same JSON text, but for the last digits of its reals: the two C libraries' sine,
+# cosine and exponential may differ in the last bit, which the shortest decimals that read
+# back as the same double show (the report rounds them away). Everything else is the same
+# byte for byte: keys, their order, texts, the layout; every real within 1e-9 of itself (a
+# difference of two close figures loses digits), or 1e-12 near zero.
+same_json_check() {  # same_json_check LINUX_DIR WINDOWS_DIR
+  local linux_dir=$1 windows_dir=$2
+  /usr/bin/python3 - "$linux_dir/.out" "$windows_dir/.out" <<'PYTHON' || fail "the JSON differs"
+import json, math, re, sys
+
+texts = [open(name, encoding="utf-8").read().replace("\r", "") for name in sys.argv[1:]]
+real = re.compile(r"-?\d+\.\d+(?:e[-+]?\d+)?|-?\d+e[-+]?\d+")
+if real.sub("R", texts[0]) != real.sub("R", texts[1]):
+    sys.exit("the JSON differs beyond its reals")
+for a, b in zip(real.findall(texts[0]), real.findall(texts[1])):
+    if not math.isclose(float(a), float(b), rel_tol=1e-9, abs_tol=1e-12):
+        sys.exit(f"a real differs: Linux {a}, Windows {b}")
+json.loads(texts[1])
+PYTHON
+  cmp -s "$linux_dir/.err" "$windows_dir/.err" || fail "standard error differs"
+  same_status "$linux_dir" "$windows_dir"
+}
+
 # The sample's maps (side -1), made by the Linux program, with their record and the table,
 # in both folders, under the table name NAME (tm011.txt by default).
 put_sample_maps() {  # put_sample_maps [NAME]
@@ -417,7 +447,8 @@ put_converted() {  # put_converted TABLE NAME: TABLE converted as NAME, side -1,
   cp "$linux/$name" "$linux/$name.bfm" "$linux/$name.bfm.json" "$windows/"
 }
 
-# The sample's map at its frequency: consistent, status 0, the same report; and as JSON.
+# The sample's map at its frequency: consistent, status 0, the same report; and as JSON (the
+# same but for the last digits of reals).
 case_check_sample() {
   new_case check_sample
   put_sample_maps
@@ -429,7 +460,7 @@ case_check_sample() {
   run_check linux "$linux" tm011.txt.bfm --frequency 3023.7 --json
   run_check windows "$windows" tm011.txt.bfm --frequency 3023.7 --json
   expect_status "$windows" 0
-  same_check "$linux" "$windows"
+  same_json_check "$linux" "$windows"
 }
 
 # Findings, status 3: the map checked as the other half of the cavity (the report names the
@@ -476,7 +507,8 @@ EOF
 
 # Several maps, named by `*.bfm`: expanded by the shell on Linux and by the program on
 # Windows. Each map's report, then the summary and its CSV file, and the worst status (2:
-# one map cannot be read). Then the two consistent maps alone, status 0, as one JSON array.
+# one map cannot be read). Then the two consistent maps alone, status 0, as one JSON array
+# (the same but for the last digits of reals).
 case_check_several_maps() {
   new_case check_several_maps
   put_sample_maps a_sample.txt
@@ -499,7 +531,7 @@ case_check_several_maps() {
   run_check linux "$linux" a_sample.txt.bfm b_cavity.t7.bfm --json
   run_check windows "$windows" '?_sample*.bfm' 'b_*.bfm' --json
   expect_status "$windows" 0
-  same_check "$linux" "$windows"
+  same_json_check "$linux" "$windows"
 }
 
 # --- Set-up and clean-up ---
