@@ -22,7 +22,7 @@ namespace {
 
 // Runs the built cavmap-check in `dir` to its end, standard input empty.
 RunResult run_check(const fs::path& dir, const std::vector<std::string>& arguments) {
-  std::vector<std::string> words = {CAVMAP_CHECK};
+  std::vector<std::string> words = {CAVMAP_CHECK_BINARY};
   words.insert(words.end(), arguments.begin(), arguments.end());
   std::vector<char*> argv;
   for (std::string& word : words) argv.push_back(word.data());
@@ -37,7 +37,7 @@ RunResult run_check(const fs::path& dir, const std::vector<std::string>& argumen
   posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
   pid_t pid = -1;
   RunResult result;
-  if (posix_spawn(&pid, CAVMAP_CHECK, &actions, nullptr, argv.data(), environ) != 0) return result;
+  if (posix_spawn(&pid, CAVMAP_CHECK_BINARY, &actions, nullptr, argv.data(), environ) != 0) return result;
   posix_spawn_file_actions_destroy(&actions);
   int raw = 0;
   waitpid(pid, &raw, 0);
