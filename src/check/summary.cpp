@@ -12,8 +12,8 @@ namespace cavmap {
 namespace {
 
 // The figures of a row, each with its console heading, its CSV heading, and the
-// significant digits it is written with: those of the report, so that the summary and the
-// report show the same numbers.
+// significant digits it is written with: about as many as the report gives it, which is
+// all the single-precision map holds.
 struct Figure {
   std::string_view heading;
   std::string_view csv_heading;
