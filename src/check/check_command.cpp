@@ -20,8 +20,9 @@ std::optional<double> real_of(const std::string& text) {
 }  // namespace
 
 std::string check_help_text() {
-  return "usage: cavmap-check MAP.bfm [--table TABLE] [--side {1,-1}] [--offset Y]\n"
-         "                    [--frequency MHZ] [--json] [--json-file FILE] [--structure]\n"
+  return "usage: cavmap-check MAP.bfm [MAP.bfm ...] [--table TABLE] [--side {1,-1}]\n"
+         "                    [--offset Y] [--frequency MHZ] [--json] [--json-file FILE]\n"
+         "                    [--csv FILE] [--structure]\n"
          "\n"
          "Check a cavmap field map (.bfm) against the table it was made from: faithfulness,\n"
          "resolution, energy gain on the axis, Maxwell's equations on the table and on the\n"
@@ -41,8 +42,10 @@ std::string check_help_text() {
          "                   lengths, are judged against\n"
          "  --structure      check only that the map is well formed (what cavmap-plot --check\n"
          "                   prints), not against its table\n"
-         "  --json           print the figures as one JSON object\n"
+         "  --json           print the figures as one JSON object (for several maps, an\n"
+         "                   array of them) instead of the report and the summary\n"
          "  --json-file FILE write the JSON object to FILE besides printing the report\n"
+         "  --csv FILE       write the summary of the maps to FILE as CSV\n"
          "  -h, --help       show this help and end\n"
          "\n"
          "With the record cavmap writes beside a map (MAP.bfm.json), the table, side, offset and a\n"
@@ -60,8 +63,12 @@ std::string check_help_text() {
          "  6. the map read linearly between its points against the table's nodes:\n"
          "     0.02 of EMAX (root mean square)\n"
          "  a table whose SHA-256 is not the record's is a finding too.\n"
+         "\n"
+         "Several maps are checked one by one, each with its own record, and each report is\n"
+         "printed; a summary follows, one line per map (--json: one JSON array). A map that\n"
+         "cannot be read is a line with its reason, and the others are still checked.\n"
          "exit status: 0 consistent, 3 a finding, 2 bad input (one line on stderr), 64 a bad\n"
-         "command line.\n";
+         "command line; for several maps, the worst of theirs (2 above 3 above 0).\n";
 }
 
 ParsedCommand parse_check_command(const std::vector<std::string>& arguments) {
@@ -101,6 +108,9 @@ ParsedCommand parse_check_command(const std::vector<std::string>& arguments) {
     } else if (word == "--json-file") {
       if (!value(text)) return fail("argument --json-file: expected one argument");
       options.json_file = text;
+    } else if (word == "--csv") {
+      if (!value(text)) return fail("argument --csv: expected one argument");
+      options.csv_file = text;
     } else if (word == "--side") {
       if (!value(text)) return fail("argument --side: expected one argument");
       if (text != "1" && text != "-1") {

@@ -16,6 +16,7 @@ struct CheckOptions {
   bool json = false;
   bool structure = false;
   std::optional<std::string> json_file;  // --json-file FILE: the JSON object written there too
+  std::optional<std::string> csv_file;   // --csv FILE: the summary of the maps as CSV
 };
 
 // The options, or a usage fault (one line, without the program's name); --help sets help.

@@ -168,6 +168,17 @@ bool remove(const char* name) noexcept;
 // an ending reaction, given a name that stays in place.
 void discard(File file, const char* name) noexcept;
 
+// The names one command-line argument stands for. Windows' command shells hand `*` and `?`
+// to the program as typed, so on Windows an argument with either is a pattern, as a POSIX
+// shell reads one: in each part between `/` or `\` separators, `*` matches any run of
+// characters and `?` any one (letters' case aside, as Windows compares names), and a
+// leading `.` only a `.` (`*.bfm` leaves out `.a.bfm`); a part before the last matches
+// folders only. It stands for the names that match, sorted letters' case aside (ties by
+// their bytes), each written as the argument writes its parts without `*` or `?`. An
+// argument that matches nothing stands for itself, so that it fails later with its own
+// message. On POSIX the shell has expanded the arguments already: each stands for itself.
+std::vector<std::string> expand_wildcards(const std::string& argument);
+
 // The SHA-256 of a host that runs the program and has one of its own, faster than the
 // program's: node's, for the browser build's module under node. Linux, Windows and a browser
 // have none (host_sha256_available is false, and host_sha256_begin does nothing and returns

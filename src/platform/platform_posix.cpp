@@ -422,6 +422,10 @@ std::vector<std::string> names_beginning(const std::string& folder, std::string_
   return names;
 }
 
+std::vector<std::string> expand_wildcards(const std::string& argument) {
+  return {argument};
+}
+
 // Opened without following a link and without waiting for a pipe's writer; the lock shows
 // whether a run holds it, and is held while the name, checked to lead to the same file, is
 // removed.

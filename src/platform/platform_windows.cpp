@@ -14,6 +14,7 @@
 #include <io.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
@@ -473,6 +474,131 @@ std::vector<std::string> names_beginning(const std::string& folder, std::string_
     }
   } while (FindNextFileW(search, &found));
   FindClose(search);
+  return names;
+}
+
+namespace {
+
+// The letters of a name as Windows compares them, case aside: upper-cased as the invariant
+// locale has it (the system's own upper-casing table, without the user's language).
+std::wstring upper_case(std::wstring text) {
+  if (text.empty()) return text;
+  std::wstring upper(text.size(), L'\0');
+  const int made = LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_UPPERCASE, text.c_str(),
+                                 static_cast<int>(text.size()), upper.data(),
+                                 static_cast<int>(upper.size()), nullptr, nullptr, 0);
+  return made == static_cast<int>(text.size()) ? upper : text;
+}
+
+bool is_high_surrogate(wchar_t c) {
+  return c >= 0xD800 && c <= 0xDBFF;
+}
+
+// Whether `name` matches `pattern`, both upper-cased: `*` any run of characters, `?` one
+// (a surrogate pair being one). Backtracks to the last `*` only, which suffices.
+bool matches(std::wstring_view pattern, std::wstring_view name) {
+  std::size_t p = 0;
+  std::size_t n = 0;
+  std::size_t star = std::wstring_view::npos;
+  std::size_t resume = 0;
+  while (n < name.size()) {
+    const std::size_t width =
+        is_high_surrogate(name[n]) && n + 1 < name.size() ? std::size_t{2} : std::size_t{1};
+    if (p < pattern.size() && pattern[p] == L'*') {
+      star = p++;
+      resume = n;
+    } else if (p < pattern.size() && pattern[p] == L'?') {
+      ++p;
+      n += width;
+    } else if (p < pattern.size() && pattern[p] == name[n]) {
+      ++p;
+      ++n;
+    } else if (star != std::wstring_view::npos) {
+      p = star + 1;
+      resume += is_high_surrogate(name[resume]) && resume + 1 < name.size() ? 2 : 1;
+      n = resume;
+    } else {
+      return false;
+    }
+  }
+  while (p < pattern.size() && pattern[p] == L'*') ++p;
+  return p == pattern.size();
+}
+
+}  // namespace
+
+// FindFirstFileExW also matches the short 8.3 names, and its `*.*` every name: it only
+// lists each folder, and each long name is matched here.
+std::vector<std::string> expand_wildcards(const std::string& argument) {
+  if (argument.find_first_of("*?") == std::string::npos) return {argument};
+  // The parts between separators, each with the separator after it; "C:" of a name on a
+  // drive is a part of its own.
+  struct Part {
+    std::string name;
+    std::string separator;
+  };
+  std::vector<Part> parts;
+  std::size_t start = 0;
+  if (argument.size() >= 2 && argument[1] == ':') {
+    parts.push_back({argument.substr(0, 2), ""});
+    start = 2;
+  }
+  while (start <= argument.size()) {
+    const std::size_t end = argument.find_first_of("/\\", start);
+    if (end == std::string::npos) {
+      parts.push_back({argument.substr(start), ""});
+      break;
+    }
+    parts.push_back({argument.substr(start, end - start), argument.substr(end, 1)});
+    start = end + 1;
+  }
+
+  // The names made so far, each ending in its separator; one part at a time.
+  std::vector<std::string> made{""};
+  for (std::size_t i = 0; i < parts.size() && !made.empty(); ++i) {
+    const Part& part = parts[i];
+    const bool last = i + 1 == parts.size();
+    if (part.name.find_first_of("*?") == std::string::npos) {
+      for (std::string& name : made) name += part.name + part.separator;
+      continue;
+    }
+    const std::wstring pattern = upper_case(widen(part.name));
+    std::vector<std::string> next;
+    for (const std::string& folder : made) {
+      const std::wstring listing = widen(folder.empty() ? std::string(".\\*") : folder + "*");
+      WIN32_FIND_DATAW found{};
+      const HANDLE search = pattern.empty() ? INVALID_HANDLE_VALUE
+                                            : FindFirstFileExW(listing.c_str(), FindExInfoBasic,
+                                                               &found, FindExSearchNameMatch,
+                                                               nullptr, 0);
+      if (search == INVALID_HANDLE_VALUE) continue;
+      do {
+        const std::wstring_view name = found.cFileName;
+        if (name == L"." || name == L"..") continue;
+        if (name.front() == L'.' && pattern.front() != L'.') continue;
+        if (!last && (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) continue;
+        if (matches(pattern, upper_case(std::wstring(name)))) {
+          next.push_back(folder + narrow(name.data(), static_cast<int>(name.size())) +
+                         part.separator);
+        }
+      } while (FindNextFileW(search, &found));
+      FindClose(search);
+    }
+    made = std::move(next);
+  }
+  if (made.empty()) return {argument};
+
+  struct Match {
+    std::wstring key;
+    std::string name;
+  };
+  std::vector<Match> sorted;
+  for (std::string& name : made) sorted.push_back({upper_case(widen(name)), std::move(name)});
+  std::sort(sorted.begin(), sorted.end(), [](const Match& a, const Match& b) {
+    return a.key != b.key ? a.key < b.key : a.name < b.name;
+  });
+  std::vector<std::string> names;
+  for (Match& match : sorted) names.push_back(std::move(match.name));
   return names;
 }
 
