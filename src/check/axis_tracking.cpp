@@ -10,7 +10,7 @@
 #include <numbers>
 #include <utility>
 
-namespace cavmap::check {
+namespace cavmap {
 namespace {
 
 constexpr double kSpeedOfLight = 299792458.0;  // m/s
@@ -109,6 +109,21 @@ std::optional<ParticleKind> particle_named(std::string_view name) {
   if (name.empty() || error != std::errc{} || stop != end || !std::isfinite(rest) || rest <= 0.0)
     return std::nullopt;
   return ParticleKind{rest, 1};
+}
+
+std::string particle_text(const Particle& particle) {
+  char energy[64];
+  std::snprintf(energy, sizeof energy, "%.6g MeV ", particle.kinetic_mev);
+  if (particle.kind.rest_mev == kElectronRestMev && particle.kind.charge == -1) {
+    return std::string(energy) + "electrons";
+  }
+  if (particle.kind.rest_mev == kProtonRestMev && particle.kind.charge == 1) {
+    return std::string(energy) + "protons";
+  }
+  char rest[96];
+  std::snprintf(rest, sizeof rest, "particles of rest energy %.9g MeV and charge %+d",
+                particle.kind.rest_mev, particle.kind.charge);
+  return std::string(energy) + rest;
 }
 
 double wrapped_phase_deg(double degrees) {
@@ -350,4 +365,4 @@ AmplitudeFigures AxisTracker::amplitude_for_gain(double wanted) const {
   return figures;
 }
 
-}  // namespace cavmap::check
+}  // namespace cavmap

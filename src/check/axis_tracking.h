@@ -24,7 +24,7 @@
 #include <string_view>
 #include <vector>
 
-namespace cavmap::check {
+namespace cavmap {
 
 // A particle kind: its rest energy and charge.
 struct ParticleKind {
@@ -44,6 +44,10 @@ struct Particle {
   ParticleKind kind;
   double kinetic_mev = 0.0;
 };
+
+// "2.5 MeV protons", "0.2 MeV electrons", "2.5 MeV particles of rest energy 1875.6 MeV and
+// charge +1".
+std::string particle_text(const Particle& particle);
 
 // The on-axis field as the tracker reads it: m at the map's planes, s increasing from 0.
 struct AxisField {
@@ -105,4 +109,4 @@ class AxisTracker {
 // The phase in degrees brought into (-180, 180].
 double wrapped_phase_deg(double degrees);
 
-}  // namespace cavmap::check
+}  // namespace cavmap

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace cavmap::check {
+namespace cavmap {
 namespace {
 
 // The bore: the smallest r > 0 at which a node without field lies anywhere along the table.
@@ -116,4 +116,4 @@ TableShape table_shape(const TableNodes& nodes) {
   return shape;
 }
 
-}  // namespace cavmap::check
+}  // namespace cavmap

@@ -14,10 +14,10 @@
 #include <span>
 #include <vector>
 
-namespace cavmap::check {
+namespace cavmap {
 
 // The table's nodes on an r x z grid: node (l, k), l = 0 .. nr - 1 along r from r_first,
-// k = 0 .. nz - 1 along z from z_first, at index k * nr + l of each component.
+// k = 0 .. nz - 1 along z from z_first, at index l * nz + k of each component.
 struct TableNodes {
   int nr = 0;
   int nz = 0;
@@ -34,7 +34,7 @@ struct TableNodes {
   double r(int l) const { return r_first + l * dr; }
   double z(int k) const { return z_first + k * dz; }
   std::size_t at(int l, int k) const {
-    return static_cast<std::size_t>(k) * static_cast<std::size_t>(nr) + static_cast<std::size_t>(l);
+    return static_cast<std::size_t>(l) * static_cast<std::size_t>(nz) + static_cast<std::size_t>(k);
   }
   bool without_field(int l, int k) const {
     const std::size_t i = at(l, k);
@@ -86,4 +86,4 @@ struct TableShape {
 
 TableShape table_shape(const TableNodes& nodes);
 
-}  // namespace cavmap::check
+}  // namespace cavmap

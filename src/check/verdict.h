@@ -18,6 +18,10 @@ struct Thresholds {
   // field bends near the metal edge); a coaxial quarter-wave resonator table, whose field
   // bends sharply at the inner conductor's corners, 8.6e-2.
   double tracker_view = 2e-2;
+  // The crest gain of the particle (or v = c) tracked through the map's planes against the
+  // table's nodes at amplitude |EMAX|, relative to the table's; and their crest phases.
+  double gain = 1e-3;
+  double crest_phase_deg = 0.5;
 };
 inline constexpr Thresholds thresholds{};
 
