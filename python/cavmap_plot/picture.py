@@ -145,7 +145,7 @@ def draw_map(field, where, table=None, title=(), size=(1200, 900)):
     where : MapAxes
         Positions of the columns, rows and planes, the planes in the file's order (the
         tracker's); the picture gives them as s from the first plane.
-    table : FieldTable, optional
+    table : TableNodes, optional
         The field table the map was made from; its on-axis nodes are drawn over the map's.
     title : sequence of str, optional
         Parts of the title (map, table, side); they go on two lines when one is too narrow.

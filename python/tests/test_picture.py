@@ -3,7 +3,7 @@
 import numpy as np
 import pytest
 
-from cavmap_plot.field_table import read_table
+from model.field_table import read_table
 from cavmap_plot.mapfile import read_map
 from cavmap_plot.mesh import MapAxes, mesh_coordinates, nearest_axis, xaper_from_r_max
 from cavmap_plot.picture import draw_map

@@ -128,6 +128,11 @@ TableRead read_table_grid(const std::string& path) {
     table.kind = format_name(description->format);
     if (description->frequency_mhz) table.frequency_mhz = *description->frequency_mhz;
     table.table_index = table.grid.INDEX;
+    // The physical bounds, which the reader leaves in the header's parameters and the
+    // conversion stores in the grid's bounds only when it lays out the map.
+    table.table_index.ZMIN = table.parameters.PARAM(54);
+    table.table_index.ZMAX = table.parameters.PARAM(55);
+    table.table_index.RMIN = table.parameters.PARAM(56);
     digest(streams, table);
     streams.close_all();
   } catch (const FatalFailure& failure) {
