@@ -196,6 +196,7 @@ MapCheck check_map(const CheckOptions& options, const std::string& map_path) {
   report.last_plane_z_cm = mesh.z.back();
   report.shape = shape_of_table(table, mesh.xaper);
   report.shape_lines = shape_lines(report.shape, mesh, table);
+  report.shape_json = shape_json(report.shape, mesh);
   for (const auto& [direction, warning] :
        {std::pair<const char*, const char*>{"radial", "Radial mesh resolution is less than"},
         {"longitudinal", "Longitudinal mesh resolution is less"}}) {

@@ -19,6 +19,7 @@ DrivingFigures driving(const MapSubject& subject, const EnergyGainFigures& gain)
   }
   if (figures.v0_mv != 0.0) figures.amplitude_per_v0 = std::fabs(figures.emax) / figures.v0_mv;
   figures.frequency_mhz = gain.frequency_mhz;
+  figures.voltage_frequency_mhz = gain.frequency_mhz;
   if (gain.frequency_mhz) {
     figures.transit_time_factor = gain.map.transit_time_factor;
     figures.phase_deg = gain.map.phase_deg;

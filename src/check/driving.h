@@ -28,7 +28,9 @@ struct DrivingFigures {
   double wanted_gain_mev = 1.0;
   HalfAndCell drive;  // for the particle, or v = c
   std::optional<HalfAndCell> light;  // v = c as well, when a particle is given
-  // With a frequency:
+  // With a frequency given or stated (the v = c voltage of section 3, its phase that of
+  // the integral of Ez e^{iwz/c} over the table's z):
+  std::optional<double> voltage_frequency_mhz;
   double transit_time_factor = 0.0;
   double phase_deg = 0.0;
   double v_mv = 0.0;

@@ -16,6 +16,7 @@
 #include "check/table_physics.h"
 #include "check/table_shape.h"
 #include "check/tracker_view.h"
+#include "record/json_value.h"
 
 namespace cavmap {
 
@@ -63,6 +64,7 @@ struct Report {
   double last_plane_z_cm = 0.0;
   std::string frequency_source;  // of the frequency setting: "given", "record", ...
   std::vector<std::string> shape_lines;  // the report's first lines on the table's shape
+  JsonValue shape_json;                  // the same for --json
   // The conversion's warnings that the table's mesh is coarser than half the map's, as its
   // reader gave them ("radial", "longitudinal").
   std::vector<std::string> coarse_warnings;
