@@ -24,6 +24,9 @@ TrackedPair tracked_pair(const AxisLines& lines, double amplitude, double freque
     pair.gain_difference = pair.table.gain_mev != 0.0
                                ? (pair.map.gain_mev - pair.table.gain_mev) / std::fabs(pair.table.gain_mev)
                                : 0.0;
+    const double most = pair.table.gain_mev / pair.table.transit_time_factor;  // |q| V0
+    pair.gain_difference_of_v0 =
+        pair.table.transit_time_factor != 0.0 ? (pair.map.gain_mev - pair.table.gain_mev) / most : 0.0;
     pair.crest_phase_difference_deg =
         wrapped_phase_deg(pair.map.crest_phase_deg - pair.table.crest_phase_deg);
   }

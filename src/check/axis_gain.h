@@ -37,6 +37,7 @@ struct TrackedPair {
   CrestFigures map;
   CrestFigures table;
   double gain_difference = 0.0;        // (map - table) / table
+  double gain_difference_of_v0 = 0.0;  // (map - table) / (|q| V0 of the table), which is judged
   double crest_phase_difference_deg = 0.0;  // map - table, in (-180, 180]
 };
 

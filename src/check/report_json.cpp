@@ -37,6 +37,7 @@ J tracked_json(const TrackedPair& pair) {
   json.add("map", crest_json(pair.map))
       .add("table", crest_json(pair.table))
       .add("gain_difference", J::of(pair.gain_difference))
+      .add("gain_difference_of_v0", J::of(pair.gain_difference_of_v0))
       .add("crest_phase_difference_deg", J::of(pair.crest_phase_difference_deg));
   return json;
 }
@@ -347,7 +348,10 @@ J report_json(const Report& report, const std::string& map_name, const std::stri
       .add("voltage", J::of(limits.voltage))
       .add("table_frequency", J::of(limits.table_frequency))
       .add("map_frequency", J::of(limits.map_frequency))
-      .add("tracker_view", J::of(limits.tracker_view));
+      .add("tracker_view", J::of(limits.tracker_view))
+      .add("gain_of_v0", J::of(limits.gain))
+      .add("crest_phase_deg", J::of(limits.crest_phase_deg))
+      .add("crest_phase_from_t", J::of(limits.crest_phase_from_t));
   json.add("thresholds", std::move(limits_json))
       .add("faithfulness", faithfulness_json(report.faithfulness))
       .add("resolution", resolution_json(report.resolution))

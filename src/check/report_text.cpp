@@ -149,8 +149,9 @@ std::vector<std::string> energy_gain_lines(const EnergyGainFigures& figures, con
       lines.push_back(who + ": map: " + crest_text(pair.map));
       lines.push_back(who + ": table: " + crest_text(pair.table));
       if (pair.map.gains && pair.table.gains) {
-        lines.push_back(who + ": gain difference (map - table) / table " +
-                        g("%.3g", pair.gain_difference) + "; crest phase difference " +
+        lines.push_back(who + ": gain difference (map - table) " + g("%.3g", pair.gain_difference) +
+                        " of the table's gain, " + g("%.3g", pair.gain_difference_of_v0) +
+                        " of |q| V0; crest phase difference " +
                         g("%.3g", pair.crest_phase_difference_deg) + " deg");
       }
     };
@@ -160,8 +161,10 @@ std::vector<std::string> energy_gain_lines(const EnergyGainFigures& figures, con
     lines.push_back("no frequency (give --frequency; the table's fields imply none from 1 MHz to "
                     "100 GHz): no tracking");
   }
-  lines.push_back("thresholds: " + g("%g", limits.voltage) + " (relative, V0 and the gain), " +
-                  g("%g", limits.crest_phase_deg) + " deg (crest phase)");
+  lines.push_back("thresholds: " + g("%g", limits.voltage) + " (V0, relative), " +
+                  g("%g", limits.gain) + " of |q| V0 (the gain), " + g("%g", limits.crest_phase_deg) +
+                  " deg (the crest phase, where T is " + g("%g", limits.crest_phase_from_t) +
+                  " or more)");
   return lines;
 }
 

@@ -50,9 +50,9 @@ std::vector<std::string> faithfulness_findings(const Report& report, double limi
   std::string text;
   if (!(e <= limit)) text = "E of the map differs from the table's by " + format_number("%.3g", e);
   if (!(b <= limit)) {
-    text += text.empty() ? "B of the map differs from the table's by " + format_number("%.3g", b) +
-                               " of the largest |B|"
-                         : " and B by " + format_number("%.3g", b) + " of the largest |B|";
+    text += text.empty() ? "H of the map differs from the table's by " + format_number("%.3g", b) +
+                               " of the largest |H|"
+                         : " and H by " + format_number("%.3g", b) + " of the largest |H|";
   }
   if (text.empty()) return {};
   if (faithful.matches) text += ": " + matched_text(report.side, report.offset_cm, *faithful.matches);
@@ -119,11 +119,13 @@ void judge(Report& report) {
       return;
     }
     if (!pair.map.gains) return;
-    if (!(std::fabs(pair.gain_difference) <= limit.gain)) {
+    if (!(std::fabs(pair.gain_difference_of_v0) <= limit.gain)) {
       findings["energy_gain"].push_back(who + ": the crest gain of map and table differ by " +
-                                        format_number("%.3g", pair.gain_difference));
+                                        format_number("%.3g", pair.gain_difference_of_v0) +
+                                        " of |q| V0");
     }
-    if (!(std::fabs(pair.crest_phase_difference_deg) <= limit.crest_phase_deg)) {
+    if (pair.table.transit_time_factor >= limit.crest_phase_from_t &&
+        !(std::fabs(pair.crest_phase_difference_deg) <= limit.crest_phase_deg)) {
       findings["energy_gain"].push_back(
           who + ": the crest phases of map and table differ by " +
           format_number("%.3g", pair.crest_phase_difference_deg) +
