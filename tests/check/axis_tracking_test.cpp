@@ -10,7 +10,7 @@
 
 #include "tm011_mode.h"
 
-namespace cavmap::check {
+namespace cavmap {
 namespace {
 
 constexpr double kPi = std::numbers::pi;
@@ -312,4 +312,4 @@ TEST(AbsoluteIntegral, CountsBothTrianglesWhereTheFieldCrossesZero) {
 }
 
 }  // namespace
-}  // namespace cavmap::check
+}  // namespace cavmap

@@ -8,7 +8,7 @@
 
 #include "tm011_mode.h"
 
-namespace cavmap::check {
+namespace cavmap {
 namespace {
 
 // A table's nodes, filled from functions of (r, z) as a solver would write them.
@@ -25,11 +25,14 @@ struct Table {
     nodes.dr = r_max / (nr - 1);
     nodes.z_first = z_first;
     nodes.dz = (z_last - z_first) / (nz - 1);
+    ez.resize(static_cast<std::size_t>(nr) * nz);
+    er.resize(ez.size());
+    h.resize(ez.size());
     for (int k = 0; k < nz; ++k) {
       for (int l = 0; l < nr; ++l) {
-        ez.push_back(ez_of(nodes.r(l), nodes.z(k)));
-        er.push_back(er_of(nodes.r(l), nodes.z(k)));
-        h.push_back(h_of(nodes.r(l), nodes.z(k)));
+        ez[nodes.at(l, k)] = ez_of(nodes.r(l), nodes.z(k));
+        er[nodes.at(l, k)] = er_of(nodes.r(l), nodes.z(k));
+        h[nodes.at(l, k)] = h_of(nodes.r(l), nodes.z(k));
       }
     }
     nodes.xaper = 0.95 * r_max;
@@ -135,4 +138,4 @@ TEST(TableShape, AWallAcrossZMinAndAnAxisThroughMetal) {
 }
 
 }  // namespace
-}  // namespace cavmap::check
+}  // namespace cavmap
