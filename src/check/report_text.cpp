@@ -231,9 +231,13 @@ std::vector<std::string> tracker_view_lines(const Report& report, double limit) 
            ", table " + g("%.4g", largest.table) + ")";
   };
   std::vector<std::string> lines;
-  lines.push_back("beam region: r up to " + g("%.4g", figures.beam_radius_cm) + " cm (" +
-                  (report.shape.bore_from_metal ? "the bore" : "no bore: XAPER") +
-                  ", or --beam-radius)");
+  lines.push_back(figures.beam_below_radius
+                      ? "beam region: r below the bore, " + g("%.4g", figures.beam_radius_cm) +
+                            " cm, whose radial line meets the metal (or give --beam-radius)"
+                      : "beam region: r up to " + g("%.4g", figures.beam_radius_cm) + " cm (" +
+                            (report.shape.bore_from_metal ? "XAPER, inside the bore"
+                                                          : "no bore: XAPER") +
+                            ", or --beam-radius)");
   if (figures.beam_nodes == 0) {
     lines.push_back("no node that carries field lies in the beam region (the axis runs through "
                     "metal and nothing is open around it): nothing to judge");
