@@ -1,7 +1,8 @@
 #include "check/axis_tracking.h"
 
 #include <algorithm>
-#include <charconv>
+#include <cctype>
+#include <cstdlib>
 #include <cmath>
 #include <complex>
 #include <cstddef>
@@ -103,11 +104,12 @@ double golden_maximum(Function&& value, double low, double high, double toleranc
 std::optional<ParticleKind> particle_named(std::string_view name) {
   if (name == "e") return ParticleKind{kElectronRestMev, -1};
   if (name == "p") return ParticleKind{kProtonRestMev, 1};
-  double rest = 0.0;
-  const char* end = name.data() + name.size();
-  const auto [stop, error] = std::from_chars(name.data(), end, rest);
-  if (name.empty() || error != std::errc{} || stop != end || !std::isfinite(rest) || rest <= 0.0)
-    return std::nullopt;
+  // strtod rather than from_chars: every C++ library the program is built with has it.
+  const std::string text(name);
+  if (text.empty() || std::isspace(static_cast<unsigned char>(text.front()))) return std::nullopt;
+  char* stop = nullptr;
+  const double rest = std::strtod(text.c_str(), &stop);
+  if (stop != text.c_str() + text.size() || !std::isfinite(rest) || rest <= 0.0) return std::nullopt;
   return ParticleKind{rest, 1};
 }
 
