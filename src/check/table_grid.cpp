@@ -49,8 +49,7 @@ std::string failure_words(const FatalFailure& failure, Streams& streams) {
   constexpr std::string_view prefix = "cavmap: ";
   if (words.starts_with(prefix)) words.erase(0, prefix.size());
   while (!words.empty() && words.back() == '\n') words.pop_back();
-  const std::string report = failure.word() + ": " + failure.reason();
-  return words.empty() ? report : report + ": " + words;
+  return words.empty() ? failure.word() + ": " + failure.reason() : words;
 }
 
 void digest(Streams& streams, TableGrid& table) {
