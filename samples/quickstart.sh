@@ -1,18 +1,18 @@
 #!/usr/bin/env bash
-# Builds cavmap and converts the bundled sample field table, from any folder. The answers
-# (the table, the downstream half -1, no dipole offset) are given on the command line and
-# show in the transcript after their questions. The maps go to build/quickstart/, which
-# each run overwrites.
+# Builds cavmap and cavmap-check and converts the bundled sample field table, from any
+# folder. The answers (the table, the downstream half -1, no dipole offset) are given on the
+# command line and show in the transcript after their questions. The maps go to
+# build/quickstart/, which each run overwrites.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
 
-echo "Building cavmap in $root/build ..."
+echo "Building cavmap and cavmap-check in $root/build ..."
 if ! configure_log=$(cmake --preset default 2>&1); then
   echo "$configure_log" >&2
   exit 1
 fi
-cmake --build build --target cavmap
+cmake --build build --target cavmap cavmap-check
 
 scratch=build/quickstart
 mkdir -p "$scratch"

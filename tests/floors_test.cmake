@@ -11,7 +11,7 @@ set(floors
   "grid,map_layout"
   "reader,map"
   "record"
-  "driver")
+  "driver,check")
 
 set(level 0)
 foreach(floor IN LISTS floors)

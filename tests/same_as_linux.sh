@@ -142,3 +142,36 @@ case_t7_file() {
   expect_status "$other" 0
   same_run "$linux" "$other"
 }
+
+# Generated T7 and SF7 tables of several small sizes, on both sides. Few nodes put most map
+# points far from them, where the interpolation's fused multiply-adds meet results next to a
+# midpoint between two floats, which a fused multiply-add that does not round once gets
+# wrong; every run of the set is compared byte for byte, and its folders go once it passes.
+case_generated_tables() {
+  local format size nr nz side table tables=0
+  for format in t7 sf7; do
+    for size in 2x2 2x3 3x2 3x60 7x3 7x60; do
+      nr=${size%x*}
+      nz=${size#*x}
+      table=${nr}x${nz}.$format
+      tables=$((tables + 1))
+      for side in 1 -1; do
+        local failures_before=$failures
+        new_case "generated_tables/$table/side$side"
+        "$fieldgen" --format "$format" --nr "$nr" --nz "$nz" --output "$case_dir/$table" ||
+          fail "fieldgen $table"
+        put_in_both "$case_dir/$table" "$table"
+        run_linux "$linux" "" "$table" --side "$side"
+        run_other "$other" "" "$table" --side "$side"
+        expect_status "$other" 0
+        same_run "$linux" "$other"
+        if ((failures > failures_before)); then
+          echo "FAIL: $table --side $side (kept in $case_dir)" >&2
+        else
+          rm -rf "$case_dir"
+        fi
+      done
+    done
+  done
+  echo "generated tables compared: $tables, each on both sides"
+}

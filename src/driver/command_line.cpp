@@ -153,10 +153,12 @@ std::string version_text() {
          std::to_string(grid_node_limit) + " nodes)\n";
 }
 
-// Text on standard output that a caller may rely on: a failed write is no success.
+// Text on standard output that a caller may rely on: a failed write is no success, whether
+// it failed while the text was put (a C library that writes standard output line by line)
+// or when it was flushed.
 int write_out(const std::string& text) {
-  std::fputs(text.c_str(), stdout);
-  return std::fflush(stdout) == 0 ? help_status : 1;
+  const bool put = std::fputs(text.c_str(), stdout) >= 0;
+  return std::fflush(stdout) == 0 && put && std::ferror(stdout) == 0 ? help_status : 1;
 }
 
 }  // namespace

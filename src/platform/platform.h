@@ -68,7 +68,7 @@ File create_scratch(std::string& name);
 
 // Reading and writing. The counts are bytes done; -1 is a failure. A read of 0 bytes is the
 // end of the file. Interrupted calls are retried. The _at forms work at an explicit offset
-// of a regular file and leave any file position alone.
+// of a regular file, whose own position the program never uses (a far read may move it).
 std::int64_t read(File file, char* data, std::size_t size);
 std::int64_t read_at(File file, char* data, std::size_t size, std::int64_t offset);
 std::int64_t write(File file, const char* data,
@@ -146,6 +146,20 @@ bool flush_to_disk(File file);
 // file `from` as create_unique made it: it stays open and in use through the renaming (on
 // Windows it is renamed through its handle, which lets nobody else do it). False on failure.
 bool replace(File file, const std::string& from, const std::string& to);
+// A lock that makes the replacing of one table's maps and their record a single step for
+// every other run that replaces the same maps: held from before the old record is removed
+// until the last of the files has its new name, so that the files that stand afterwards are
+// always one run's. `map_name` is the full name of one of the maps (on POSIX the lock is on
+// its folder, on Windows a mutex named after its full path). Waits while another run holds
+// it. Leaves no file anywhere. Where the lock cannot be had (a folder that may not be read)
+// the run goes on without it; where the system only pretends to lock (a browser's in-memory
+// files, emscripten's node files) it holds nothing. Held until unlock_maps, or the process's
+// end.
+struct MapsLock {
+  std::intptr_t id = -1;
+};
+MapsLock lock_maps(const std::string& map_name);
+void unlock_maps(MapsLock lock) noexcept;
 // Removes the file of that name. False on failure. Safe in an ending reaction, given a
 // name that stays in place (a string that is no longer changed).
 bool remove(const char* name) noexcept;
@@ -153,6 +167,17 @@ bool remove(const char* name) noexcept;
 // in the order that leaves no moment at which another run could take it for unused. Safe in
 // an ending reaction, given a name that stays in place.
 void discard(File file, const char* name) noexcept;
+
+// The names one command-line argument stands for. Windows' command shells hand `*` and `?`
+// to the program as typed, so on Windows an argument with either is a pattern, as a POSIX
+// shell reads one: in each part between `/` or `\` separators, `*` matches any run of
+// characters and `?` any one (letters' case aside, as Windows compares names), and a
+// leading `.` only a `.` (`*.bfm` leaves out `.a.bfm`); a part before the last matches
+// folders only. It stands for the names that match, sorted letters' case aside (ties by
+// their bytes), each written as the argument writes its parts without `*` or `?`. An
+// argument that matches nothing stands for itself, so that it fails later with its own
+// message. On POSIX the shell has expanded the arguments already: each stands for itself.
+std::vector<std::string> expand_wildcards(const std::string& argument);
 
 // The events that end a run from outside its flow: the terminal's interrupt key (Ctrl-C,
 // and Ctrl-Break on Windows), a request to end (a termination signal; closing the console

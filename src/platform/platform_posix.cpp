@@ -17,6 +17,7 @@
 #include <ctime>
 
 #include "platform/platform.h"
+#include "platform/posix_system.h"
 
 namespace cavmap::platform {
 namespace {
@@ -63,6 +64,59 @@ int create_new(std::string& name, std::size_t unique, mode_t mode) {
 }
 
 constexpr std::size_t unique_length = unique_part_length;
+
+// Whether the bytes are UTF-8: no stray or missing continuation byte, no overlong form, no
+// surrogate, nothing beyond U+10FFFF.
+bool is_utf8(const unsigned char* p) {
+  while (*p != 0) {
+    const unsigned lead = *p++;
+    if (lead < 0x80) continue;
+    int more = 0;
+    unsigned least = 0;
+    unsigned code = 0;
+    if (lead >= 0xc2 && lead <= 0xdf) {
+      more = 1, least = 0x80, code = lead & 0x1f;
+    } else if (lead >= 0xe0 && lead <= 0xef) {
+      more = 2, least = 0x800, code = lead & 0x0f;
+    } else if (lead >= 0xf0 && lead <= 0xf4) {
+      more = 3, least = 0x10000, code = lead & 0x07;
+    } else {
+      return false;
+    }
+    for (; more > 0; --more, ++p) {
+      if ((*p & 0xc0) != 0x80) return false;
+      code = (code << 6) | (*p & 0x3fU);
+    }
+    if (code < least || code > 0x10ffff || (code >= 0xd800 && code <= 0xdfff)) return false;
+  }
+  return true;
+}
+
+// Whether the system takes the path for itself rather than for another name. Every component
+// must be short enough: NAME_MAX bytes. The kernel refuses a longer one with ENAMETOOLONG;
+// emscripten's file system under node would cut it to its first NAME_MAX bytes and open
+// another name, so the check is made here, the same for both, before a name is given to the
+// system. Where the system reads names as UTF-8 only, a name that is not is refused too
+// (EILSEQ; last_error_text says why). False with errno set.
+bool name_taken_as_given(const char* path) {
+  std::size_t length = 0;
+  for (const char* p = path; *p != '\0'; ++p) {
+    length = *p == '/' ? 0 : length + 1;
+    if (length > NAME_MAX) {
+      errno = ENAMETOOLONG;
+      return false;
+    }
+  }
+  if (names_are_utf8_only() && !is_utf8(reinterpret_cast<const unsigned char*>(path))) {
+    errno = EILSEQ;
+    return false;
+  }
+  return true;
+}
+
+bool name_taken_as_given(const std::string& path) {
+  return name_taken_as_given(path.c_str());
+}
 
 bool is_regular(int fd) {
   struct stat info {};
@@ -123,6 +177,7 @@ Opened open_existing(const std::string& name) {
     errno = ENOENT;
     return {};
   }
+  if (!name_taken_as_given(name)) return {};
   const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return {};
   struct stat info {};
@@ -136,6 +191,7 @@ Opened open_existing(const std::string& name) {
 }
 
 OutputOpening open_output(const std::string& name) {
+  if (!name_taken_as_given(name)) return {{}, false, last_error_text()};
   const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, new_file_mode);
   if (fd >= 0) return {{file_of(fd), is_regular(fd)}, false, {}};
   const int error = errno;
@@ -161,6 +217,7 @@ std::string scratch_name_template(std::string_view folder) {
 }
 
 File create_scratch(std::string& name) {
+  if (!name_taken_as_given(name)) return {};
   const int fd = mkstemp(name.data());
   if (fd >= 0) ::unlink(name.c_str());
   return file_of(fd);
@@ -174,6 +231,11 @@ std::int64_t read(File file, char* data, std::size_t size) {
 }
 
 std::int64_t read_at(File file, char* data, std::size_t size, std::int64_t offset) {
+  if (far_reads_seek() && offset > INT32_MAX) {
+    // The file's position is the stream's own: nothing else reads this file meanwhile.
+    if (::lseek(descriptor(file), offset, SEEK_SET) != offset) return -1;
+    return read(file, data, size);
+  }
   for (;;) {
     const ssize_t got = ::pread(descriptor(file), data, size, offset);
     if (got >= 0 || errno != EINTR) return got;
@@ -258,6 +320,9 @@ void write_error_text(std::string_view text) noexcept {
 }
 
 std::string last_error_text() {
+  if (errno == EILSEQ && names_are_utf8_only()) {
+    return "this build opens only file names in UTF-8, and this name is not";
+  }
   return std::strerror(errno);
 }
 
@@ -289,7 +354,8 @@ std::string folder_of(std::string_view path) {
 }
 
 bool can_create_in(const std::string& folder) {
-  return ::access(folder.empty() ? "." : folder.c_str(), W_OK | X_OK) == 0;
+  return name_taken_as_given(folder) &&
+         ::access(folder.empty() ? "." : folder.c_str(), W_OK | X_OK) == 0;
 }
 
 namespace {
@@ -320,6 +386,7 @@ Opened create_unique(const std::string& folder, std::string_view prefix, std::st
   name = folder;
   if (!name.empty() && name.back() != '/') name += '/';
   name.append(prefix).append(unique_length, 'X');
+  if (!name_taken_as_given(name)) return {};
   for (int attempt = 0; attempt < 100; ++attempt) {
     const int fd = create_new(name, unique_length, new_file_mode);
     if (fd < 0) return {};
@@ -355,6 +422,10 @@ std::vector<std::string> names_beginning(const std::string& folder, std::string_
   return names;
 }
 
+std::vector<std::string> expand_wildcards(const std::string& argument) {
+  return {argument};
+}
+
 // Opened without following a link and without waiting for a pipe's writer; the lock shows
 // whether a run holds it, and is held while the name, checked to lead to the same file, is
 // removed.
@@ -371,11 +442,13 @@ bool remove_unused(const std::string& name) {
 
 bool copy_permissions(File file, const std::string& model) {
   struct stat info {};
+  if (!name_taken_as_given(model)) return false;
   if (::stat(model.c_str(), &info) != 0) return false;
   return ::fchmod(descriptor(file), info.st_mode & 07777) == 0;
 }
 
 Entry entry_at(const std::string& name) {
+  if (!name_taken_as_given(name)) return Entry::other;
   struct stat info {};
   if (::stat(name.c_str(), &info) != 0) return errno == ENOENT ? Entry::none : Entry::other;
   if (S_ISREG(info.st_mode)) return Entry::regular;
@@ -391,10 +464,31 @@ bool flush_to_disk(File file) {
 
 // The file stays open and locked: a file renamed on POSIX keeps its open descriptors.
 bool replace(File, const std::string& from, const std::string& to) {
+  if (!name_taken_as_given(from) || !name_taken_as_given(to)) return false;
   return ::rename(from.c_str(), to.c_str()) == 0;
 }
 
+// flock on an open descriptor of the folder: a lock of the folder itself, so that no lock
+// file stands beside the maps, and one that the system drops when the process ends however
+// it ends.
+MapsLock lock_maps(const std::string& map_name) {
+  const std::string folder = folder_of(map_name);
+  const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return {};
+  for (;;) {
+    if (::flock(fd, LOCK_EX) == 0) return {fd};
+    if (errno != EINTR) break;
+  }
+  ::close(fd);
+  return {};
+}
+
+void unlock_maps(MapsLock lock) noexcept {
+  if (lock.id >= 0) ::close(static_cast<int>(lock.id));
+}
+
 bool remove(const char* name) noexcept {
+  if (!name_taken_as_given(name)) return false;
   return ::unlink(name) == 0;
 }
 

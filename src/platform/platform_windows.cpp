@@ -14,9 +14,12 @@
 #include <io.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <cwchar>
 #include <string>
 
 #include "platform/platform.h"
@@ -474,6 +477,131 @@ std::vector<std::string> names_beginning(const std::string& folder, std::string_
   return names;
 }
 
+namespace {
+
+// The letters of a name as Windows compares them, case aside: upper-cased as the invariant
+// locale has it (the system's own upper-casing table, without the user's language).
+std::wstring upper_case(std::wstring text) {
+  if (text.empty()) return text;
+  std::wstring upper(text.size(), L'\0');
+  const int made = LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_UPPERCASE, text.c_str(),
+                                 static_cast<int>(text.size()), upper.data(),
+                                 static_cast<int>(upper.size()), nullptr, nullptr, 0);
+  return made == static_cast<int>(text.size()) ? upper : text;
+}
+
+bool is_high_surrogate(wchar_t c) {
+  return c >= 0xD800 && c <= 0xDBFF;
+}
+
+// Whether `name` matches `pattern`, both upper-cased: `*` any run of characters, `?` one
+// (a surrogate pair being one). Backtracks to the last `*` only, which suffices.
+bool matches(std::wstring_view pattern, std::wstring_view name) {
+  std::size_t p = 0;
+  std::size_t n = 0;
+  std::size_t star = std::wstring_view::npos;
+  std::size_t resume = 0;
+  while (n < name.size()) {
+    const std::size_t width =
+        is_high_surrogate(name[n]) && n + 1 < name.size() ? std::size_t{2} : std::size_t{1};
+    if (p < pattern.size() && pattern[p] == L'*') {
+      star = p++;
+      resume = n;
+    } else if (p < pattern.size() && pattern[p] == L'?') {
+      ++p;
+      n += width;
+    } else if (p < pattern.size() && pattern[p] == name[n]) {
+      ++p;
+      ++n;
+    } else if (star != std::wstring_view::npos) {
+      p = star + 1;
+      resume += is_high_surrogate(name[resume]) && resume + 1 < name.size() ? 2 : 1;
+      n = resume;
+    } else {
+      return false;
+    }
+  }
+  while (p < pattern.size() && pattern[p] == L'*') ++p;
+  return p == pattern.size();
+}
+
+}  // namespace
+
+// FindFirstFileExW also matches the short 8.3 names, and its `*.*` every name: it only
+// lists each folder, and each long name is matched here.
+std::vector<std::string> expand_wildcards(const std::string& argument) {
+  if (argument.find_first_of("*?") == std::string::npos) return {argument};
+  // The parts between separators, each with the separator after it; "C:" of a name on a
+  // drive is a part of its own.
+  struct Part {
+    std::string name;
+    std::string separator;
+  };
+  std::vector<Part> parts;
+  std::size_t start = 0;
+  if (argument.size() >= 2 && argument[1] == ':') {
+    parts.push_back({argument.substr(0, 2), ""});
+    start = 2;
+  }
+  while (start <= argument.size()) {
+    const std::size_t end = argument.find_first_of("/\\", start);
+    if (end == std::string::npos) {
+      parts.push_back({argument.substr(start), ""});
+      break;
+    }
+    parts.push_back({argument.substr(start, end - start), argument.substr(end, 1)});
+    start = end + 1;
+  }
+
+  // The names made so far, each ending in its separator; one part at a time.
+  std::vector<std::string> made{""};
+  for (std::size_t i = 0; i < parts.size() && !made.empty(); ++i) {
+    const Part& part = parts[i];
+    const bool last = i + 1 == parts.size();
+    if (part.name.find_first_of("*?") == std::string::npos) {
+      for (std::string& name : made) name += part.name + part.separator;
+      continue;
+    }
+    const std::wstring pattern = upper_case(widen(part.name));
+    std::vector<std::string> next;
+    for (const std::string& folder : made) {
+      const std::wstring listing = widen(folder.empty() ? std::string(".\\*") : folder + "*");
+      WIN32_FIND_DATAW found{};
+      const HANDLE search = pattern.empty() ? INVALID_HANDLE_VALUE
+                                            : FindFirstFileExW(listing.c_str(), FindExInfoBasic,
+                                                               &found, FindExSearchNameMatch,
+                                                               nullptr, 0);
+      if (search == INVALID_HANDLE_VALUE) continue;
+      do {
+        const std::wstring_view name = found.cFileName;
+        if (name == L"." || name == L"..") continue;
+        if (name.front() == L'.' && pattern.front() != L'.') continue;
+        if (!last && (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) continue;
+        if (matches(pattern, upper_case(std::wstring(name)))) {
+          next.push_back(folder + narrow(name.data(), static_cast<int>(name.size())) +
+                         part.separator);
+        }
+      } while (FindNextFileW(search, &found));
+      FindClose(search);
+    }
+    made = std::move(next);
+  }
+  if (made.empty()) return {argument};
+
+  struct Match {
+    std::wstring key;
+    std::string name;
+  };
+  std::vector<Match> sorted;
+  for (std::string& name : made) sorted.push_back({upper_case(widen(name)), std::move(name)});
+  std::sort(sorted.begin(), sorted.end(), [](const Match& a, const Match& b) {
+    return a.key != b.key ? a.key < b.key : a.name < b.name;
+  });
+  std::vector<std::string> names;
+  for (Match& match : sorted) names.push_back(std::move(match.name));
+  return names;
+}
+
 // Deleting a file fails while a handle without FILE_SHARE_DELETE holds it open; a killed
 // run's handles were closed by the system.
 bool remove_unused(const std::string& name) {
@@ -551,6 +679,49 @@ bool replace(File file, const std::string& from, const std::string& to) {
   std::memcpy(rename->FileName, full.data(), full.size() * sizeof(wchar_t));
   return SetFileInformationByHandle(handle_of(file), FileRenameInfo, rename,
                                     static_cast<DWORD>(size)) != 0;
+}
+
+// A named mutex whose name is made from the map's full path, folded to one case as the file
+// system compares names: two 64-bit FNV-1a hashes of it, since a mutex name may hold no
+// backslash and no more than MAX_PATH characters. Two paths with the same hashes only wait
+// for each other. The system releases a mutex whose holder ended, and the next waiter gets
+// it.
+MapsLock lock_maps(const std::string& map_name) {
+  const std::wstring wide = widen(map_name);
+  const DWORD length = wide.empty() ? 0 : GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+  if (length == 0) return {};
+  std::wstring full(length, L'\0');
+  const DWORD made = GetFullPathNameW(wide.c_str(), length, full.data(), nullptr);
+  if (made == 0 || made >= length) return {};
+  full.resize(made);
+  CharUpperBuffW(full.data(), made);
+  std::uint64_t first = 14695981039346656037ULL;
+  std::uint64_t second = 14695981039346656037ULL ^ 0x9e3779b97f4a7c15ULL;
+  for (const wchar_t unit : full) {
+    for (const unsigned byte :
+         {static_cast<unsigned>(unit) & 0xffU, static_cast<unsigned>(unit) >> 8}) {
+      first = (first ^ byte) * 1099511628211ULL;
+      second = (second ^ byte) * 1099511628211ULL;
+    }
+  }
+  wchar_t name[64];
+  swprintf(name, 64, L"Local\\cavmap-maps-%016llx%016llx", static_cast<unsigned long long>(first),
+           static_cast<unsigned long long>(second));
+  const HANDLE mutex = CreateMutexW(nullptr, FALSE, name);
+  if (mutex == nullptr) return {};
+  const DWORD waited = WaitForSingleObject(mutex, INFINITE);
+  if (waited != WAIT_OBJECT_0 && waited != WAIT_ABANDONED) {
+    CloseHandle(mutex);
+    return {};
+  }
+  return {reinterpret_cast<std::intptr_t>(mutex)};
+}
+
+void unlock_maps(MapsLock lock) noexcept {
+  if (lock.id == -1) return;
+  const HANDLE mutex = reinterpret_cast<HANDLE>(lock.id);
+  ReleaseMutex(mutex);
+  CloseHandle(mutex);
 }
 
 bool remove(const char* name) noexcept {

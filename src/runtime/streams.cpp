@@ -87,6 +87,13 @@ Streams::OldTextMap Streams::complete_maps() {
   binary_map_.complete();
   text_map_.complete();
   record_.complete();
+  // The old record's removal and the renames are one step for every other run of the same
+  // maps, so that the maps and the record that stand are one run's. The lock is taken while
+  // an interrupt may still end the run, as it may while this run waits for another.
+  struct Held {
+    platform::MapsLock lock;
+    ~Held() { platform::unlock_maps(lock); }
+  } held{platform::lock_maps(binary_map_.name())};
   // Both names change or neither, and a run whose maps have their new names ends as a
   // completed run: an interrupt from here on is held until the process has ended.
   platform::hold_ending_events();

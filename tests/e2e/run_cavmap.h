@@ -61,7 +61,8 @@ class CavmapProcess {
   CavmapProcess(const fs::path& dir, const std::vector<std::string>& extra_env = {},
                 bool ignore_interrupt = false, bool broken_output = false,
                 const std::vector<std::string>& arguments = {},
-                std::optional<std::size_t> output_room = std::nullopt)
+                std::optional<std::size_t> output_room = std::nullopt,
+                const char* program = CAVMAP_BINARY)
       : dir_(dir) {
     int input[2];
     if (pipe(input) != 0) std::abort();
@@ -120,12 +121,12 @@ class CavmapProcess {
     std::vector<char*> env;
     for (std::string& text : env_text) env.push_back(text.data());
     env.push_back(nullptr);
-    char binary[] = CAVMAP_BINARY;
+    std::string binary = program;
     std::vector<std::string> argument_text = arguments;
-    std::vector<char*> argv = {binary};
+    std::vector<char*> argv = {binary.data()};
     for (std::string& text : argument_text) argv.push_back(text.data());
     argv.push_back(nullptr);
-    if (posix_spawn(&pid_, binary, &actions, &attributes, argv.data(), env.data()) != 0) {
+    if (posix_spawn(&pid_, binary.c_str(), &actions, &attributes, argv.data(), env.data()) != 0) {
       std::abort();
     }
     if (ignore_interrupt) sigaction(SIGINT, &previous, nullptr);
@@ -149,6 +150,17 @@ class CavmapProcess {
     input_ = -1;
   }
   void signal(int number) { kill(pid_, number); }
+  // Whether the run has ended, without waiting for it (wait() then gives its result).
+  bool ended_already() const {
+    siginfo_t info{};
+    return waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+           info.si_pid == pid_;
+  }
+  // Whether the run stands still in the system call `number` (as Linux shows it).
+  bool waits_in(long number) const {
+    return file_contents("/proc/" + std::to_string(pid_) + "/syscall")
+               .rfind(std::to_string(number) + " ", 0) == 0;
+  }
   // Waits until the run stands still in a write to its standard output (as Linux shows the
   // system call a process waits in), at most a few seconds.
   bool wait_for_output_write() const {

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# cpack in a Linux build makes cavmap-VERSION-Linux.tar.gz with the program, cavmap-plot and
-# cavmap-check, and the unpacked programs convert and check the bundled sample. The page
+# cpack in a Linux build makes cavmap-VERSION-Linux.tar.gz with cavmap, cavmap-check (the
+# program, not a Python script) and cavmap-plot, and the unpacked programs convert, check and
+# read the bundled sample. The page
 # cavmap.html is in share/cavmap when the web build has made it, and the packing says
 # whether it is.
 #   release_tarball_test.sh BUILD_DIR SAMPLE PAGE
@@ -36,5 +37,10 @@ else
 fi
 cp "$sample" "$work/tm011.txt"
 (cd "$work" && "$unpacked/bin/cavmap" tm011.txt --side -1 >/dev/null)
+head -c 4 "$unpacked/bin/cavmap-check" | grep -q 'ELF' ||
+  { echo "bin/cavmap-check is not the program"; exit 1; }
+"$unpacked/bin/cavmap-check" "$work/tm011.txt.bfm" --frequency 3023.7 >"$work/report" ||
+  { echo "cavmap-check of the sample's map ended with status $?"; tail -3 "$work/report"; exit 1; }
+grep -qx 'verdict: consistent' "$work/report" || { echo "not consistent: $(tail -1 "$work/report")"; exit 1; }
 "$unpacked/bin/cavmap-plot" --check "$work/tm011.txt.bfm" >/dev/null
 echo "unpacked and converted with $(basename "$tarball")"

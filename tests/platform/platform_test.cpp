@@ -136,5 +136,15 @@ TEST_F(PlatformTest, NothingIsCreatedInAMissingFolder) {
   EXPECT_FALSE(platform::replace(platform::File{}, path("no such"), path("target")));
 }
 
+// On POSIX the shell expands patterns before the program starts: an argument that still
+// holds `*` or `?` names a file of that very name, even where the pattern would match.
+TEST_F(PlatformTest, ArgumentsStandForThemselves) {
+  std::ofstream(path("a.bfm")) << "map";
+  std::ofstream(path("*.bfm")) << "a file named by a star";
+  for (const std::string& argument : {path("*.bfm"), path("?.bfm"), path("a.bfm"), path("none*")}) {
+    EXPECT_EQ(platform::expand_wildcards(argument), std::vector<std::string>{argument});
+  }
+}
+
 }  // namespace
 }  // namespace cavmap

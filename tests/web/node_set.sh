@@ -5,7 +5,8 @@
 #
 #   node_set.sh setup|CASE
 #
-# Environment (set by tests/web/CMakeLists.txt): NODE, CAVMAP_JS (the module), SOURCE_DIR,
+# Environment (set by tests/web/CMakeLists.txt): NODE, CAVMAP_JS (the module), FAR_READ_CHECK
+# (a check of far reads), SOURCE_DIR,
 # STATE_DIR (where the cases' folders go). setup builds the Linux program and the table
 # generator in SOURCE_DIR/build (the default preset, configured when it is not).
 set -uo pipefail
@@ -171,6 +172,100 @@ case_help_and_version() {
     run_node "$web" "" $args
     same_run "$linux" "$web"
   done
+}
+
+# Names the system refuses: a table whose record name (247 bytes and ".bfm.json") or whose
+# map names (252 bytes and ".bfm") are longer than a name may be. The failure report and
+# status of the Linux program, nothing written, and nothing written under a cut name: a file
+# that has the binary map's name cut to 255 bytes stays as it was. The C library's words for
+# the error differ (musl's "Filename too long", glibc's "File name too long").
+case_long_names() {
+  local length table cut dir
+  for length in 247 252; do
+    new_case "long_names/$length"
+    table=$(printf 't%.0s' $(seq 5 "$length")).txt
+    put_in_both "$sample" "$table"
+    cut=${table}.bf
+    for dir in "$linux" "$web"; do printf 'unrelated\n' >"$dir/$cut"; done
+    run_linux "$linux" "" "$table" --side 1
+    run_node "$web" "" "$table" --side 1
+    expect_status "$web" 1
+    same_status "$linux" "$web"
+    cmp -s "$linux/.out" "$web/.out" || fail "$length: transcripts differ"
+    cmp -s <(sed 's/File name too long/Filename too long/' "$linux/.err") "$web/.err" || {
+      fail "$length: standard error differs"
+      diff "$linux/.err" "$web/.err" | head -5 >&2
+    }
+    [[ "$(ls -A "$web")" == "$(ls -A "$linux")" ]] ||
+      fail "$length: files differ: Linux [$(ls -A "$linux")] node [$(ls -A "$web")]"
+    [[ "$(cat "$web/$cut")" == unrelated ]] || fail "$length: the file under the cut name changed"
+  done
+}
+
+# A table name that is not UTF-8 (typed in the dialog, as node hands the module its command
+# line only as text): emscripten reads every name as UTF-8, so the module says that it
+# cannot open it, never that the file does not exist. The Linux program converts it.
+case_name_not_utf8() {
+  new_case name_not_utf8
+  local table=$'caf\xe9.txt'
+  put_in_both "$sample" "$table"
+  printf '%s\n-1\n0\n' "$table" >"$case_dir/answers"
+  run_linux "$linux" "$case_dir/answers"
+  run_node "$web" "$case_dir/answers"
+  expect_status "$linux" 0
+  expect_status "$web" 2
+  grep -qa 'only file names in UTF-8' "$web/.out" || fail "no plain line: $(tail -2 "$web/.out")"
+  ! grep -qa 'does not exist' "$web/.out" || fail "the table is said not to exist"
+}
+
+# The ends of a run as the Linux program's: standard output closed, or a full device, is a
+# failed write (status 1, and the same failure report for a conversion); a FIFO as the table
+# is read in sequence, and ends as the Linux program ends it.
+case_ends_as_native() {
+  local name
+  while IFS='|' read -r name args; do
+    new_case "ends_as_native/$name"
+    put_in_both "$sample" tm011.txt
+    # shellcheck disable=SC2086 # the arguments are split on purpose
+    (cd "$linux" && "$linux_cavmap" $args </dev/null >&- 2>.err; echo $? >.status)
+    # shellcheck disable=SC2086
+    (cd "$web" && "$NODE" "$CAVMAP_JS" $args </dev/null >&- 2>.err; echo $? >.status)
+    expect_status "$web" 1
+    same_status "$linux" "$web"
+    cmp -s "$linux/.err" "$web/.err" || fail "$name, output closed: standard error differs"
+    # shellcheck disable=SC2086
+    (cd "$linux" && "$linux_cavmap" $args </dev/null >/dev/full 2>.err; echo $? >.status)
+    # shellcheck disable=SC2086
+    (cd "$web" && "$NODE" "$CAVMAP_JS" $args </dev/null >/dev/full 2>.err; echo $? >.status)
+    expect_status "$web" 1
+    same_status "$linux" "$web"
+  done <<'EOF2'
+help|--help
+version|--version
+conversion|tm011.txt --side -1
+EOF2
+
+  new_case ends_as_native/fifo
+  local dir
+  for dir in "$linux" "$web"; do mkfifo "$dir/cav.txt"; done
+  (cat "$sample" >"$linux/cav.txt" &)
+  run_linux "$linux" "" cav.txt --side 1
+  (cat "$sample" >"$web/cav.txt" &)
+  run_node "$web" "" cav.txt --side 1
+  same_run "$linux" "$web"
+  ! grep -q 'is empty' "$web/.err" || fail "a FIFO is said to be empty"
+}
+
+# Reads far into a large (sparse) file go to their offsets: emscripten's own pread would
+# keep only the low 32 bits of the offset and read elsewhere.
+case_far_reads() {
+  new_case far_reads
+  local file=$case_dir/sparse
+  truncate -s 5G "$file" || fail "no sparse file"
+  printf A | dd of="$file" bs=1 seek=$((2 ** 31 + 5)) conv=notrunc status=none
+  printf B | dd of="$file" bs=1 seek=$((2 ** 32 + 7)) conv=notrunc status=none
+  "$NODE" "${FAR_READ_CHECK:?}" "$file" || fail "a far read went elsewhere"
+  rm -f "$file"
 }
 
 # --- Set-up ---

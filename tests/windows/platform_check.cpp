@@ -2,11 +2,16 @@
 // folder names, unique files held in use, replacing a file whole, removing one, the scratch
 // file.
 // Exit status 0 when every check holds; each failed check is one line.
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include <windows.h>
 
 #include "platform/platform.h"
 
@@ -83,6 +88,24 @@ int main(int argc, char* argv[]) {
         "replace from a missing file fails");
   check(contents(map) == "new map", "a failed replace leaves the map");
 
+  // The maps' lock: another holder of the same maps, named in another case, waits until the
+  // first lets go (a thread is another holder of a mutex).
+  const platform::MapsLock held = platform::lock_maps(map);
+  check(held.id != -1, "lock_maps");
+  std::atomic<bool> second_has_it{false};
+  std::thread second_holder([&] {
+    std::string other_spelling = map;
+    for (char& c : other_spelling) c = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+    const platform::MapsLock lock = platform::lock_maps(other_spelling);
+    second_has_it = lock.id != -1;
+    platform::unlock_maps(lock);
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  check(!second_has_it, "a second lock of the same maps waits");
+  platform::unlock_maps(held);
+  second_holder.join();
+  check(second_has_it, "the second lock is taken once the first is let go");
+
   // The scratch file: a name in the folder while open, gone when closed.
   std::string scratch = platform::scratch_name_template(folder);
   const platform::File file = platform::create_scratch(scratch);
@@ -94,6 +117,68 @@ int main(int argc, char* argv[]) {
   check(platform::read_at(file, back, sizeof back, 0) == 2, "read the cut scratch file");
   platform::close(file);
   check(!exists(scratch), "the scratch file is gone after its close");
+
+  // Map arguments with `*` and `?`, which Command Prompt hands over as typed: the long
+  // names that match, letters' case aside, sorted, in any part of the path; a short name
+  // (AB~1.BFM for ab.bfmx) or a hidden name matches only as a POSIX shell would match it.
+  const std::string maps = folder + "\\maps";
+  CreateDirectoryA(maps.c_str(), nullptr);
+  // One folder per run (and a file that only looks like one).
+  CreateDirectoryA((maps + "\\run 1").c_str(), nullptr);
+  CreateDirectoryA((maps + "\\run 2").c_str(), nullptr);
+  for (const char* name : {"b.bfm", "A.bfm", "c.BFM", "a.bfm.json", "ab.bfmx", ".hidden.bfm",
+                           "\xc3\xa9t\xc3\xa9 1.bfm", "ba.bfm", "run 3", "run 1\\OUTSF7.TXT.bfm",
+                           "run 2\\OUTSF7.TXT.bfm", "run 2\\OUTSF7.TXT.bfm.json"}) {
+    const platform::OutputOpening made_file = platform::open_output(maps + "\\" + name);
+    check(made_file.opened.file.is_open(), std::string("open_output ") + name);
+    platform::close(made_file.opened.file);
+  }
+  using Names = std::vector<std::string>;
+  const auto in_maps = [&](std::initializer_list<const char*> names) {
+    Names whole;
+    for (const char* name : names) whole.push_back(maps + "\\" + name);
+    return whole;
+  };
+  const auto expanded = [](const std::string& argument) {
+    std::string shown;
+    for (const std::string& name : platform::expand_wildcards(argument)) shown += " [" + name + "]";
+    return argument + " ->" + shown;
+  };
+  const struct {
+    std::string argument;
+    Names names;
+  } wildcard_cases[] = {
+      {maps + "\\*.bfm", in_maps({"A.bfm", "b.bfm", "ba.bfm", "c.BFM", "\xc3\xa9t\xc3\xa9 1.bfm"})},
+      {maps + "/?.bfm", {maps + "/A.bfm", maps + "/b.bfm", maps + "/c.BFM"}},
+      {maps + "\\B*", in_maps({"b.bfm", "ba.bfm"})},
+      {maps + "\\.*", in_maps({".hidden.bfm"})},
+      {maps + "\\*.json", in_maps({"a.bfm.json"})},
+      {maps + "\\*.bfm*", in_maps({"A.bfm", "a.bfm.json", "ab.bfmx", "b.bfm", "ba.bfm", "c.BFM",
+                                  "\xc3\xa9t\xc3\xa9 1.bfm"})},
+      {maps + "\\*.asc", {maps + "\\*.asc"}},
+      {maps + "\\run ?/*.bfm", in_maps({"run 1/OUTSF7.TXT.bfm", "run 2/OUTSF7.TXT.bfm"})},
+      {maps + "\\run *", in_maps({"run 1", "run 2", "run 3"})},
+      {maps + "\\RUN *\\", in_maps({"run 1\\", "run 2\\"})},
+      {folder + "\\m*\\a.bfm", {folder + "\\maps\\a.bfm"}},
+      {folder + "\\x*\\a.bfm", {folder + "\\x*\\a.bfm"}},
+      {maps + "\\b.bfm", {maps + "\\b.bfm"}},
+      {"no such folder\\*.bfm", {"no such folder\\*.bfm"}},
+  };
+  for (const auto& wildcard_case : wildcard_cases) {
+    check(platform::expand_wildcards(wildcard_case.argument) == wildcard_case.names,
+          "expand_wildcards " + expanded(wildcard_case.argument));
+  }
+  // From the current folder, the names as they are, without a folder.
+  SetCurrentDirectoryA(maps.c_str());
+  check(platform::expand_wildcards("?.BFM") == Names{"A.bfm", "b.bfm", "c.BFM"},
+        "expand_wildcards in the current folder: " + expanded("?.BFM"));
+  check(platform::expand_wildcards("run*\\*.bfm") ==
+            Names{"run 1\\OUTSF7.TXT.bfm", "run 2\\OUTSF7.TXT.bfm"},
+        "expand_wildcards in folders of the current folder: " + expanded("run*\\*.bfm"));
+  const std::string drive = folder.substr(0, 2);  // "Z:", whose current folder is this one
+  check(platform::expand_wildcards(drive + "?.bfm") ==
+            Names{drive + "A.bfm", drive + "b.bfm", drive + "c.BFM"},
+        "expand_wildcards on the current folder of a drive: " + expanded(drive + "?.bfm"));
 
   std::printf("%d checks failed\n", failures);
   return failures == 0 ? 0 : 1;

@@ -5,18 +5,23 @@
 #
 #   wine_set.sh setup|cleanup|CASE
 #
-# Environment (set by tests/windows/CMakeLists.txt): CAVMAP_EXE (cavmap.exe), KERNEL_CHECK
-# (kernel_check.exe), PLATFORM_CHECK (platform_check.exe), CAVMAP_PAGE (the page the zip
+# The check, cavmap-check.exe, likewise against the Linux cavmap-check: the same reports,
+# summaries and CSV files (line ends aside), and the same exit statuses.
+#
+# Environment (set by tests/windows/CMakeLists.txt): CAVMAP_EXE (cavmap.exe), CHECK_EXE
+# (cavmap-check.exe), KERNEL_CHECK (kernel_check.exe), PLATFORM_CHECK (platform_check.exe),
+# FMAF_CHECK (fmaf_check.exe), CAVMAP_PAGE (the page the zip
 # carries when it exists), WINE64,
 # WINESERVER, SOURCE_DIR, STATE_DIR (where the set keeps the name of its Wine prefix and
 # the cases' folders). setup makes a Wine prefix in a temporary folder, starts its server
-# and builds the Linux program and table generator in SOURCE_DIR/build (the default preset,
+# and builds the Linux programs and table generator in SOURCE_DIR/build (the default preset,
 # configured when it is not); cleanup stops the server and removes the prefix.
 set -uo pipefail
 
 : "${CAVMAP_EXE:?}" "${WINE64:?}" "${WINESERVER:?}" "${SOURCE_DIR:?}" "${STATE_DIR:?}"
 linux_build=$SOURCE_DIR/build
 linux_cavmap=$linux_build/cavmap
+linux_check=$linux_build/cavmap-check
 fieldgen=$linux_build/samples/cavmap_fieldgen
 sample=$SOURCE_DIR/samples/tm011.txt
 export WINEDEBUG=-all
@@ -316,6 +321,12 @@ case_fused_multiply_add() {
   "$WINE64" "${KERNEL_CHECK:?}" </dev/null
 }
 
+# The halfway cases of the fmaf the Windows build links in place of the runtime's, against
+# their exact results; unlike the comparison above they need no instruction to compare with.
+case_fmaf_halfway_cases() {
+  "$WINE64" "${FMAF_CHECK:?}" </dev/null
+}
+
 # The file operations of the Windows platform layer, in a folder whose name holds a blank.
 case_platform_files() {
   new_case platform_files
@@ -323,10 +334,11 @@ case_platform_files() {
   "$WINE64" "${PLATFORM_CHECK:?}" "$(windows_path "$windows/my cells")" </dev/null
 }
 
-# The Windows release archive: the program converts the sample it comes with, and the
-# package beside it checks the map with python -m cavmap_plot. The page cavmap.html lies
-# beside the program when the web build has made it (CAVMAP_PAGE), and the packing says
-# whether it does.
+# The Windows release archive: the program converts the sample it comes with, the check
+# beside it finds the map consistent, and the package beside them reads the map with
+# python -m cavmap_plot. The zip's README is the one written for Windows users. The page
+# cavmap.html lies beside the programs when the web build has made it (CAVMAP_PAGE), and the
+# packing says whether it does.
 case_release_archive() {
   new_case release_archive
   local windows_build version
@@ -341,9 +353,20 @@ case_release_archive() {
   (cd "$windows" && unzip -q "$zip") || fail "unzip"
   local folder=$windows/cavmap-$version-win64
   local file
-  for file in cavmap.exe README.md docs/windows.md tm011.txt cavmap_plot/__main__.py; do
+  for file in cavmap.exe cavmap-check.exe README.txt docs/windows.md docs/check.md tm011.txt \
+    cavmap_plot/__main__.py; do
     [[ -f "$folder/$file" ]] || fail "$file is not in the zip"
   done
+  # Nothing but Windows' own DLLs: the kernel and the C runtime.
+  local objdump dlls
+  objdump=$(command -v x86_64-w64-mingw32-objdump || command -v objdump)
+  for file in cavmap.exe cavmap-check.exe; do
+    dlls=$("$objdump" -p "$folder/$file" | awk '/DLL Name:/ {print $3}' | sort | tr '\n' ' ')
+    [[ "$dlls" == "KERNEL32.dll msvcrt.dll " ]] || fail "$file needs the DLLs $dlls"
+  done
+  cmp -s "$SOURCE_DIR/packaging/windows/README.txt" "$folder/README.txt" ||
+    fail "README.txt in the zip is not packaging/windows/README.txt"
+  [[ ! -e "$folder/README.md" ]] || fail "the zip has the repository's README.md"
   if [[ -f "${CAVMAP_PAGE:-}" ]]; then
     grep -qF "The page cavmap.html is included" "$case_dir/packing" ||
       fail "the packing does not say that the page is included"
@@ -355,8 +378,166 @@ case_release_archive() {
   fi
   run_windows "$folder" "" tm011.txt --side -1
   expect_status "$folder" 0
+  (cd "$folder" && "$WINE64" cavmap-check.exe tm011.txt.bfm --frequency 3023.7 </dev/null \
+    >.check 2>&1)
+  [[ $? == 0 ]] || fail "cavmap-check.exe from the zip: $(tail -1 "$folder/.check")"
+  grep -q '^verdict: consistent$' "$folder/.check" ||
+    fail "cavmap-check.exe from the zip: $(tail -1 "$folder/.check")"
   (cd "$folder" && /usr/bin/python3 -m cavmap_plot --check tm011.txt.bfm >/dev/null) ||
-    fail "python -m cavmap_plot does not check the map in the unzipped folder"
+    fail "python -m cavmap_plot does not read the map in the unzipped folder"
+}
+
+# --- The check ---
+
+# run_check SYSTEM DIR ARGS...: cavmap-check of that system (linux or windows) in DIR,
+# leaving DIR/.out, DIR/.err and DIR/.status. The Windows program gets its arguments as
+# Command Prompt hands them over: a `*` is the program's to expand.
+run_check() {
+  local system=$1 dir=$2
+  shift 2
+  if [[ $system == linux ]]; then
+    (cd "$dir" && "$linux_check" "$@" </dev/null >.out 2>.err)
+  else
+    (cd "$dir" && "$WINE64" "${CHECK_EXE:?}" "$@" </dev/null >.out 2>.err)
+  fi
+  echo $? >"$dir/.status"
+}
+
+# The same report and summary, standard error and status, line ends aside; and the same
+# FILES, when named (a CSV file).
+same_check() {  # same_check LINUX_DIR WINDOWS_DIR [FILE...]
+  local linux_dir=$1 windows_dir=$2 file
+  shift 2
+  for file in .out .err "$@"; do
+    cmp -s <(tr -d '\r' <"$linux_dir/$file") <(tr -d '\r' <"$windows_dir/$file") || {
+      fail "$file differs"
+      diff <(tr -d '\r' <"$linux_dir/$file") <(tr -d '\r' <"$windows_dir/$file") | head -20 >&2
+    }
+  done
+  same_status "$linux_dir" "$windows_dir"
+}
+
+# The same JSON text, but for the last digits of its reals: the two C libraries' sine,
+# cosine and exponential may differ in the last bit, which the shortest decimals that read
+# back as the same double show (the report rounds them away). Everything else is the same
+# byte for byte: keys, their order, texts, the layout; every real within 1e-9 of itself (a
+# difference of two close figures loses digits), or 1e-12 near zero.
+same_json_check() {  # same_json_check LINUX_DIR WINDOWS_DIR
+  local linux_dir=$1 windows_dir=$2
+  /usr/bin/python3 - "$linux_dir/.out" "$windows_dir/.out" <<'PYTHON' || fail "the JSON differs"
+import json, math, re, sys
+
+texts = [open(name, encoding="utf-8").read().replace("\r", "") for name in sys.argv[1:]]
+real = re.compile(r"-?\d+\.\d+(?:e[-+]?\d+)?|-?\d+e[-+]?\d+")
+if real.sub("R", texts[0]) != real.sub("R", texts[1]):
+    sys.exit("the JSON differs beyond its reals")
+for a, b in zip(real.findall(texts[0]), real.findall(texts[1])):
+    if not math.isclose(float(a), float(b), rel_tol=1e-9, abs_tol=1e-12):
+        sys.exit(f"a real differs: Linux {a}, Windows {b}")
+json.loads(texts[1])
+PYTHON
+  cmp -s "$linux_dir/.err" "$windows_dir/.err" || fail "standard error differs"
+  same_status "$linux_dir" "$windows_dir"
+}
+
+# The sample's maps (side -1), made by the Linux program, with their record and the table,
+# in both folders, under the table name NAME (tm011.txt by default).
+put_sample_maps() {  # put_sample_maps [NAME]
+  put_converted "$sample" "${1:-tm011.txt}"
+}
+
+put_converted() {  # put_converted TABLE NAME: TABLE converted as NAME, side -1, in both folders
+  local table=$1 name=$2
+  cp "$table" "$linux/$name"
+  (cd "$linux" && "$linux_cavmap" "$name" --side -1 >/dev/null) || fail "the conversion of $name"
+  cp "$linux/$name" "$linux/$name.bfm" "$linux/$name.bfm.json" "$windows/"
+}
+
+# The sample's map at its frequency: consistent, status 0, the same report; and as JSON (the
+# same but for the last digits of reals).
+case_check_sample() {
+  new_case check_sample
+  put_sample_maps
+  run_check linux "$linux" tm011.txt.bfm --frequency 3023.7
+  run_check windows "$windows" tm011.txt.bfm --frequency 3023.7
+  expect_status "$windows" 0
+  grep -q '^verdict: consistent$' "$windows/.out" || fail "not consistent: $(tail -1 "$windows/.out")"
+  same_check "$linux" "$windows"
+  run_check linux "$linux" tm011.txt.bfm --frequency 3023.7 --json
+  run_check windows "$windows" tm011.txt.bfm --frequency 3023.7 --json
+  expect_status "$windows" 0
+  same_json_check "$linux" "$windows"
+}
+
+# Findings, status 3: the map checked as the other half of the cavity (the report names the
+# side the map matches), and a generated table too coarse for its map.
+case_check_finding() {
+  new_case check_finding
+  put_sample_maps
+  run_check linux "$linux" tm011.txt.bfm --side 1
+  run_check windows "$windows" tm011.txt.bfm --side 1
+  expect_status "$windows" 3
+  same_check "$linux" "$windows"
+  "$fieldgen" --format t7 --nr 5 --nz 9 --output "$case_dir/COARSE.T7" || fail "fieldgen"
+  put_converted "$case_dir/COARSE.T7" COARSE.T7
+  run_check linux "$linux" COARSE.T7.bfm
+  run_check windows "$windows" COARSE.T7.bfm
+  expect_status "$windows" 3
+  same_check "$linux" "$windows"
+}
+
+# Bad input, status 2 with one line naming the file: no map, a file that is no map, a
+# record that names a table no longer there; and bad command lines, status 64.
+case_check_bad_input() {
+  local name args status
+  while IFS='|' read -r name status args; do
+    new_case "check_bad_input/$name"
+    put_sample_maps moved.txt
+    rm "$linux/moved.txt" "$windows/moved.txt"
+    printf 'not a map\n' >"$linux/notes.bfm"
+    cp "$linux/notes.bfm" "$windows/"
+    # shellcheck disable=SC2086 # the arguments are split on purpose
+    run_check linux "$linux" $args
+    # shellcheck disable=SC2086
+    run_check windows "$windows" $args
+    expect_status "$windows" "$status"
+    same_check "$linux" "$windows"
+  done <<'EOF'
+missing_map|2|missing.bfm
+not_a_map|2|notes.bfm
+table_missing|2|moved.txt.bfm
+bad_option|64|moved.txt.bfm --side 2
+no_map|64|
+EOF
+}
+
+# Several maps, named by `*.bfm`: expanded by the shell on Linux and by the program on
+# Windows. Each map's report, then the summary and its CSV file, and the worst status (2:
+# one map cannot be read). Then the two consistent maps alone, status 0, as one JSON array
+# (the same but for the last digits of reals).
+case_check_several_maps() {
+  new_case check_several_maps
+  put_sample_maps a_sample.txt
+  "$fieldgen" --format t7 --output "$case_dir/b_cavity.t7" || fail "fieldgen"
+  put_converted "$case_dir/b_cavity.t7" b_cavity.t7
+  "$fieldgen" --format sf7 --nr 5 --nz 9 --output "$case_dir/c_coarse.txt" || fail "fieldgen"
+  put_converted "$case_dir/c_coarse.txt" c_coarse.txt
+  printf 'not a map\n' >"$linux/d_broken.bfm"
+  cp "$linux/d_broken.bfm" "$windows/"
+  local names
+  mapfile -t names < <(cd "$linux" && printf '%s\n' *.bfm)
+  [[ ${#names[@]} == 4 ]] || fail "the Linux shell made [${names[*]}] of *.bfm"
+  run_check linux "$linux" "${names[@]}" --csv summary.csv
+  run_check windows "$windows" '*.bfm' --csv summary.csv
+  expect_status "$windows" 2
+  same_check "$linux" "$windows" summary.csv
+  grep -q '^summary of 4 maps' "$windows/.out" || fail "no summary of the 4 maps"
+  [[ $(wc -l <"$windows/summary.csv") == 5 ]] || fail "the CSV has not a header and 4 rows"
+
+  run_check linux "$linux" a_sample.txt.bfm b_cavity.t7.bfm --json
+  run_check windows "$windows" '?_sample*.bfm' 'b_*.bfm' --json
+  expect_status "$windows" 0
+  same_json_check "$linux" "$windows"
 }
 
 # --- Set-up and clean-up ---
@@ -366,7 +547,7 @@ setup() {
   # Always built (at once when it is up to date), so it is the program of these sources.
   echo "Building the Linux program for the comparisons in $linux_build"
   (cd "$SOURCE_DIR" && { [[ -f build/CMakeCache.txt ]] || cmake --preset default >/dev/null; } &&
-    cmake --build build -j2 --target cavmap cavmap_fieldgen >/dev/null) || return 1
+    cmake --build build -j2 --target cavmap cavmap-check cavmap_fieldgen >/dev/null) || return 1
   local prefix
   prefix=$(mktemp -d "${TMPDIR:-/tmp}/cavmap-wine.XXXXXX")
   echo "$prefix" >"$STATE_DIR/prefix"

@@ -1,0 +1,164 @@
+#!/usr/bin/env bash
+# The check of a map against the conversion that made it, side by side in one run: wall
+# time (medians of alternating runs), instructions (callgrind, the figure that does not
+# depend on the machine or its load) and peak resident memory (/usr/bin/time -v) of
+#   - the conversion of the bundled sample, and cavmap-check of its map;
+#   - the same for TABLE, when given (e.g. the largest real table you have);
+#   - the Python check of the main branch, or of its last commit that had one (or
+#     PYTHON_CHECK), for comparison.
+#
+#   bench/check_speed.sh [path/to/cavmap [path/to/cavmap-check]]
+#   RUNS=21 PYTHON_RUNS=5 SIDE=-1 by default.
+#   FREQUENCY=3023.7   the frequency (MHz) the sample's map is checked at (empty: none)
+#   TABLE=path         another field table, converted with SIDE and checked at
+#                      TABLE_FREQUENCY (MHz; empty by default: a T7 file's own)
+#   PYTHON_CHECK=path  a Python cavmap-check to run beside them; by default the one of the
+#                      main branch (git archive of its python/cavmap_plot), or of the last
+#                      commit of main that had it
+#   PYTHON=/usr/bin/python3 the interpreter of main's Python check (numpy, scipy)
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cavmap=$(realpath "${1:-$root/build/cavmap}")
+check=$(realpath "${2:-$(dirname "$cavmap")/cavmap-check}")
+runs=${RUNS:-21}
+python_runs=${PYTHON_RUNS:-5}
+side=${SIDE:--1}
+frequency=${FREQUENCY-3023.7}
+table=${TABLE:+$(realpath "$TABLE")}
+table_frequency=${TABLE_FREQUENCY:-}
+python=${PYTHON:-/usr/bin/python3}
+for program in "$cavmap" "$check"; do
+  [[ -x "$program" ]] || { echo "no program $program (build it first)" >&2; exit 64; }
+done
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# The Python check: PYTHON_CHECK, else main's package run by module.
+python_check=()
+python_origin=""
+if [[ -n "${PYTHON_CHECK:-}" ]]; then
+  python_check=("$(realpath "$PYTHON_CHECK")")
+  python_origin="PYTHON_CHECK"
+else
+  # main's package while it holds the Python check, else the last commit of main that did.
+  python_commit=""
+  if git -C "$root" cat-file -e main:python/cavmap_plot/check_cli.py 2>/dev/null; then
+    python_commit=$(git -C "$root" rev-parse --short main)
+  elif removed=$(git -C "$root" rev-list -1 main -- python/cavmap_plot/check_cli.py 2>/dev/null) &&
+    [[ -n "$removed" ]] && git -C "$root" cat-file -e "$removed^:python/cavmap_plot/check_cli.py" 2>/dev/null; then
+    python_commit=$(git -C "$root" rev-parse --short "$removed^")
+  fi
+fi
+if [[ -n "${python_commit:-}" ]]; then
+  mkdir -p "$work/python"
+  git -C "$root" archive "$python_commit" python/cavmap_plot | tar -x -C "$work/python"
+  python_check=(env "PYTHONPATH=$work/python/python" PYTHONDONTWRITEBYTECODE=1 "$python" -m
+                cavmap_plot.check_cli)
+  python_origin="python/cavmap_plot of $python_commit, on main"
+  "${python_check[@]}" --help >/dev/null 2>&1 || {
+    echo "(main's Python check does not run here: $("${python_check[@]}" --help 2>&1 | tail -1))"
+    python_check=()
+  }
+fi
+
+now() { echo "${EPOCHREALTIME/./}"; }
+median() { printf '%s\n' "$@" | sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
+milliseconds() { printf '%d.%03d' $(($1 / 1000)) $(($1 % 1000)); }
+peak_kb() {  # peak_kb COMMAND...: the peak resident memory of one run, in KB
+  /usr/bin/time -v "$@" 2>&1 >/dev/null | awk -F': ' '/Maximum resident set size/ {print $2}'
+}
+instructions() {  # instructions COMMAND...: callgrind's instruction count of one run
+  if ! command -v valgrind >/dev/null 2>&1; then
+    echo "-"
+    return
+  fi
+  valgrind --tool=callgrind --callgrind-out-file=/dev/null "$@" >/dev/null 2>callgrind.log || true
+  sed -n 's/.*Collected : \([0-9]*\).*/\1/p' callgrind.log
+}
+
+# bench_table TABLE FREQUENCY: converts the table in a folder of its own, then times the
+# conversion and the check of its map alternately, and the Python check where there is one.
+bench_table() {
+  local source=$1 at=$2
+  local name
+  name=$(basename "$source")
+  local dir=$work/$name.d
+  mkdir -p "$dir"
+  cp "$source" "$dir/$name"
+  cd "$dir"
+  local convert=("$cavmap" "$name" --side "$side")
+  local checking=("$check" "$name.bfm" ${at:+--frequency "$at"})
+  "${convert[@]}" >/dev/null || { echo "the conversion of $name failed" >&2; return 1; }
+  local status=0
+  "${checking[@]}" >check.out 2>&1 || status=$?
+  if ((status != 0 && status != 3)); then
+    echo "the check of $name.bfm ended with status $status: $(tail -1 check.out)" >&2
+    return 1
+  fi
+
+  local convert_times=() check_times=() python_times=() t0 t1 t2 i
+  for ((i = 0; i < runs; i++)); do
+    t0=$(now)
+    "${convert[@]}" >/dev/null
+    t1=$(now)
+    "${checking[@]}" >/dev/null || true
+    t2=$(now)
+    convert_times+=($((t1 - t0)))
+    check_times+=($((t2 - t1)))
+  done
+  local python_line=""
+  if ((${#python_check[@]} > 0)); then
+    local python_command=("${python_check[@]}" "$name.bfm" ${at:+--frequency "$at"})
+    for ((i = 0; i < python_runs; i++)); do
+      t0=$(now)
+      "${python_command[@]}" >/dev/null || true
+      t1=$(now)
+      python_times+=($((t1 - t0)))
+    done
+    python_line=$(printf '%-14s %12s %16s %10s' "python check" \
+      "$(milliseconds "$(median "${python_times[@]}")")" "-" "$(peak_kb "${python_command[@]}")")
+  fi
+
+  local convert_median check_median
+  convert_median=$(median "${convert_times[@]}")
+  check_median=$(median "${check_times[@]}")
+  local convert_peak check_peak convert_count check_count
+  convert_peak=$(peak_kb "${convert[@]}")
+  check_peak=$(peak_kb "${checking[@]}")
+  convert_count=$(instructions "${convert[@]}")
+  check_count=$(instructions "${checking[@]}")
+
+  echo
+  echo "== $name (verdict of the check: $(grep '^verdict' check.out | tail -1))"
+  echo "conversion:   ${convert[*]}"
+  echo "check:        ${checking[*]}"
+  if [[ -n "$python_line" ]]; then
+    echo "python check: ${python_command[*]}   ($python_origin)"
+  fi
+  echo "runs: $runs alternating (python check: $python_runs); callgrind and /usr/bin/time -v: one run each"
+  printf '%-14s %12s %16s %10s\n' "" "median ms" "instructions" "peak KB"
+  printf '%-14s %12s %16s %10s\n' conversion "$(milliseconds "$convert_median")" \
+    "$convert_count" "$convert_peak"
+  printf '%-14s %12s %16s %10s\n' check "$(milliseconds "$check_median")" "$check_count" \
+    "$check_peak"
+  [[ -z "$python_line" ]] || echo "$python_line"
+  awk -v a="$check_median" -v b="$convert_median" \
+    'BEGIN {printf "check / conversion, wall time: %.2f (at most 1; goal 0.5)\n", a / b}'
+  if [[ "$check_count" =~ ^[0-9]+$ && "$convert_count" =~ ^[0-9]+$ ]]; then
+    awk -v a="$check_count" -v b="$convert_count" \
+      'BEGIN {printf "check / conversion, instructions: %.2f\n", a / b}'
+  fi
+  if [[ -n "$python_line" ]]; then
+    awk -v a="$(median "${python_times[@]}")" -v b="$check_median" \
+      'BEGIN {printf "python check / check, wall time: %.1f\n", a / b}'
+  fi
+  cd "$work"
+}
+
+echo "bench/check_speed.sh: $cavmap and $check"
+bench_table "$root/samples/tm011.txt" "$frequency"
+echo "peak memory of the sample's check: at most 32768 KB"
+if [[ -n "$table" ]]; then
+  bench_table "$table" "$table_frequency"
+fi

@@ -1,0 +1,53 @@
+// The summary of a check over several maps: one line per map in the console, one row per
+// map in a CSV file that spreadsheets and scripts open.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace cavmap {
+
+// What the summary says of one map. The figures a map's check did not reach (a map that
+// could not be read, a map without a table to check it against) are empty, and so are the
+// v = c figures without a frequency.
+struct SummaryRow {
+  std::string map;    // the map as named on the command line
+  int status = 0;     // the map's own exit status: 0 consistent, 3 findings, 2 bad input
+  std::string table;  // the table the map was checked against; empty when none
+  std::optional<int> side;
+  std::optional<double> emax;              // MV/m
+  std::optional<double> v0;                // MV, on the map's line nearest the axis
+  std::optional<double> e0;                // MV/m, V0 over the map's length
+  std::optional<double> frequency;         // MHz
+  std::optional<double> transit_time;      // T at v = c
+  std::optional<double> phase;             // deg, at v = c
+  std::optional<double> tracker_view_rms;  // of EMAX
+  std::string verdict;                     // "consistent", "2 findings", "bad input", ...
+  // The findings' one-line causes; for a map not checked, or not against its table, why
+  // (e.g. the line that says why it could not be read).
+  std::vector<std::string> causes;
+  // The verdict as the console's summary shows it: the report's last line without its
+  // "verdict: ", e.g. "consistent, lengths not verified (...)". Empty: the verdict, then its
+  // causes after ": ".
+  std::string verdict_line;
+};
+
+// The console's summary: a line that counts the maps by their status, a heading, and one
+// line per map with its columns aligned, "-" for an empty figure, the verdict line last.
+// Lines end in LF.
+std::string summary_text(const std::vector<SummaryRow>& rows);
+
+// The summary as CSV: a header line and one row per map, comma-separated, each line ended
+// by CR LF, a field in double quotes (its quotes doubled) when it holds a comma, a quote or
+// a line end; numbers in plain decimal, never with an exponent; an empty figure is an empty
+// field; the verdict and its causes (joined by "; ") in columns of their own.
+std::string summary_csv(const std::vector<SummaryRow>& rows);
+
+// `value` rounded to `significant` significant digits, written in plain decimal ("0.000123",
+// "1234567"), without trailing zeros after the point, and "0" for either zero. Empty for
+// infinity and NaN.
+std::string plain_decimal(double value, int significant);
+
+}  // namespace cavmap
