@@ -1,9 +1,12 @@
-// The worker of one run: the page hands it one table and the answers, and it runs the
-// program on them as the command line `cavmap --side SIDE --offset OFFSET -- NAME` would,
-// in a module of its own with its own in-memory files. It sends back, as they come, the
-// bytes the program writes on its standard output and error, and at the end its exit status
-// and, after a completed conversion, the maps and their record. The page ends the worker
-// then, or to cancel the run.
+// The worker of one run: the page hands it a table and the answers, and it runs the program
+// on them as the command line `cavmap --side SIDE --offset OFFSET -- NAME` would, then the
+// check on the maps and record just made (`cavmap-check NAME.bfm ...`); or it hands it a map
+// with its record and table, and the worker checks them. Each program runs in an instance of
+// its own of the page's one module, with its own in-memory files. The worker sends back, as
+// they come, the bytes the converter writes on its standard output and error; at the end of
+// the conversion its exit status and, after a completed one, the maps and their record; at
+// the end of the check its report, its JSON and its status. The page ends the worker then,
+// or to cancel the run.
 //
 // createCavmapModule, the module's factory, comes before this script in the worker's source.
 'use strict';
@@ -92,29 +95,81 @@ function tuneMemoryFiles(FS) {
   };
 }
 
-// The module is made as soon as the worker starts, before its run comes: the page keeps a
-// worker ready, so a run begins at once.
-const moduleReady = createCavmapModule({
-  noInitialRun: true,
-  noFSInit: true,
-  preRun: [
-    (m) => attachConsole(m.FS, (bytes) => sendBytes('output', bytes),
-                         (bytes) => sendBytes('error', bytes)),
-  ],
-  // The program's own words go to its standard streams; the runtime's would only be about
-  // the runtime.
-  print: () => {},
-  printErr: () => {},
-});
-// A module that cannot be made is reported when the run comes.
-moduleReady.catch(() => {});
+// An instance of the module whose standard output and error go to the given callbacks.
+function newInstance(onOutput, onError) {
+  return createCavmapModule({
+    noInitialRun: true,
+    noFSInit: true,
+    preRun: [(m) => attachConsole(m.FS, onOutput, onError)],
+    // The programs' own words go to their standard streams; the runtime's would only be
+    // about the runtime.
+    print: () => {},
+    printErr: () => {},
+  });
+}
 
-async function convert({ name, table, side, offset }) {
+// The converter's instance is made as soon as the worker starts, before its run comes: the
+// page keeps a worker ready, so a run begins at once. The check's instance follows it, ready
+// by the time the conversion ends. Its console is gathered whole: the report is shown when
+// the check has ended.
+const checkConsole = { output: [], error: [] };
+const converterReady = newInstance((bytes) => sendBytes('output', bytes),
+                                   (bytes) => sendBytes('error', bytes));
+const checkReady = converterReady.catch(() => null).then(() =>
+  newInstance((bytes) => checkConsole.output.push(bytes), (bytes) => checkConsole.error.push(bytes)));
+// An instance that cannot be made is reported when its run comes.
+converterReady.catch(() => {});
+checkReady.catch(() => {});
+
+const CHECK_FOLDER = '/check';
+const CHECK_JSON = CHECK_FOLDER + '/.check.json';
+
+function reason(failure) {
+  return String((failure && failure.message) || failure);
+}
+
+// cavmap-check MAP OPTIONS... in its own instance over the given files, its JSON written to
+// a file beside its report on standard output. Sends the report, the JSON, standard error
+// and the status, and how long the check took.
+async function check(files, { mapName, options }) {
+  const started = performance.now();
+  const ended = (result) => self.postMessage({
+    kind: 'checked', mapName, options, milliseconds: performance.now() - started, ...result });
   let module;
   try {
-    module = await moduleReady;
+    module = await checkReady;
   } catch (failure) {
-    self.postMessage({ kind: 'unavailable', reason: String((failure && failure.message) || failure) });
+    ended({ status: 1, crash: `the check cannot start in this browser: ${reason(failure)}`,
+            report: '', errors: '', json: null });
+    return;
+  }
+  const FS = module.FS;
+  tuneMemoryFiles(FS);
+  FS.mkdir(CHECK_FOLDER);
+  for (const { name, bytes } of files) FS.writeFile(CHECK_FOLDER + '/' + name, bytes);
+  FS.chdir(CHECK_FOLDER);
+  let status;
+  let crash = null;
+  try {
+    status = module.callMain(['cavmap-check', mapName, ...options, '--json-file', CHECK_JSON]);
+  } catch (failure) {
+    status = 1;
+    crash = reason(failure);
+  }
+  const text = (chunks) => {
+    const decoder = new TextDecoder();
+    return chunks.map((bytes) => decoder.decode(bytes, { stream: true })).join('') + decoder.decode();
+  };
+  const json = FS.analyzePath(CHECK_JSON).exists ? FS.readFile(CHECK_JSON, { encoding: 'utf8' }) : null;
+  ended({ status, crash, report: text(checkConsole.output), errors: text(checkConsole.error), json });
+}
+
+async function convert({ name, table, side, offset, check: checking }) {
+  let module;
+  try {
+    module = await converterReady;
+  } catch (failure) {
+    self.postMessage({ kind: 'unavailable', reason: reason(failure) });
     return;
   }
   const FS = module.FS;
@@ -125,24 +180,33 @@ async function convert({ name, table, side, offset }) {
   let status;
   let crash = null;
   try {
-    status = module.callMain(['--side', side, '--offset', offset, '--', name]);
+    status = module.callMain(['cavmap', '--side', side, '--offset', offset, '--', name]);
   } catch (failure) {
     // The runtime aborted (memory exhausted, an abort of the program's own): the run ends
     // with the fatal report's status and the runtime's reason.
     status = 1;
-    crash = String((failure && failure.message) || failure);
+    crash = reason(failure);
   }
+  const maps = status === 0 && !crash ? mapsOf(FS, name) : [];
+  // What the check reads, copied before the maps' storage goes to the page: the binary map,
+  // its record and the table (the text map is not needed).
+  const forCheck = maps.length
+    ? [{ name, bytes: table }, ...maps.filter((map) => !map.name.endsWith('.asc'))
+      .map((map) => ({ name: map.name, bytes: map.bytes.slice() }))]
+    : [];
   // The maps' storage goes to the page as it is: the worker is done with it. Storage that
   // cannot be handed over (were a file to lie in the module's own memory) is copied.
-  const maps = status === 0 ? mapsOf(FS, name) : [];
   const message = { kind: 'done', status, crash, maps };
   try {
     self.postMessage(message, [...new Set(maps.map((map) => map.bytes.buffer))]);
   } catch {
     self.postMessage(message);
   }
+  if (forCheck.length) await check(forCheck, checking);
 }
 
 self.onmessage = (event) => {
-  convert(event.data);
+  const job = event.data;
+  if (job.job === 'check') check(job.files, job.check);
+  else convert(job);
 };

@@ -277,7 +277,11 @@ const cases = {
     sameTranscript(stopped, linuxBad, 'bad.txt');
     const failed = await resultOf(page, 2);
     check(failed.state === 'failed' && failed.status === 1, `notes.txt: ${failed.statusText}`);
-    check(failed.why !== '' && linuxNotes.err.includes(failed.why), `notes.txt shows "${failed.why}"`);
+    // Headed by the program's own words, the last line of its report.
+    const programLine = linuxNotes.err.split('\n').filter((line) => line.startsWith('cavmap: ')).pop();
+    check(programLine && failed.statusText === programLine,
+          `notes.txt is headed "${failed.statusText}", not by the program's "${programLine}"`);
+    check(/failure report \(exit status 1\)/.test(failed.why), `notes.txt shows "${failed.why}"`);
     check(failed.downloads.length === 0, `notes.txt offers ${failed.downloads}`);
     sameTranscript(failed, linuxNotes, 'notes.txt');
     await close();
@@ -366,6 +370,71 @@ const cases = {
       check(result.state === 'converted', `${path.basename(table)}: ${result.statusText}`);
       sameTranscript(result, linux[n], path.basename(table));
     }
+    await close();
+  },
+
+  // Convert clicked again while the runs wait or go on, and once more after choosing the
+  // side the page waited for: each table is converted once, two tables give two results.
+  async a_second_click_adds_no_runs() {
+    const dir = newCase('a_second_click_adds_no_runs');
+    const tables = [];
+    // Large enough that the clicks come while the first run goes on.
+    for (const name of ['one.sf7', 'two.sf7']) {
+      const table = path.join(dir, name);
+      execFileSync(fieldgen, ['--format', 'sf7', '--nr', '201', '--nz', '1001', '--output', table]);
+      tables.push(table);
+    }
+    const { page, close } = await openPage(dir);
+    await (await page.$('#table')).uploadFile(...tables);
+    await page.click('#convert');
+    await page.click('#convert');
+    await page.select('#side', '-1');
+    await page.click('#convert');
+    await page.click('#convert');
+    const advice = await page.$eval('#advice', (p) => p.textContent);
+    check(/already being converted/.test(advice), `the page says "${advice}"`);
+    for (const n of [1, 2]) {
+      const result = await resultOf(page, n);
+      check(result.state === 'converted', `result ${n}: ${result.statusText}`);
+    }
+    const count = await page.$$eval('#results .result', (results) => results.length);
+    check(count === 2, `${count} results for two tables`);
+    // Once they have ended, Convert converts them again.
+    await page.click('#convert');
+    await resultOf(page, 4);
+    check(await page.$$eval('#results .result', (results) => results.length) === 4,
+          'Convert after the runs ended did not convert again');
+    await close();
+  },
+
+  // An offset the program refuses is answered in the page's words, and nothing starts; the
+  // page takes exactly the offsets the program takes.
+  async offset_in_the_pages_words() {
+    const dir = newCase('offset_in_the_pages_words');
+    const table = path.join(dir, 'tm011.txt');
+    fs.copyFileSync(sample, table);
+    const { page, close } = await openPage(dir);
+    await convert(page, [table], '-1', '1e');
+    const advice = await page.$eval('#advice', (p) => p.textContent);
+    check(advice.startsWith('The offset must be a number of cm, such as 0.5'), `the page says "${advice}"`);
+    check(!/usage|--help/.test(advice), `the page shows the command line's words: "${advice}"`);
+    check(await page.$$eval('#results .result', (r) => r.length) === 0, 'a run began with a bad offset');
+    check(await page.evaluate(() => document.activeElement.id) === 'offset', 'the offset is not focused');
+    // The program's judgement of each text (a missing table stops, status 2, after a command
+    // line it takes; a refused offset is status 64) against the page's.
+    for (const text of ['0', '-1', '+0.5', '.5', '5.', '1e3', '1E-2', '-0', '1e', '0x1', 'inf',
+                        'nan', '1e39', '1e-50', '+-1', '--1', '1.2.3', '1,5', '½', ' 1']) {
+      const program = spawnSync(linuxCavmap, ['--side', '-1', '--offset', text, '--', 'missing.txt'],
+                                { cwd: dir, stdio: 'ignore' }).status;
+      const takes = await page.evaluate((offset) => offsetIsNumber(offset), text);
+      check(takes === (program !== 64), `offset "${text}": the page ${takes ? 'takes' : 'refuses'} it, ` +
+                                        `the program ends with status ${program}`);
+    }
+    await page.$eval('#offset', (field) => { field.value = ''; });
+    await page.type('#offset', '0.5');
+    await page.click('#convert');
+    const result = await resultOf(page, 1);
+    check(result.state === 'converted', `with offset 0.5: ${result.statusText}`);
     await close();
   },
 
