@@ -142,3 +142,35 @@ case_t7_file() {
   expect_status "$other" 0
   same_run "$linux" "$other"
 }
+
+# --- The check: cavmap-check of another build against the Linux one (begin) ---
+# Each set that compares the check defines linux_check (build/cavmap-check) and
+# run_other_check DIR ARGS..., which runs its own check the same way as run_linux_check.
+
+# run_linux_check DIR ARGS...: the Linux check in DIR, leaving DIR/.out, DIR/.err, DIR/.status.
+run_linux_check() {
+  local dir=$1
+  shift
+  (cd "$dir" && "$linux_check" "$@" </dev/null >.out 2>.err)
+  echo $? >"$dir/.status"
+}
+
+# The two checks' reports (standard output), standard error and exit status, byte for byte,
+# and the JSON files that --json-file wrote, where the arguments asked for one.
+same_report() {  # same_report LINUX_DIR OTHER_DIR [JSON_FILE]
+  local linux_dir=$1 other_dir=$2 json=${3:-}
+  cmp -s "$linux_dir/.out" "$other_dir/.out" || {
+    fail "the check's reports differ"
+    diff "$linux_dir/.out" "$other_dir/.out" | head -20 >&2
+  }
+  cmp -s "$linux_dir/.err" "$other_dir/.err" || {
+    fail "the check's standard error differs"
+    diff "$linux_dir/.err" "$other_dir/.err" | head -20 >&2
+  }
+  same_status "$linux_dir" "$other_dir"
+  if [[ -n "$json" ]]; then
+    [[ -s "$other_dir/$json" ]] || fail "$other_label wrote no $json"
+    cmp -s "$linux_dir/$json" "$other_dir/$json" || fail "the check's $json differs"
+  fi
+}
+# --- The check: cavmap-check of another build against the Linux one (end) ---
