@@ -35,6 +35,15 @@ void Stream::attach_console(platform::File file, bool input) {
   console_ = true;
 }
 
+void Stream::attach_memory() {
+  file_ = {};
+  owned_ = false;
+  terminal_ = false;
+  console_ = true;
+  in_memory_ = true;
+  memory_.clear();
+}
+
 ExistingOpen Stream::open_existing(std::string_view file_name) {
   using Outcome = ExistingOpen::Outcome;
   name_ = file_name;
@@ -285,7 +294,7 @@ void Stream::write(std::string_view bytes) {
 
 char* Stream::reserve_slow(std::size_t size) {
   if (read_only_) fail("write start", "can't write file");
-  if (!file_.is_open()) fail("write", "stream is not open");
+  if (!file_.is_open() && !in_memory_) fail("write", "stream is not open");
   to_writing();
   if (wlen_ + size > wcap_) flush();
   if (size > wcap_) std::abort();  // a single item never exceeds the buffer
@@ -302,6 +311,10 @@ void Stream::flush() {
 }
 
 void Stream::write_out(const char* data, std::size_t size, std::int64_t offset) {
+  if (in_memory_) {
+    memory_.append(data, size);
+    return;
+  }
   while (size > 0) {
     const std::int64_t done = repositionable_ ? platform::write_at(file_, data, size, offset)
                                               : platform::write(file_, data, size);

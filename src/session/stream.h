@@ -68,6 +68,11 @@ class Stream {
   // Console input shows every console line written so far before it waits for a reply,
   // so a program driving the dialog through pipes sees each question before answering.
   void flush_before_reading(Stream* output) { flush_before_reading_ = output; }
+  // Console output kept in memory instead of shown: a program that runs the reader for its
+  // own ends (the check) takes what the reader said and decides where it goes. No file is
+  // touched; the bytes flushed so far are in memory_text().
+  void attach_memory();
+  const std::string& memory_text() const { return memory_; }
   // Opens an existing file for reading. Nothing is created or changed when it fails, and
   // the outcome says why: the file is missing (or the name empty), a folder, or unreadable.
   ExistingOpen open_existing(std::string_view file_name);
@@ -168,6 +173,8 @@ class Stream {
   bool console_ = false;         // standard input or output
   bool byte_at_a_time_ = false;  // standard input
   bool crlf_line_ends_ = false;  // standard input: CR LF reads as a line feed
+  bool in_memory_ = false;       // written to memory_, not to a file
+  std::string memory_;
   bool end_flag_ = false;
   bool last_write_ = false;  // the last operation was a write
   Mode mode_ = Mode::idle;

@@ -27,6 +27,14 @@ class Streams {
   // The stream of a number; nullptr for a number that names none.
   Stream* find(int unit);
 
+  // Console output goes to memory from here on, for a program that runs the reader and
+  // reports what it said in its own way; console_text() is everything written so far.
+  void keep_console_in_memory() { console_output_.attach_memory(); }
+  std::string console_text() {
+    console_output_.flush();
+    return console_output_.memory_text();
+  }
+
   // The opens of the driver. Only the field file's open may fail without ending the run.
   ExistingOpen open_field(std::string_view name_field);
   void open_binary_map(std::string_view name_field);

@@ -75,5 +75,22 @@ TEST_F(ConsoleTest, ProgressTokensFollowTheHeaderOnOneLine) {
   EXPECT_EQ(written(), " Percent completed/to go:   10  20 100 ***  -5 -99 ***  \n");
 }
 
+// A program that runs the reader for its own ends keeps the console in memory: nothing
+// reaches standard output, and every line, prompt and token is there to read.
+TEST_F(ConsoleTest, ConsoleKeptInMemoryWritesNothingToStandardOutput) {
+  Streams streams;
+  streams.keep_console_in_memory();
+  Console console(streams);
+  console.line({"Logical Nr x Nz : ", 41, " x ", 161});
+  console.progress_header("Percent completed/to go: ");
+  console.progress_token(10);
+  const std::string long_line(100000, 'x');  // beyond the stream's buffer
+  console.line({long_line});
+  EXPECT_EQ(streams.console_text(), build_console_line({"Logical Nr x Nz : ", 41, " x ", 161}) +
+                                        " Percent completed/to go:   10" +
+                                        build_console_line({long_line}));
+  EXPECT_EQ(written(), "");
+}
+
 }  // namespace
 }  // namespace cavmap

@@ -1,0 +1,223 @@
+#include "check/check.h"
+
+#include <cmath>
+#include <filesystem>
+#include <system_error>
+
+#include "check/map_file.h"
+#include "check/map_subject.h"
+#include "check/report.h"
+#include "check/report_json.h"
+#include "check/report_text.h"
+#include "check/settings.h"
+#include "check/table_grid.h"
+#include "check/text_format.h"
+#include "check/verdict.h"
+#include "platform/platform.h"
+#include "record/record_reader.h"
+
+namespace cavmap {
+namespace {
+
+std::string name_alone(const std::string& path) {
+  return path.substr(platform::folder_of(path).size());
+}
+
+// What cavmap-plot --check prints after its first line: the records, the range of each
+// component, the values that are not finite and the on-axis EZ.
+std::vector<std::string> structure_summary(const MapField& field) {
+  constexpr int row = map_rows / 2;
+  constexpr int column = map_columns / 2;
+  std::vector<std::string> lines = {
+      "records: " + std::to_string(map_points) + " (" + std::to_string(map_planes) +
+          " planes x " + std::to_string(map_rows) + " rows x " + std::to_string(map_columns) +
+          " columns), every one framed by the length word 24",
+  };
+  char heading[80];
+  std::snprintf(heading, sizeof heading, "%-10s%16s%16s%12s", "component", "minimum", "maximum",
+                "non-finite");
+  lines.emplace_back(heading);
+  long all_bad = 0;
+  for (int c = 0; c < map_components; ++c) {
+    double low = INFINITY;
+    double high = -INFINITY;
+    long bad = 0;
+    for (std::size_t n = static_cast<std::size_t>(c); n < field.values.size(); n += map_components) {
+      const double value = field.values[n];
+      if (!std::isfinite(value)) {
+        ++bad;
+        continue;
+      }
+      low = std::min(low, value);
+      high = std::max(high, value);
+    }
+    if (bad == static_cast<long>(map_points)) low = high = NAN;
+    all_bad += bad;
+    char line[120];
+    std::snprintf(line, sizeof line, "%-10s%s%s%12ld", component_names[c],
+                  format_number("%16.7g", low).c_str(), format_number("%16.7g", high).c_str(), bad);
+    lines.emplace_back(line);
+  }
+  lines.push_back("non-finite values: " + std::to_string(all_bad));
+  double low = INFINITY;
+  double high = -INFINITY;
+  for (int plane = 0; plane < map_planes; ++plane) {
+    const double value = field(plane, row, column, 2);
+    if (!std::isfinite(value)) continue;
+    low = std::min(low, value);
+    high = std::max(high, value);
+  }
+  const std::string extent = std::isfinite(low) ? format_number("%.7g", low) + " to " +
+                                                      format_number("%.7g", high)
+                                                : "no finite value";
+  lines.push_back("on-axis EZ (row " + std::to_string(row) + ", column " + std::to_string(column) +
+                  "): " + extent);
+  return lines;
+}
+
+void structure_check(MapCheck& check, const MapField& field, const std::string& unchecked) {
+  check.structure_only = true;
+  const std::vector<std::string> summary = structure_summary(field);
+  check.json = JsonValue::object();
+  check.json.add("map", JsonValue::of(check.map)).add("well_formed", JsonValue::of(true));
+  JsonValue lines = JsonValue::array();
+  for (const std::string& line : summary) lines.push(JsonValue::of(line));
+  check.json.add("summary", std::move(lines));
+  check.report_text = check.map + ": a well-formed map\n";
+  for (const std::string& line : summary) check.report_text += line + "\n";
+  if (!unchecked.empty()) {
+    JsonValue item = JsonValue::object();
+    item.add("what", JsonValue::of("the map against its table")).add("why", JsonValue::of(unchecked));
+    JsonValue list = JsonValue::array();
+    list.push(std::move(item));
+    check.json.add("not_verified", std::move(list));
+    check.report_text += "not checked against its table: " + unchecked + "\n";
+  }
+  check.status = check_consistent;
+  check.verdict = "well formed";
+  check.verdict_line = unchecked.empty() ? "" : "not checked against its table: " + unchecked;
+}
+
+MapCheck& bad_input(MapCheck& check, const std::string& what, const std::string& why) {
+  check.status = check_bad_input;
+  check.error = what + ": " + why;
+  check.json = JsonValue{};
+  return check;
+}
+
+// Whether two names are one file; by their text when either cannot be looked at.
+bool same_file(const std::string& a, const std::string& b) {
+  std::error_code fault;
+  const bool same = std::filesystem::equivalent(std::filesystem::path(a), std::filesystem::path(b), fault);
+  return fault ? a == b : same;
+}
+
+}  // namespace
+
+MapCheck check_map(const CheckOptions& options, const std::string& map_path) {
+  MapCheck check;
+  check.map = map_path;
+  MapRead map = read_map_file(map_path);
+  if (!map.fault.empty()) return bad_input(check, map_path, map.fault);
+  if (options.structure) {
+    structure_check(check, map.field, {});
+    return check;
+  }
+  const std::string record_name = record_path(map_path);
+  const RecordRead read = read_record(map_path);
+  if (!read.fault.empty()) return bad_input(check, record_name, read.fault);
+  Settled settled = settle(map_path, read.record, options.given);
+  if (!settled.fault.empty()) return bad_input(check, record_name, settled.fault);
+  MapSettings& settings = settled.settings;
+  if (!settings.table.value) {
+    if (options.given.offset.value_or(0.0) != 0.0 || options.given.frequency) {
+      return bad_input(check, "--offset and --frequency need --table",
+                       "the map has no record (" + name_alone(record_name) + ") to name its table");
+    }
+    structure_check(check, map.field,
+                    "no record beside the map (" + name_alone(record_name) + ") and no --table");
+    return check;
+  }
+  const std::string table_path = *settings.table.value;
+  const bool table_from_record = settings.table.source == from_record;
+  check.table = table_path;
+  TableRead table_read = read_table_grid(table_path);
+  if (!table_read.table) {
+    return bad_input(check, table_path,
+                     table_read.fault +
+                         (table_from_record ? " (the table its record names; give --table)" : ""));
+  }
+  TableGrid& table = *table_read.table;
+  check.reader_console = table.reader_console;
+  take_stated_frequency(settings, table.frequency_mhz);
+  const int side = *settings.side.value;
+  const auto offset = static_cast<float>(*settings.offset.value);
+  const MeshMade made = lay_out_map(table, side, offset);
+  if (!made.mesh) return bad_input(check, table_path, made.fault);
+  const MapMesh& mesh = *made.mesh;
+  const MapSubject subject{map.field, table, mesh, settings.frequency.value};
+
+  Report report;
+  report.table = {table.kind,
+                  table.EMAX(),
+                  table.nr,
+                  table.nz,
+                  table.DR(),
+                  table.DZ(),
+                  table.frequency_mhz};
+  report.side = side;
+  report.offset_cm = *settings.offset.value;
+  report.xaper_cm = mesh.xaper;
+  if (read.record) {
+    RecordIdentity identity;
+    identity.file = name_alone(read.record->path);
+    identity.program = read.record->program;
+    identity.table_sha256 = read.record->table_sha256;
+    if (read.record->table_sha256 && !table.sha256.empty()) {
+      identity.table_matches = table.sha256 == *read.record->table_sha256;
+    }
+    identity.table_from_record =
+        table_from_record || same_file(table_path, read.record->table_path());
+    report.record = identity;
+  }
+  report.faithfulness = faithfulness(map.field, mesh);
+  if (!faithful(report.faithfulness, thresholds.faithfulness)) {
+    report.faithfulness.other_settings_tried = true;
+    report.faithfulness.matches = matching_setting(subject, thresholds.faithfulness);
+  }
+  report.resolution = resolution(subject);
+  report.energy_gain = energy_gain(subject);
+  report.table_physics = table_physics(subject);
+  report.map_physics = map_physics(subject);
+  report.tracker_view = tracker_view(subject);
+  report.driving = driving(subject, report.energy_gain);
+  judge(report);
+
+  for (const std::string& line : report_lines(report, map_path, table_path, describe(settings))) {
+    check.report_text += line + "\n";
+  }
+  check.json = report_json(report, map_path, table_path, settings);
+  check.status = report.finding_count() == 0 ? check_consistent : check_finding;
+  check.table_kind = table.kind;
+  check.side = side;
+  check.offset_cm = report.offset_cm;
+  check.emax_mv_per_m = report.driving.emax;
+  check.frequency_mhz = settings.frequency.value;
+  check.v0_mv = report.driving.v0_mv;
+  check.e0_mv_per_m = report.driving.e0_mv_per_m;
+  if (settings.frequency.value) {
+    check.transit_time_factor = report.driving.transit_time_factor;
+    check.phase_deg = report.driving.phase_deg;
+  }
+  check.tracker_view_rms = report.tracker_view.rms;
+  check.verdict = report.verdict;
+  check.verdict_line = verdict_line(report);
+  for (const char* section : {"record", "faithfulness", "resolution", "energy_gain",
+                              "table_physics", "map_physics", "tracker_view"}) {
+    const std::vector<std::string>& found = report.findings.at(section);
+    check.findings.insert(check.findings.end(), found.begin(), found.end());
+  }
+  return check;
+}
+
+}  // namespace cavmap

@@ -1,0 +1,37 @@
+// The command line of cavmap-check: the maps, the options that override their records,
+// and the form of the output.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "check/settings.h"
+
+namespace cavmap {
+
+struct CheckOptions {
+  std::vector<std::string> maps;
+  GivenSettings given;  // --table, --side, --offset, --frequency
+  bool json = false;
+  bool structure = false;
+  std::optional<std::string> json_file;  // --json-file FILE: the JSON object written there too
+};
+
+// The options, or a usage fault (one line, without the program's name); --help sets help.
+struct ParsedCommand {
+  std::optional<CheckOptions> options;
+  bool help = false;
+  std::string fault;
+};
+ParsedCommand parse_check_command(const std::vector<std::string>& arguments);
+
+// The text --help prints.
+std::string check_help_text();
+
+inline constexpr int check_consistent = 0;
+inline constexpr int check_finding = 3;
+inline constexpr int check_bad_input = 2;
+inline constexpr int check_usage = 64;
+
+}  // namespace cavmap

@@ -1,0 +1,124 @@
+#include "check/map_subject.h"
+
+#include <cmath>
+#include <span>
+
+#include "map/map_point.h"
+#include "session/console.h"
+#include "session/given_reply.h"
+#include "session/streams.h"
+
+namespace cavmap {
+namespace {
+
+int nearest_to_zero(std::span<const float> values) {
+  int best = 0;
+  for (int n = 1; n < static_cast<int>(values.size()); ++n) {
+    if (std::fabs(values[static_cast<std::size_t>(n)]) <
+        std::fabs(values[static_cast<std::size_t>(best)])) {
+      best = n;
+    }
+  }
+  return best;
+}
+
+bool carries(const FieldGrid& grid, std::int32_t L, std::int32_t K) {
+  return grid.node(Plane::ER, L, K) != 0.0f || grid.node(Plane::EZ, L, K) != 0.0f ||
+         grid.node(Plane::HPHI, L, K) != 0.0f;
+}
+
+}  // namespace
+
+MeshMade lay_out_map(TableGrid& table, int side, float offset) {
+  MeshMade made;
+  FieldGrid& grid = table.grid;
+  grid.INDEX = table.table_index;
+  Streams streams;
+  streams.keep_console_in_memory();
+  Console console(streams);
+  const std::optional<OutputMesh> output = set_up_output_mesh(
+      streams, console, table.parameters, grid, side, GivenReply<float>{offset, {}});
+  if (!output) {
+    std::string said = streams.console_text();
+    while (!said.empty() && (said.back() == '\n' || said.back() == ' ')) said.pop_back();
+    const std::size_t start = said.rfind('\n');
+    said = start == std::string::npos ? said : said.substr(start + 1);
+    const std::size_t first = said.find_first_not_of(' ');
+    made.fault = first == std::string::npos ? "the map cannot be built" : said.substr(first);
+    grid.INDEX = table.table_index;
+    return made;
+  }
+  MapMesh mesh;
+  mesh.side = side;
+  mesh.offset = offset;
+  mesh.mesh = *output;
+  mesh.index = grid.INDEX;
+  mesh.xaper = mesh.index.XAPER;
+  mesh.z_step = output->ZSTEP;
+  for (int column = 0; column < map_columns; ++column) {
+    mesh.x[static_cast<std::size_t>(column)] = column_x(*output, column + 1);
+  }
+  for (int row = 0; row < map_rows; ++row) mesh.y[static_cast<std::size_t>(row)] = row_y(*output, row);
+  for (int visited = 0; visited < map_planes; ++visited) {
+    const std::int32_t plane = side == 1 ? map_planes - visited : visited + 1;
+    mesh.z[static_cast<std::size_t>(visited)] = plane_z(*output, mesh.index.ZMIN, plane);
+  }
+  mesh.axis_row = nearest_to_zero(mesh.y);
+  mesh.axis_column = nearest_to_zero(mesh.x);
+
+  // The conversion's own construction, point for point: the same radii, cells, kernel and
+  // decomposition as the construction loop.
+  std::vector<RadialPlace> radial(points_per_plane);
+  std::vector<RadialDirection> directions(points_per_plane);
+  for (int row = 0; row < map_rows; ++row) {
+    for (int column = 0; column < map_columns; ++column) {
+      const float x = mesh.x[static_cast<std::size_t>(column)];
+      const float y = mesh.y[static_cast<std::size_t>(row)];
+      const float r = point_radius(x, y);
+      const auto n = static_cast<std::size_t>(row * map_columns + column);
+      mesh.r[n] = r;
+      radial[n] = radial_place(mesh.index, r);
+      directions[n] = radial_direction(x, y, r);
+    }
+  }
+  NodeLines nodes(radial);
+  const FusedMultiplyAdd kind = best_fused_multiply_add();
+  const float EMAX = grid.EMAX;
+  const Index& index = mesh.index;
+  mesh.expected.resize(static_cast<std::size_t>(map_points) * map_components);
+  mesh.interpolated.resize(static_cast<std::size_t>(map_points));
+  mesh.in_field.resize(static_cast<std::size_t>(map_points));
+  std::vector<CylindricalField> fields(points_per_plane);
+  for (int visited = 0; visited < map_planes; ++visited) {
+    const LongitudinalPlace along = longitudinal_place(index, mesh.z[static_cast<std::size_t>(visited)]);
+    nodes.load(grid, along.K);
+    interpolate_points(nodes, along, radial, fields, kind);
+    for (std::size_t n = 0; n < radial.size(); ++n) {
+      const MapRecord record = decompose(directions[n], fields[n], EMAX, side);
+      float* out = &mesh.expected[(static_cast<std::size_t>(visited) * points_per_plane + n) *
+                                  map_components];
+      out[0] = record.EX;
+      out[1] = record.EY;
+      out[2] = record.EZ;
+      out[3] = record.BX;
+      out[4] = record.BY;
+      out[5] = record.BZ;
+      const RadialPlace& place = radial[n];
+      const std::size_t at = static_cast<std::size_t>(visited) * points_per_plane + n;
+      mesh.interpolated[at] = !place.on_last_line && !along.on_last_line;
+      // On the last grid lines the conversion takes the node at (L, K) alone.
+      const bool edge = place.on_last_line || along.on_last_line;
+      const std::int32_t L = place.L;
+      const std::int32_t K = along.K;
+      const std::int32_t L1 = edge ? L : L + 1;
+      const std::int32_t K1 = edge ? K : K + 1;
+      mesh.in_field[at] = carries(grid, L, K) && carries(grid, L1, K) && carries(grid, L, K1) &&
+                          carries(grid, L1, K1);
+    }
+  }
+  grid.INDEX = table.table_index;
+  made.mesh = std::move(mesh);
+  return made;
+}
+
+}  // namespace cavmap

@@ -1,0 +1,66 @@
+// Every figure of one map's report, its findings and its verdict, as the text and the JSON
+// give them.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "check/driving.h"
+#include "check/energy_gain.h"
+#include "check/faithfulness.h"
+#include "check/map_physics.h"
+#include "check/resolution.h"
+#include "check/settings.h"
+#include "check/table_physics.h"
+#include "check/tracker_view.h"
+
+namespace cavmap {
+
+// What the report says of the record: its file, its program, and whether the table checked
+// is the one it names (by SHA-256).
+struct RecordIdentity {
+  std::string file;  // the record's name, without its folder
+  std::string program;
+  std::optional<std::string> table_sha256;  // the record's
+  std::optional<bool> table_matches;         // none when the record holds no digest
+  bool table_from_record = false;
+};
+
+struct TableSummary {
+  std::string kind;
+  double emax_mv_per_m = 0.0;
+  int nodes_r = 0;
+  int nodes_z = 0;
+  double dr_cm = 0.0;
+  double dz_cm = 0.0;
+  std::optional<double> stated_frequency_mhz;
+};
+
+// The sections judged, in the order of the report; the findings of the record come first.
+inline constexpr const char* judged_sections[] = {"faithfulness",  "resolution",  "energy_gain",
+                                                  "table_physics", "map_physics", "tracker_view"};
+
+struct Report {
+  TableSummary table;
+  int side = -1;
+  double offset_cm = 0.0;
+  double xaper_cm = 0.0;
+  std::optional<RecordIdentity> record;
+  FaithfulnessFigures faithfulness;
+  ResolutionFigures resolution;
+  EnergyGainFigures energy_gain;
+  TablePhysicsFigures table_physics;
+  MapPhysicsFigures map_physics;
+  TrackerViewFigures tracker_view;
+  DrivingFigures driving;
+  // Findings by section ("record" and the judged sections), each a short text.
+  std::map<std::string, std::vector<std::string>> findings;
+  bool lengths_not_verified = false;  // no frequency
+  std::string verdict;                // "consistent" or "N findings"
+
+  int finding_count() const;
+};
+
+}  // namespace cavmap

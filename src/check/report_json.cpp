@@ -1,0 +1,272 @@
+#include "check/report_json.h"
+
+#include "check/verdict.h"
+
+namespace cavmap {
+namespace {
+
+using J = JsonValue;
+
+J voltage_json(const AxisVoltage& voltage, bool with_frequency) {
+  J json = J::object();
+  json.add("v0_mv", J::of(voltage.v0_mv));
+  if (with_frequency) {
+    json.add("v_mv", J::of(voltage.v_mv))
+        .add("phase_deg", J::of(voltage.phase_deg))
+        .add("transit_time_factor", J::of(voltage.transit_time_factor));
+  }
+  return json;
+}
+
+J largest_json(const LargestDifference& largest) {
+  J json = J::object();
+  json.add("largest", J::of(largest.largest))
+      .add("component", J::of(largest.component))
+      .add("map", J::of(largest.map))
+      .add("table", J::of(largest.table));
+  for (auto& member : place_json(largest.at).members) json.members.push_back(member);
+  return json;
+}
+
+template <typename Value>
+J setting_json(const Setting<Value>& setting) {
+  J json = J::object();
+  if constexpr (std::is_same_v<Value, std::string>) {
+    json.add("value", setting.value ? J::of(*setting.value) : J{});
+  } else if constexpr (std::is_same_v<Value, int>) {
+    json.add("value", setting.value ? J::of(*setting.value) : J{});
+  } else {
+    json.add("value", J::of(setting.value));
+  }
+  json.add("source", setting.source.empty() ? J{} : J::of(setting.source));
+  return json;
+}
+
+}  // namespace
+
+J place_json(const PointPlace& place) {
+  J json = J::object();
+  json.add("plane", J::of(place.plane))
+      .add("row", J::of(place.row))
+      .add("column", J::of(place.column))
+      .add("x_cm", J::of(place.x_cm))
+      .add("y_cm", J::of(place.y_cm))
+      .add("z_cm", J::of(place.z_cm))
+      .add("r_cm", J::of(place.r_cm));
+  return json;
+}
+
+J faithfulness_json(const FaithfulnessFigures& figures) {
+  J json = J::object();
+  json.add("points", J::of(static_cast<std::int64_t>(figures.points)));
+  json.add("e", largest_json(figures.e));
+  J b = largest_json(figures.b);
+  b.add("largest_b", J::of(figures.largest_b));
+  json.add("b", std::move(b));
+  if (figures.other_settings_tried) {
+    J matches;
+    if (figures.matches) {
+      matches = J::object();
+      matches.add("side", J::of(figures.matches->side))
+          .add("offset_cm", J::of(figures.matches->offset_cm));
+    }
+    json.add("matches", std::move(matches));
+  }
+  return json;
+}
+
+J resolution_json(const ResolutionFigures& figures) {
+  J json = J::object();
+  json.add("largest", J::of(figures.largest))
+      .add("component", J::of(figures.component))
+      .add("r_cm", J::of(figures.r_cm))
+      .add("z_cm", J::of(figures.z_cm))
+      .add("rms", J::of(figures.rms))
+      .add("points", J::of(static_cast<std::int64_t>(figures.points)))
+      .add("near_metal", J::of(static_cast<std::int64_t>(figures.near_metal)));
+  return json;
+}
+
+J energy_gain_json(const EnergyGainFigures& figures) {
+  const bool with_frequency = figures.frequency_mhz.has_value();
+  J json = J::object();
+  json.add("row", J::of(figures.row))
+      .add("column", J::of(figures.column))
+      .add("r_cm", J::of(figures.r_cm))
+      .add("frequency_mhz", J::of(figures.frequency_mhz))
+      .add("map", voltage_json(figures.map, with_frequency))
+      .add("table", voltage_json(figures.table, with_frequency))
+      .add("v0_difference", J::of(figures.v0_difference));
+  if (with_frequency) {
+    json.add("v_difference", J::of(figures.v_difference))
+        .add("phase_difference_deg", J::of(figures.phase_difference_deg))
+        .add("transit_time_factor_difference", J::of(figures.transit_time_factor_difference));
+  }
+  return json;
+}
+
+J table_physics_json(const TablePhysicsFigures& figures) {
+  J json = J::object();
+  json.add("nodes", J::of(static_cast<std::int64_t>(figures.nodes)))
+      .add("ampere_mhz", J::of(figures.ampere_mhz));
+  if (figures.divergence) {
+    const TableDivergence& d = *figures.divergence;
+    J divergence = J::object();
+    divergence.add("nodes", J::of(static_cast<std::int64_t>(d.nodes)))
+        .add("largest", J::of(d.largest))
+        .add("rms", J::of(d.rms))
+        .add("r_cm", J::of(d.r_cm))
+        .add("z_cm", J::of(d.z_cm));
+    json.add("divergence", std::move(divergence));
+  }
+  json.add("stated_mhz", J::of(figures.stated_mhz));
+  if (figures.stated_mhz) json.add("difference", J::of(figures.difference));
+  J suspects = J::array();
+  for (const std::string& fault : figures.suspected_unit) suspects.push(J::of(fault));
+  json.add("suspected_unit", std::move(suspects));
+  return json;
+}
+
+J map_physics_json(const MapPhysicsFigures& figures) {
+  J json = J::object();
+  json.add("points", J::of(static_cast<std::int64_t>(figures.points)))
+      .add("left_out", J::of(static_cast<std::int64_t>(figures.left_out)))
+      .add("ampere_mhz", J::of(figures.ampere_mhz));
+  J divergence = J::object();
+  divergence.add("points", J::of(static_cast<std::int64_t>(figures.divergence.points)))
+      .add("largest", J::of(figures.divergence.largest))
+      .add("rms", J::of(figures.divergence.rms));
+  for (auto& member : place_json(figures.divergence.at).members) divergence.members.push_back(member);
+  json.add("divergence", std::move(divergence));
+  return json;
+}
+
+J tracker_view_json(const TrackerViewFigures& figures) {
+  J json = J::object();
+  json.add("nodes", J::of(static_cast<std::int64_t>(figures.nodes)))
+      .add("without_field", J::of(static_cast<std::int64_t>(figures.without_field)))
+      .add("outside", J::of(static_cast<std::int64_t>(figures.outside)))
+      .add("azimuths", J::of(figures.azimuths))
+      .add("rms", J::of(figures.rms));
+  J largest;
+  if (figures.largest) {
+    const TrackerLargest& l = *figures.largest;
+    largest = J::object();
+    largest.add("largest", J::of(l.largest))
+        .add("component", J::of(l.component))
+        .add("r_cm", J::of(l.r_cm))
+        .add("z_cm", J::of(l.z_cm))
+        .add("azimuth_deg", J::of(l.azimuth_deg))
+        .add("map", J::of(l.map))
+        .add("table", J::of(l.table))
+        .add("last_plane", J::of(l.last_plane));
+  }
+  json.add("largest", std::move(largest));
+  J axis;
+  if (figures.axis) {
+    axis = J::object();
+    axis.add("largest", J::of(figures.axis->largest))
+        .add("z_cm", J::of(figures.axis->z_cm))
+        .add("map", J::of(figures.axis->map))
+        .add("table", J::of(figures.axis->table));
+  }
+  json.add("axis", std::move(axis));
+  return json;
+}
+
+J driving_json(const DrivingFigures& figures) {
+  J json = J::object();
+  json.add("emax", J::of(figures.emax))
+      .add("e_unit", J::of(figures.e_unit))
+      .add("length_cm", J::of(figures.length_cm))
+      .add("v0_mv", J::of(figures.v0_mv))
+      .add("e0_mv_per_m", J::of(figures.e0_mv_per_m))
+      .add("emax_over_e0", J::of(figures.emax_over_e0))
+      .add("amplitude_per_v0", J::of(figures.amplitude_per_v0))
+      .add("amplitude_per_e0", J::of(figures.amplitude_per_e0))
+      .add("frequency_mhz", J::of(figures.frequency_mhz));
+  if (figures.frequency_mhz) {
+    json.add("transit_time_factor", J::of(figures.transit_time_factor))
+        .add("phase_deg", J::of(figures.phase_deg))
+        .add("v_mv", J::of(figures.v_mv));
+  }
+  J ccell = J::object();
+  ccell.add("xaper_cm", J::of(figures.xaper_cm))
+      .add("yaper_cm", J::of(figures.yaper_cm))
+      .add("sym", J::of(figures.sym));
+  json.add("ccell", std::move(ccell));
+  return json;
+}
+
+J report_json(const Report& report, const std::string& map_name, const std::string& table_name,
+              const MapSettings& settings) {
+  J json = J::object();
+  json.add("map", J::of(map_name)).add("table_file", J::of(table_name));
+  J given = J::object();
+  given.add("table", setting_json(settings.table))
+      .add("side", setting_json(settings.side))
+      .add("offset", setting_json(settings.offset))
+      .add("frequency", setting_json(settings.frequency));
+  json.add("settings", std::move(given));
+  const TableSummary& table = report.table;
+  J table_json = J::object();
+  J nodes = J::array();
+  nodes.push(J::of(table.nodes_r)).push(J::of(table.nodes_z));
+  table_json.add("kind", J::of(table.kind))
+      .add("emax_mv_per_m", J::of(table.emax_mv_per_m))
+      .add("nodes", std::move(nodes))
+      .add("dr_cm", J::of(table.dr_cm))
+      .add("dz_cm", J::of(table.dz_cm))
+      .add("stated_frequency_mhz", J::of(table.stated_frequency_mhz));
+  json.add("table", std::move(table_json))
+      .add("side", J::of(report.side))
+      .add("offset_cm", J::of(report.offset_cm))
+      .add("xaper_cm", J::of(report.xaper_cm));
+  J record;
+  if (report.record) {
+    const RecordIdentity& identity = *report.record;
+    record = J::object();
+    record.add("file", J::of(identity.file))
+        .add("program", J::of(identity.program))
+        .add("table_sha256", identity.table_sha256 ? J::of(*identity.table_sha256) : J{})
+        .add("table_matches", identity.table_matches ? J::of(*identity.table_matches) : J{})
+        .add("table_from_record", J::of(identity.table_from_record));
+  }
+  json.add("record", std::move(record));
+  const Thresholds& limits = thresholds;
+  J limits_json = J::object();
+  limits_json.add("faithfulness", J::of(limits.faithfulness))
+      .add("resolution", J::of(limits.resolution))
+      .add("voltage", J::of(limits.voltage))
+      .add("table_frequency", J::of(limits.table_frequency))
+      .add("map_frequency", J::of(limits.map_frequency))
+      .add("tracker_view", J::of(limits.tracker_view));
+  json.add("thresholds", std::move(limits_json))
+      .add("faithfulness", faithfulness_json(report.faithfulness))
+      .add("resolution", resolution_json(report.resolution))
+      .add("energy_gain", energy_gain_json(report.energy_gain))
+      .add("table_physics", table_physics_json(report.table_physics))
+      .add("map_physics", map_physics_json(report.map_physics))
+      .add("tracker_view", tracker_view_json(report.tracker_view))
+      .add("driving", driving_json(report.driving));
+  J findings = J::object();
+  for (const char* section : {"record", "faithfulness", "resolution", "energy_gain",
+                              "table_physics", "map_physics", "tracker_view"}) {
+    J found = J::array();
+    if (const auto it = report.findings.find(section); it != report.findings.end()) {
+      for (const std::string& text : it->second) found.push(J::of(text));
+    }
+    findings.add(section, std::move(found));
+  }
+  json.add("findings", std::move(findings));
+  J unverified = J::array();
+  if (report.lengths_not_verified) {
+    J item = J::object();
+    item.add("what", J::of(not_verified_what)).add("why", J::of(not_verified_why));
+    unverified.push(std::move(item));
+  }
+  json.add("not_verified", std::move(unverified)).add("verdict", J::of(report.verdict));
+  return json;
+}
+
+}  // namespace cavmap

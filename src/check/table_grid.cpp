@@ -1,0 +1,145 @@
+#include "check/table_grid.h"
+
+#include <new>
+
+#include "reader/field_table.h"
+#include "reader/own_output.h"
+#include "session/console.h"
+#include "session/fatal_failure.h"
+#include "session/plain_words.h"
+#include "session/sha256.h"
+#include "session/streams.h"
+
+namespace cavmap {
+namespace {
+
+const char* format_name(TableFormat format) {
+  switch (format) {
+    case TableFormat::sf7:
+      return "SF7";
+    case TableFormat::t7:
+      return "T7";
+    case TableFormat::shy:
+      break;
+  }
+  return "SHY";
+}
+
+// The last line the reader wrote that says something: the reason it stopped.
+std::string last_said(const std::string& console) {
+  std::size_t end = console.size();
+  while (end > 0) {
+    const std::size_t start = console.rfind('\n', end - 1);
+    const std::size_t from = start == std::string::npos ? 0 : start + 1;
+    std::string line = console.substr(from, end - from);
+    while (!line.empty() && (line.back() == ' ' || line.back() == '\n' || line.back() == '\r')) {
+      line.pop_back();
+    }
+    const std::size_t first = line.find_first_not_of(' ');
+    if (first != std::string::npos) return line.substr(first);
+    if (start == std::string::npos) break;
+    end = start;
+  }
+  return "the reader stopped";
+}
+
+// A failure the reader has no branch for, in the plain words the program would add to it.
+std::string failure_words(const FatalFailure& failure, Streams& streams) {
+  std::string words = plain_words(failure, streams);
+  constexpr std::string_view prefix = "cavmap: ";
+  if (words.starts_with(prefix)) words.erase(0, prefix.size());
+  while (!words.empty() && words.back() == '\n') words.pop_back();
+  const std::string report = failure.word() + ": " + failure.reason();
+  return words.empty() ? report : report + ": " + words;
+}
+
+void digest(Streams& streams, TableGrid& table) {
+  Stream& field = streams.field();
+  if (!field.repositionable()) return;
+  field.seek(0);
+  Sha256 sha;
+  while (field.peek() != Stream::end_of_stream) {
+    const std::string_view bytes = field.buffered();
+    sha.update(bytes);
+    table.bytes += static_cast<std::int64_t>(bytes.size());
+    field.skip(bytes.size());
+  }
+  table.sha256 = Sha256::hex(sha.finish());
+}
+
+void copy_nodes(TableGrid& table) {
+  const Index& index = table.table_index;
+  table.nr = index.LMAX >= index.LMIN ? index.LMAX - index.LMIN + 1 : 0;
+  table.nz = index.KMAX >= index.KMIN ? index.KMAX - index.KMIN + 1 : 0;
+  const std::size_t count = static_cast<std::size_t>(table.nr) * static_cast<std::size_t>(table.nz);
+  table.ER.assign(count, 0.0);
+  table.EZ.assign(count, 0.0);
+  table.H.assign(count, 0.0);
+  for (int l = 0; l < table.nr; ++l) {
+    for (int k = 0; k < table.nz; ++k) {
+      const std::int32_t L = index.LMIN + l;
+      const std::int32_t K = index.KMIN + k;
+      const std::size_t n = table.at(l, k);
+      table.ER[n] = table.grid.node(Plane::ER, L, K);
+      table.EZ[n] = table.grid.node(Plane::EZ, L, K);
+      table.H[n] = table.grid.node(Plane::HPHI, L, K);
+    }
+  }
+}
+
+}  // namespace
+
+TableRead read_table_grid(const std::string& path) {
+  TableRead read;
+  Streams streams;
+  streams.keep_console_in_memory();
+  Console console(streams);
+  TableGrid table;
+  table.path = path;
+  try {
+    const ExistingOpen opened = streams.open_field(path);
+    if (!opened) {
+      switch (opened.outcome) {
+        case ExistingOpen::Outcome::folder:
+          read.fault = "Is a directory";
+          break;
+        case ExistingOpen::Outcome::unreadable:
+          read.fault = opened.reason;
+          break;
+        default:
+          read.fault = "No such file or directory";
+          break;
+      }
+      return read;
+    }
+    if (refuse_own_output(streams, console, path)) {
+      read.fault = last_said(streams.console_text());
+      return read;
+    }
+    streams.open_scratch();
+    const std::optional<TableDescription> description =
+        read_field_table(streams, console, table.parameters, table.grid);
+    table.reader_console = streams.console_text();
+    if (!description) {
+      read.fault = last_said(table.reader_console);
+      streams.close_all();
+      return read;
+    }
+    table.kind = format_name(description->format);
+    if (description->frequency_mhz) table.frequency_mhz = *description->frequency_mhz;
+    table.table_index = table.grid.INDEX;
+    digest(streams, table);
+    streams.close_all();
+  } catch (const FatalFailure& failure) {
+    read.fault = failure_words(failure, streams);
+    return read;
+  } catch (const std::bad_alloc&) {
+    read.fault = "not enough memory for its mesh";
+    return read;
+  }
+  copy_nodes(table);
+  read.table = std::move(table);
+  return read;
+}
+
+}  // namespace cavmap

@@ -1,0 +1,58 @@
+// The field table as the check sees it: read by the program's own reader into the program's
+// own grid, with what the reader said kept, its nodes copied out for the figures in double
+// precision, and its SHA-256.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "grid/field_grid.h"
+#include "grid/parameter_table.h"
+
+namespace cavmap {
+
+struct TableGrid {
+  std::string path;
+  std::string kind;  // "SHY", "SF7" or "T7"
+  FieldGrid grid;    // as the reader left it: the table's own bounds in grid.INDEX
+  ParameterTable parameters;
+  Index table_index;  // the table's bounds, kept apart from the map's narrowing
+  std::optional<double> frequency_mhz;  // stated by a T7 file
+  std::string reader_console;           // everything the reader wrote on its console
+  std::int64_t bytes = 0;
+  std::string sha256;  // empty when the file could not be read again (a pipe)
+
+  // The node planes, indexed [l * nz + k] for l = L - LMIN, k = K - KMIN.
+  int nr = 0;
+  int nz = 0;
+  std::vector<double> ER, EZ, H;
+
+  double RMIN() const { return table_index.RMIN; }
+  double ZMIN() const { return table_index.ZMIN; }
+  float DR() const { return table_index.DR; }
+  float DZ() const { return table_index.DZ; }
+  float RMAX() const { return parameters.PARAM(57); }
+  float ZMAX() const { return parameters.PARAM(55); }
+  float EMAX() const { return grid.EMAX; }
+  std::size_t at(int l, int k) const {
+    return static_cast<std::size_t>(l) * static_cast<std::size_t>(nz) + static_cast<std::size_t>(k);
+  }
+  double node_r(int l) const { return RMIN() + l * static_cast<double>(DR()); }
+  double node_z(int k) const { return ZMIN() + k * static_cast<double>(DZ()); }
+  // A node without any field lies in metal, or outside the solved region.
+  bool carries_field(int l, int k) const {
+    const std::size_t n = at(l, k);
+    return ER[n] != 0.0 || EZ[n] != 0.0 || H[n] != 0.0;
+  }
+};
+
+// The table, or why it cannot be read: one line, without its name.
+struct TableRead {
+  std::optional<TableGrid> table;
+  std::string fault;
+};
+TableRead read_table_grid(const std::string& path);
+
+}  // namespace cavmap

@@ -1,0 +1,32 @@
+#include "check/text_format.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+namespace cavmap {
+
+std::string format_number(const char* spec, double value) {
+  char text[128];
+  if (std::isfinite(value)) {
+    std::snprintf(text, sizeof text, spec, value);
+    return text;
+  }
+  // The flags and width of the spec, its precision and conversion dropped.
+  std::string word = std::isnan(value) ? "nan" : (value < 0 ? "-inf" : "inf");
+  const bool plus = std::strchr(spec, '+') != nullptr;
+  if (plus && word[0] != '-') word = std::string("+").append(word);
+  int width = 0;
+  for (const char* c = spec + 1; *c != '\0' && *c != '.'; ++c) {
+    if (*c >= '0' && *c <= '9') width = width * 10 + (*c - '0');
+    if (*c >= 'a' && *c <= 'z') break;
+  }
+  const bool left = std::strchr(spec, '-') != nullptr && std::strchr(spec, '-') < spec + 3;
+  if (static_cast<int>(word.size()) < width) {
+    const std::string pad(static_cast<std::size_t>(width) - word.size(), ' ');
+    word = left ? word + pad : pad + word;
+  }
+  return word;
+}
+
+}  // namespace cavmap

@@ -1,0 +1,165 @@
+#include "check/tracker_view.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <numeric>
+#include <vector>
+
+namespace cavmap {
+namespace {
+
+constexpr double pi = 3.14159265358979323846;
+constexpr double mega = 1e6;
+
+// The cell and fraction of a value on an increasing axis, held within its ends.
+struct Place {
+  int cell;
+  double fraction;
+};
+
+template <std::size_t N>
+Place place_on(const std::array<double, N>& axis, double value) {
+  value = std::clamp(value, axis.front(), axis.back());
+  const auto above = std::upper_bound(axis.begin(), axis.end(), value);
+  int cell = static_cast<int>(above - axis.begin()) - 1;
+  cell = std::clamp(cell, 0, static_cast<int>(N) - 2);
+  const auto c = static_cast<std::size_t>(cell);
+  return {cell, (value - axis[c]) / (axis[c + 1] - axis[c])};
+}
+
+}  // namespace
+
+TrackerViewFigures tracker_view(const MapSubject& subject) {
+  const MapMesh& mesh = subject.mesh;
+  const TableGrid& table = subject.table;
+  const MapField& field = subject.field;
+  // The planes by increasing z.
+  std::array<int, map_planes> order{};
+  std::iota(order.begin(), order.end(), 0);
+  std::stable_sort(order.begin(), order.end(), [&mesh](int a, int b) {
+    return mesh.z[static_cast<std::size_t>(a)] < mesh.z[static_cast<std::size_t>(b)];
+  });
+  std::array<double, map_planes> z_axis{};
+  for (int n = 0; n < map_planes; ++n) {
+    z_axis[static_cast<std::size_t>(n)] = mesh.z[static_cast<std::size_t>(order[static_cast<std::size_t>(n)])];
+  }
+  std::array<double, map_columns> x_axis{};
+  std::array<double, map_rows> y_axis{};
+  for (int n = 0; n < map_columns; ++n) x_axis[static_cast<std::size_t>(n)] = mesh.x[static_cast<std::size_t>(n)];
+  for (int n = 0; n < map_rows; ++n) y_axis[static_cast<std::size_t>(n)] = mesh.y[static_cast<std::size_t>(n)];
+  const auto read_between_points = [&](double x, double y, double z, std::array<double, 6>& out) {
+    const Place column = place_on(x_axis, x);
+    const Place row = place_on(y_axis, y);
+    const Place plane = place_on(z_axis, z);
+    out.fill(0.0);
+    for (int dz = 0; dz < 2; ++dz) {
+      const double wz = dz ? plane.fraction : 1 - plane.fraction;
+      const int p = order[static_cast<std::size_t>(plane.cell + dz)];
+      for (int dy = 0; dy < 2; ++dy) {
+        const double wy = dy ? row.fraction : 1 - row.fraction;
+        for (int dx = 0; dx < 2; ++dx) {
+          const double wx = dx ? column.fraction : 1 - column.fraction;
+          const double w = wz * wy * wx;
+          for (int c = 0; c < 6; ++c) {
+            out[static_cast<std::size_t>(c)] += w * field(p, row.cell + dy, column.cell + dx, c);
+          }
+        }
+      }
+    }
+  };
+
+  // The radial lines up to the last one the conversion interpolates towards, every
+  // longitudinal one within the map's z range.
+  const int lines = std::max(std::min(mesh.index.LMAX - table.table_index.LMIN + 1, table.nr), 1);
+  const double tolerance = 0.1 * std::fabs(static_cast<double>(table.DZ()));
+  std::vector<int> ks;
+  for (int k = 0; k < table.nz; ++k) {
+    const double z = table.node_z(k);
+    if (z >= z_axis.front() - tolerance && z <= z_axis.back() + tolerance) ks.push_back(k);
+  }
+  const double emax = table.EMAX();
+  const double force_scale[3] = {1.0, 1.0, impedance_of_free_space / mega};  // H as Z0 H, in MV/m
+  const double turn = mesh.side == 1 ? -1.0 : 1.0;
+  const double last_r = table.node_r(std::min(lines, table.nr) - 1);
+  // The last radial line may lie a little beyond XAPER (a tenth of a spacing, as the
+  // conversion counts it); the map holds that line's values out to its edge, so the rows
+  // reach its nodes as far as they overhang, and a rounding more.
+  const double xaper = mesh.xaper;
+  const double overhang = std::max(last_r - xaper, 0.0) + 1e-6 * xaper;
+  const double reach_low = y_axis.front() - overhang;
+  const double reach_high = y_axis.back() + overhang;
+  const char* names[3] = {"Er", "Ez", "H"};
+  const std::vector<double>* planes[3] = {&table.ER, &table.EZ, &table.H};
+
+  TrackerViewFigures figures;
+  double squares = 0.0;
+  long count = 0;
+  long with_field = 0;
+  long all_nodes = 0;
+  std::array<double, 6> values{};
+  for (int step = 0; step < tracker_azimuths; ++step) {
+    const double azimuth = 2 * pi * step / tracker_azimuths;
+    const double cosine = std::cos(azimuth);
+    const double sine = std::sin(azimuth);
+    double worst = -1.0;
+    TrackerLargest candidate;
+    bool candidate_used = false;
+    std::optional<TrackerAxis> axis;
+    double axis_worst = -1.0;
+    bool axis_used = false;
+    for (int l = 0; l < lines; ++l) {
+      const double r = table.node_r(l);
+      for (const int k : ks) {
+        const double z = std::clamp(table.node_z(k), z_axis.front(), z_axis.back());
+        const bool field_here = table.carries_field(l, k);
+        if (step == 0) {
+          ++all_nodes;
+          with_field += field_here;
+        }
+        const double x = r * cosine;
+        const double y = r * sine;
+        const bool reached = y >= reach_low && y <= reach_high;
+        const bool used = field_here && reached;
+        if (field_here && !reached) ++figures.outside;
+        read_between_points(x, y, z, values);
+        const double seen[3] = {turn * (values[0] * cosine + values[1] * sine), values[2],
+                                -values[3] * sine + values[4] * cosine};
+        for (int c = 0; c < 3; ++c) {
+          const double expected = (*planes[c])[table.at(l, k)] / emax;
+          const double difference = used ? (seen[c] - expected) * force_scale[c] : 0.0;
+          if (used) {
+            squares += difference * difference;
+          }
+          if (std::fabs(difference) > worst) {
+            worst = std::fabs(difference);
+            candidate_used = used;
+            candidate = {std::fabs(difference), names[c], r, z, 360.0 * step / tracker_azimuths,
+                         seen[c] * force_scale[c], expected * force_scale[c],
+                         z >= z_axis.back() - tolerance};
+          }
+          if (c == 1 && l == 0 && step == 0) {
+            const double on_axis = used ? difference : 0.0;
+            if (std::fabs(on_axis) > axis_worst) {
+              axis_worst = std::fabs(on_axis);
+              axis = TrackerAxis{std::fabs(on_axis), z, seen[1], expected};
+            }
+          }
+        }
+        if (used) count += 3;
+        if (used && l == 0) axis_used = true;
+      }
+    }
+    if (candidate_used && (!figures.largest || candidate.largest > figures.largest->largest)) {
+      figures.largest = candidate;
+    }
+    // The table's line of nodes on the axis, where any of them is compared.
+    if (step == 0 && table.node_r(0) == 0.0 && axis_used) figures.axis = axis;
+  }
+  figures.nodes = with_field;
+  figures.without_field = all_nodes - with_field;
+  figures.rms = count > 0 ? std::sqrt(squares / static_cast<double>(count)) : 0.0;
+  return figures;
+}
+
+}  // namespace cavmap

@@ -1,0 +1,47 @@
+// Section 6: the map as the tracker sees it. A tracker reads the map linearly between its
+// points, in x, y and z; here the map read that way is compared with the table at the
+// table's own nodes inside the mapped region, each from eight azimuths: how much of the
+// table's field the 39 x 39 x 99 points carry.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "check/map_subject.h"
+
+namespace cavmap {
+
+inline constexpr double impedance_of_free_space = 376.730313668;  // ohm: Z0 H is the E of equal force at v = c
+inline constexpr int tracker_azimuths = 8;
+
+struct TrackerLargest {
+  double largest = 0.0;  // of EMAX
+  std::string component;  // "Er", "Ez" or "H"
+  double r_cm = 0.0;
+  double z_cm = 0.0;
+  double azimuth_deg = 0.0;
+  double map = 0.0;
+  double table = 0.0;
+  bool last_plane = false;  // where the map holds node values along r
+};
+
+struct TrackerAxis {
+  double largest = 0.0;
+  double z_cm = 0.0;
+  double map = 0.0;
+  double table = 0.0;
+};
+
+struct TrackerViewFigures {
+  long nodes = 0;          // compared (with field)
+  long without_field = 0;  // left out
+  long outside = 0;        // node and azimuth beyond the rows, which the offset moves
+  int azimuths = tracker_azimuths;
+  double rms = 0.0;
+  std::optional<TrackerLargest> largest;
+  std::optional<TrackerAxis> axis;
+};
+
+TrackerViewFigures tracker_view(const MapSubject& subject);
+
+}  // namespace cavmap

@@ -1,0 +1,142 @@
+#include "check/verdict.h"
+
+#include <cmath>
+
+#include "check/text_format.h"
+
+namespace cavmap {
+
+int Report::finding_count() const {
+  int count = 0;
+  for (const auto& [section, found] : findings) count += static_cast<int>(found.size());
+  return count;
+}
+
+std::string not_verified_text() {
+  return std::string(not_verified_what) + " not verified (" + not_verified_why + ")";
+}
+
+std::string matched_text(int side, double offset_cm, const SettingMatch& matches) {
+  const bool side_differs = side != matches.side;
+  const bool offset_differs = offset_cm != matches.offset_cm;
+  const auto side_text = [](int value) { return "side " + std::to_string(value); };
+  const auto offset_text = [](double value) { return "offset " + format_number("%g", value) + " cm"; };
+  if (side_differs && !offset_differs) {
+    return "the map matches side " + std::to_string(matches.side) + ", not " + std::to_string(side);
+  }
+  if (offset_differs && !side_differs) {
+    return "the map matches " + offset_text(matches.offset_cm) + ", not " +
+           format_number("%g", offset_cm) + " cm";
+  }
+  std::string matched;
+  std::string checked;
+  if (side_differs) {
+    matched = side_text(matches.side);
+    checked = side_text(side);
+  }
+  if (offset_differs) {
+    matched += (matched.empty() ? "" : " and ") + offset_text(matches.offset_cm);
+    checked += (checked.empty() ? "" : " and ") + offset_text(offset_cm);
+  }
+  return "the map matches " + matched + ", not " + checked;
+}
+
+namespace {
+
+std::vector<std::string> faithfulness_findings(const Report& report, double limit) {
+  const FaithfulnessFigures& faithful = report.faithfulness;
+  const double e = faithful.e.largest;
+  const double b = faithful.b.largest;
+  std::string text;
+  if (!(e <= limit)) text = "E of the map differs from the table's by " + format_number("%.3g", e);
+  if (!(b <= limit)) {
+    text += text.empty() ? "B of the map differs from the table's by " + format_number("%.3g", b) +
+                               " of the largest |B|"
+                         : " and B by " + format_number("%.3g", b) + " of the largest |B|";
+  }
+  if (text.empty()) return {};
+  if (faithful.matches) text += ": " + matched_text(report.side, report.offset_cm, *faithful.matches);
+  return {text};
+}
+
+std::vector<std::string> table_findings(const TablePhysicsFigures& table, double limit) {
+  const double frequency = table.ampere_mhz;
+  std::string unit;
+  if (!table.suspected_unit.empty()) {
+    unit = " (suspect: ";
+    for (std::size_t n = 0; n < table.suspected_unit.size(); ++n) {
+      unit += (n ? ", or " : "") + table.suspected_unit[n];
+    }
+    unit += ")";
+  }
+  if (!std::isfinite(frequency)) {
+    return {"the table has too few interior nodes off the axis to check Ampere's law by"};
+  }
+  if (table.stated_mhz) {
+    if (!(std::fabs(table.difference) <= limit)) {
+      return {"the table's fields imply " + format_number("%.6g", frequency) +
+              " MHz, not the stated " + format_number("%.6g", *table.stated_mhz) + " MHz" + unit};
+    }
+  } else if (!(frequency >= plausible_low_mhz && frequency <= plausible_high_mhz)) {
+    return {"the table's fields imply " + format_number("%.6g", frequency) +
+            " MHz, outside 1 MHz to 100 GHz" + unit};
+  }
+  return {};
+}
+
+}  // namespace
+
+void judge(Report& report) {
+  const Thresholds& limit = thresholds;
+  auto& findings = report.findings;
+  findings.clear();
+  for (const char* section : {"record", "faithfulness", "resolution", "energy_gain",
+                              "table_physics", "map_physics", "tracker_view"}) {
+    findings[section];
+  }
+  if (report.record && report.record->table_matches && !*report.record->table_matches) {
+    findings["record"].push_back(
+        report.record->table_from_record
+            ? "the table has changed since the map was made (its SHA-256 is not the record's)"
+            : "the table is not the one the map was made from (its SHA-256 is not the record's)");
+  }
+  findings["faithfulness"] = faithfulness_findings(report, limit.faithfulness);
+  if (!(report.resolution.rms <= limit.resolution)) {
+    findings["resolution"].push_back("bilinear and cubic interpolation of the table differ by " +
+                                     format_number("%.3g", report.resolution.rms) + " (rms)");
+  }
+  const EnergyGainFigures& gain = report.energy_gain;
+  if (!(std::fabs(gain.v0_difference) <= limit.voltage)) {
+    findings["energy_gain"].push_back("V0 of map and table differ by " +
+                                      format_number("%.3g", gain.v0_difference));
+  }
+  if (gain.frequency_mhz && !(std::fabs(gain.v_difference) <= limit.voltage)) {
+    findings["energy_gain"].push_back("the v = c voltage of map and table differ by " +
+                                      format_number("%.3g", gain.v_difference) + " of V0");
+  }
+  const TablePhysicsFigures& table = report.table_physics;
+  findings["table_physics"] = table_findings(table, limit.table_frequency);
+  // Without a figure of the table's own, the map is judged against the stated frequency.
+  const bool own = std::isfinite(table.ampere_mhz);
+  const std::optional<double> reference = own ? std::optional(table.ampere_mhz) : table.stated_mhz;
+  if (reference && *reference != 0.0) {
+    const double ratio = report.map_physics.ampere_mhz / *reference;
+    if (!(std::fabs(ratio - 1) <= limit.map_frequency)) {
+      findings["map_physics"].push_back(
+          "the map's fields imply " + format_number("%.6g", report.map_physics.ampere_mhz) +
+          " MHz, " + (own ? "the table's " : "the stated ") + format_number("%.6g", *reference) +
+          " MHz");
+    }
+  }
+  if (!(report.tracker_view.rms <= limit.tracker_view)) {
+    findings["tracker_view"].push_back(
+        "the map read between its points differs from the table's nodes by " +
+        format_number("%.3g", report.tracker_view.rms) + " of EMAX (rms)");
+  }
+  report.lengths_not_verified = !table.stated_mhz;
+  const int count = report.finding_count();
+  report.verdict = count == 0 ? "consistent"
+                              : std::to_string(count) + " finding" + (count > 1 ? "s" : "");
+}
+
+}  // namespace cavmap

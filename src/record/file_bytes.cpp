@@ -1,0 +1,60 @@
+#include "record/file_bytes.h"
+
+#include "platform/platform.h"
+
+namespace cavmap {
+
+std::string FileBytes::why() const {
+  switch (outcome) {
+    case Outcome::missing:
+      return "No such file or directory";
+    case Outcome::folder:
+      return "Is a directory";
+    case Outcome::unreadable:
+      return reason;
+    case Outcome::read:
+      break;
+  }
+  return {};
+}
+
+FileBytes read_file_bytes(const std::string& name, std::int64_t limit) {
+  FileBytes file;
+  const platform::Opened opened = platform::open_existing(name);
+  if (!opened.file.is_open()) {
+    switch (platform::last_failure()) {
+      case platform::Failure::missing:
+        file.outcome = FileBytes::Outcome::missing;
+        break;
+      case platform::Failure::folder:
+        file.outcome = FileBytes::Outcome::folder;
+        break;
+      default:
+        file.outcome = FileBytes::Outcome::unreadable;
+        file.reason = platform::last_error_text();
+        break;
+    }
+    return file;
+  }
+  char block[1 << 16];
+  while (true) {
+    const std::int64_t got = platform::read(opened.file, block, sizeof block);
+    if (got < 0) {
+      file.outcome = FileBytes::Outcome::unreadable;
+      file.reason = platform::last_error_text();
+      platform::close(opened.file);
+      return file;
+    }
+    if (got == 0) break;
+    if (file.size < limit) {
+      const std::int64_t keep = got < limit - file.size ? got : limit - file.size;
+      file.bytes.append(block, static_cast<std::size_t>(keep));
+    }
+    file.size += got;
+  }
+  platform::close(opened.file);
+  file.outcome = FileBytes::Outcome::read;
+  return file;
+}
+
+}  // namespace cavmap
