@@ -155,14 +155,49 @@ run_linux_check() {
   echo $? >"$dir/.status"
 }
 
-# The two checks' reports (standard output), standard error and exit status, byte for byte,
-# and the JSON files that --json-file wrote, where the arguments asked for one.
-same_report() {  # same_report LINUX_DIR OTHER_DIR [JSON_FILE]
-  local linux_dir=$1 other_dir=$2 json=${3:-}
-  cmp -s "$linux_dir/.out" "$other_dir/.out" || {
-    fail "the check's reports differ"
-    diff "$linux_dir/.out" "$other_dir/.out" | head -20 >&2
-  }
+# Two JSON texts of the check: the same keys, strings and structure, and numbers equal to
+# within 1e-9 of their size. The check computes in double precision with each system's own
+# sin, cos and exp, whose last digits may differ; its report rounds them to a few digits.
+same_json() {  # same_json LINUX_FILE OTHER_FILE
+  /usr/bin/python3 - "$1" "$2" <<'PYTHON' || fail "the check's JSON differs: $(basename "$2")"
+import json, math, sys
+def same(a, b, where):
+    if isinstance(a, bool) or isinstance(b, bool) or not isinstance(a, (int, float)) \
+            or not isinstance(b, (int, float)):
+        if type(a) is not type(b):
+            sys.exit(f"{where}: {a!r} against {b!r}")
+        if isinstance(a, dict):
+            if list(a) != list(b):
+                sys.exit(f"{where}: keys {list(a)} against {list(b)}")
+            for key in a:
+                same(a[key], b[key], f"{where}.{key}")
+        elif isinstance(a, list):
+            if len(a) != len(b):
+                sys.exit(f"{where}: {len(a)} items against {len(b)}")
+            for n, (x, y) in enumerate(zip(a, b)):
+                same(x, y, f"{where}[{n}]")
+        elif a != b:
+            sys.exit(f"{where}: {a!r} against {b!r}")
+    elif not math.isclose(a, b, rel_tol=1e-9, abs_tol=1e-12):
+        sys.exit(f"{where}: {a!r} against {b!r}")
+with open(sys.argv[1]) as linux, open(sys.argv[2]) as other:
+    same(json.load(linux), json.load(other), "json")
+PYTHON
+}
+
+# The two checks' reports (standard output) and standard error byte for byte, and their exit
+# statuses; with JSON, the JSON on standard output and the file that --json-file wrote are
+# compared as same_json does.
+same_report() {  # same_report LINUX_DIR OTHER_DIR [JSON_FILE] [json]
+  local linux_dir=$1 other_dir=$2 json=${3:-} output=${4:-text}
+  if [[ "$output" == json ]]; then
+    same_json "$linux_dir/.out" "$other_dir/.out"
+  else
+    cmp -s "$linux_dir/.out" "$other_dir/.out" || {
+      fail "the check's reports differ"
+      diff "$linux_dir/.out" "$other_dir/.out" | head -20 >&2
+    }
+  fi
   cmp -s "$linux_dir/.err" "$other_dir/.err" || {
     fail "the check's standard error differs"
     diff "$linux_dir/.err" "$other_dir/.err" | head -20 >&2
@@ -170,7 +205,7 @@ same_report() {  # same_report LINUX_DIR OTHER_DIR [JSON_FILE]
   same_status "$linux_dir" "$other_dir"
   if [[ -n "$json" ]]; then
     [[ -s "$other_dir/$json" ]] || fail "$other_label wrote no $json"
-    cmp -s "$linux_dir/$json" "$other_dir/$json" || fail "the check's $json differs"
+    same_json "$linux_dir/$json" "$other_dir/$json"
   fi
 }
 # --- The check: cavmap-check of another build against the Linux one (end) ---

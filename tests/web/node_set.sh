@@ -175,8 +175,9 @@ case_help_and_version() {
 
 # --- The check: cavmap-check.js against build/cavmap-check (begin) ---
 # The same maps, record and table in both folders (the Linux program's maps, copied), the
-# two checks run over them with the same arguments: the same report, standard error, exit
-# status and JSON file, byte for byte.
+# two checks run over them with the same arguments: the same report, standard error and exit
+# status, byte for byte, and the same JSON to the last digits that the systems' sin, cos and
+# exp leave alike.
 
 linux_check=$linux_build/cavmap-check
 
@@ -200,7 +201,7 @@ maps_in_both() {  # maps_in_both TABLE ARGS...
 
 # Runs both checks for each line NAME|ARGS|STATUS of standard input, in a folder of its own
 # holding FILES (the case's files), and compares them; STATUS is the Linux check's expected
-# status. JSON files given with --json-file are compared too.
+# status. JSON, on standard output or in the file given with --json-file, is compared too.
 compare_checks() {  # compare_checks FILES...
   local name args status
   while IFS='|' read -r name args status; do
@@ -214,9 +215,10 @@ compare_checks() {  # compare_checks FILES...
     run_other_check "$sub/web" $args
     [[ "$(cat "$sub/linux/.status")" == "$status" ]] ||
       fail "$name: the Linux check ended with status $(cat "$sub/linux/.status"), not $status"
-    local json=''
+    local json='' output=text
     [[ "$args" =~ --json-file\ ([^ ]+) ]] && json=${BASH_REMATCH[1]}
-    same_report "$sub/linux" "$sub/web" "$json"
+    [[ " $args " == *" --json "* ]] && output=json
+    same_report "$sub/linux" "$sub/web" "$json" "$output"
   done
 }
 
@@ -229,7 +231,7 @@ case_check_sample() {
   compare_checks tm011.txt tm011.txt.bfm tm011.txt.bfm.json <<'EOF'
 plain|tm011.txt.bfm|0
 frequency|tm011.txt.bfm --frequency 3023.3|0
-json|tm011.txt.bfm --json|0
+json|tm011.txt.bfm --json --frequency 3023.3|0
 json_file|tm011.txt.bfm --frequency 3023.3 --json-file report.json|0
 structure|tm011.txt.bfm --structure|0
 EOF
