@@ -95,9 +95,25 @@ function tuneMemoryFiles(FS) {
   };
 }
 
-// An instance of the module whose standard output and error go to the given callbacks.
-function newInstance(onOutput, onError) {
-  return createCavmapModule({
+// The module is compiled once, for the converter's instance, and that compiled module is
+// instantiated again for the check, which then also runs the code the engine has optimised
+// meanwhile. The runtime compiles its module itself; the first compilation it asks for is
+// kept here.
+const compiledModule = new Promise((resolve, reject) => {
+  const instantiate = WebAssembly.instantiate;
+  WebAssembly.instantiate = function keepModule(source, imports) {
+    WebAssembly.instantiate = instantiate;
+    const result = instantiate.call(WebAssembly, source, imports);
+    result.then((made) => resolve(made.module), reject);
+    return result;
+  };
+});
+compiledModule.catch(() => {});
+
+// An instance of the module whose standard output and error go to the given callbacks; an
+// instance of the module compiled before, where `compiled` gives it.
+function newInstance(onOutput, onError, compiled = null) {
+  const settings = {
     noInitialRun: true,
     noFSInit: true,
     preRun: [(m) => attachConsole(m.FS, onOutput, onError)],
@@ -105,7 +121,14 @@ function newInstance(onOutput, onError) {
     // about the runtime.
     print: () => {},
     printErr: () => {},
-  });
+  };
+  if (compiled) {
+    settings.instantiateWasm = (imports, receive) => {
+      WebAssembly.instantiate(compiled, imports).then((instance) => receive(instance, compiled));
+      return {};
+    };
+  }
+  return createCavmapModule(settings);
 }
 
 // The converter's instance is made as soon as the worker starts, before its run comes: the
@@ -115,8 +138,11 @@ function newInstance(onOutput, onError) {
 const checkConsole = { output: [], error: [] };
 const converterReady = newInstance((bytes) => sendBytes('output', bytes),
                                    (bytes) => sendBytes('error', bytes));
-const checkReady = converterReady.catch(() => null).then(() =>
-  newInstance((bytes) => checkConsole.output.push(bytes), (bytes) => checkConsole.error.push(bytes)));
+// (A runtime that compiled otherwise, and left nothing kept, has the check compile again.)
+const checkReady = converterReady.then(() => Promise.race([compiledModule, null]))
+  .catch(() => null).then((compiled) =>
+  newInstance((bytes) => checkConsole.output.push(bytes), (bytes) => checkConsole.error.push(bytes),
+              compiled));
 // An instance that cannot be made is reported when its run comes.
 converterReady.catch(() => {});
 checkReady.catch(() => {});
