@@ -1,4 +1,4 @@
-"""Look at cavmap field maps: read a .bfm into numpy, place its mesh, check it, draw it.
+"""Look at cavmap field maps: read a .bfm into numpy, place its mesh, check its structure, draw it.
 
 >>> from cavmap_plot import read_map, mesh_coordinates, xaper_from_r_max
 >>> field = read_map("tm011.txt.bfm")             # (99, 39, 39, 6) float32
@@ -14,12 +14,9 @@ _WHERE = {
     "COMPONENTS": "mapfile",
     "MapFormatError": "mapfile",
     "read_map": "mapfile",
-    "FieldTable": "table_text",
-    "TableFormatError": "table_text",
     "mesh_coordinates": "mesh",
     "nearest_axis": "mesh",
     "xaper_from_r_max": "mesh",
-    "read_table": "field_table",
     "MapRecord": "record",
     "RecordFormatError": "record",
     "read_record": "record",

@@ -1,22 +1,24 @@
 """The cavmap-plot command: check a map or draw its picture."""
 
 import argparse
+import json
 import math
 import os
 import re
+import shutil
+import subprocess
 import sys
+from dataclasses import dataclass
 from pathlib import Path
 
 import numpy as np
 
 from .check import summarise
-from .field_table import read_table
 from .mapfile import MAP_COLUMNS, MAP_ROWS, MapFormatError, read_map
 from .mesh import (MapAxes, mesh_coordinates, nearest_axis, plane_numbers, record_coordinates,
                    xaper_from_r_max)
 from .record import RecordFormatError, read_record, record_path
 from .settings import RECORD, settle
-from .table_text import TableFormatError
 
 PROGRAM = "cavmap-plot"
 EXIT_OK = 0
@@ -29,6 +31,81 @@ HALVES = {-1: "downstream", 1: "upstream"}
 
 class InputError(Exception):
     """Bad input: the message is the one line the user sees."""
+
+
+@dataclass
+class TableNodes:
+    """What the picture draws of the table, as cavmap-check reads it with cavmap's own reader.
+
+    Attributes
+    ----------
+    kind : str
+        "SHY", "SF7" or "T7".
+    z_min, z_max, r_min, r_max : numpy.float32
+        Bounds of the table's grid (cm).
+    axis_z : numpy.ndarray
+        float64: z of the nodes on the first radial grid line (cm), increasing.
+    axis_ez : numpy.ndarray
+        float64: their longitudinal field divided by ``emax``.
+    emax : numpy.float32
+        The on-axis longitudinal field of largest magnitude, with its sign.
+    """
+
+    kind: str
+    z_min: np.float32
+    z_max: np.float32
+    r_min: np.float32
+    r_max: np.float32
+    axis_z: np.ndarray
+    axis_ez: np.ndarray
+    emax: np.float32
+
+
+CHECK_PROGRAM = "cavmap-check"
+
+
+def check_program():
+    """The cavmap-check to ask for the table: CAVMAP_CHECK, else the one beside the package
+    (the Windows folder), else the one installed beside cavmap-plot, else on PATH."""
+    named = os.environ.get("CAVMAP_CHECK")
+    if named:
+        return named
+    package_folder = Path(__file__).resolve().parent.parent
+    for folder in (package_folder, package_folder.parent.parent.parent / "bin"):
+        for name in (CHECK_PROGRAM + ".exe", CHECK_PROGRAM):
+            if (folder / name).is_file():
+                return str(folder / name)
+    return shutil.which(CHECK_PROGRAM)
+
+
+def read_table_nodes(map_path, table, side, offset):
+    """The table's bounds and on-axis nodes from ``cavmap-check --json``, or None (with a
+    line that says so) when no cavmap-check is found."""
+    program = check_program()
+    if not program:
+        print(f"{table}: no {CHECK_PROGRAM} found to read the table (set CAVMAP_CHECK): drawn "
+              "without the table's nodes")
+        return None
+    try:
+        run = subprocess.run([program, str(map_path), "--table", str(table), "--side", str(side),
+                              "--offset", repr(float(offset)), "--json"],
+                             capture_output=True, text=True)
+    except OSError as fault:
+        raise InputError(f"{program}: cannot run it to read the table: "
+                         f"{fault.strerror or fault}") from None
+    if run.returncode not in (0, 3):
+        reason = run.stderr.strip().splitlines()[-1] if run.stderr.strip() else \
+            f"{CHECK_PROGRAM} ended with status {run.returncode}"
+        raise InputError(reason.removeprefix(CHECK_PROGRAM + ": "))
+    figures = json.loads(run.stdout)["table"]
+    emax = np.float32(figures["emax_mv_per_m"])
+    nodes = figures["axis_nodes"]
+    order = np.argsort(np.asarray(nodes["z_cm"], np.float64), kind="stable")
+    return TableNodes(figures["kind"], *(np.float32(figures[f"{name}_cm"]) for name in
+                                         ("z_min", "z_max", "r_min", "r_max")),
+                      np.asarray(nodes["z_cm"], np.float64)[order],
+                      (np.asarray(nodes["ez_mv_per_m"], np.float64) / np.float64(emax))[order],
+                      emax)
 
 
 class _Parser(argparse.ArgumentParser):
@@ -69,7 +146,8 @@ def parse_arguments(argv):
     parser.add_argument("--table", metavar="TABLE",
                         help="the SHY, SF7 or T7 field table the map was made from (default: "
                         "the one its record names): draws in cm and the table's on-axis nodes "
-                        "over the map's (with neither, in mesh indices)")
+                        "over the map's, as cavmap-check reads them (with neither, in mesh "
+                        "indices)")
     parser.add_argument("--side", type=int, choices=(1, -1),
                         help="the half of the cavity given to cavmap: 1 upstream, -1 downstream "
                         "(default: the record's, else -1); it fixes the order of the planes in "
@@ -87,7 +165,7 @@ def parse_arguments(argv):
 def _load(reader, path):
     try:
         return reader(path)
-    except (MapFormatError, TableFormatError, RecordFormatError) as fault:
+    except (MapFormatError, RecordFormatError) as fault:
         raise InputError(f"{path}: {fault}") from None
     except OSError as fault:
         raise InputError(f"{path}: {fault.strerror or fault}") from None
@@ -153,7 +231,7 @@ def _table(settings):
         print(f"{path}: the table the record names is not there: the record places the "
               "mesh, without the table's nodes")
         return None
-    return _load(read_table, path)
+    return read_table_nodes(settings.map_path, path, settings.side.value, settings.offset.value)
 
 
 def _default_output(map_path):
@@ -166,12 +244,13 @@ def run(args):
     """Carry out one command; return the exit status."""
     field = _load(read_map, args.map)
     settings = _settings(args)
-    table = _table(settings)
-    where = _mesh(settings, table)
     if args.check:
+        where = _mesh(settings, None)
         print(f"{args.map}: a well-formed map")
         print("\n".join(summarise(field, where.axis)))
         return EXIT_OK
+    table = _table(settings)
+    where = _mesh(settings, table)
     from .picture import draw_map, save_picture  # matplotlib only when drawing
 
     output = args.output or _default_output(args.map)

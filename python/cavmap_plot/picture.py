@@ -96,7 +96,7 @@ def draw_map(field, where, table=None, title=(), size=(1200, 900)):
         float32, shape (99, 39, 39, 6), from ``read_map``.
     where : MapAxes
         Positions of the columns, rows and planes.
-    table : FieldTable, optional
+    table : TableNodes, optional
         The field table the map was made from; its on-axis nodes are drawn over the map's.
     title : sequence of str, optional
         Parts of the title (map, table, side); they go on two lines when one is too narrow.

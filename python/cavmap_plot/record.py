@@ -1,12 +1,10 @@
 """The record cavmap writes beside a map (NAME.bfm.json): how the map was made, from what."""
 
-import hashlib
 import json
 from dataclasses import dataclass
 from pathlib import Path
 
 RECORD_SUFFIX = ".json"  # the record of MAP.bfm is MAP.bfm.json
-DIGEST_CHUNK = 1 << 20
 
 
 class RecordFormatError(ValueError):
@@ -220,38 +218,3 @@ def read_record(map_path):
     except UnicodeDecodeError:
         raise RecordFormatError("not UTF-8 text") from None
     return parse_record(text, path)
-
-
-def file_digest(path):
-    """SHA-256 of a file's bytes, as 64 lower-case hex digits."""
-    digest = hashlib.sha256()
-    with open(path, "rb") as stream:
-        while chunk := stream.read(DIGEST_CHUNK):
-            digest.update(chunk)
-    return digest.hexdigest()
-
-
-def record_identity(record, table_path, table_from_record):
-    """What the report says of the record: its file, its program, and whether the table
-    checked is the one it names (by SHA-256).
-
-    Parameters
-    ----------
-    record : MapRecord
-    table_path : str or os.PathLike
-        The table the map is checked against.
-    table_from_record : bool
-        True when that table is the one the record names, False when given as an option.
-
-    Returns
-    -------
-    dict
-        ``file``, ``program``, ``table_sha256`` (the record's), ``table_matches`` (None
-        when the record holds no digest) and ``table_from_record``.
-    """
-    matches = None
-    if record.table_sha256 is not None:
-        matches = file_digest(table_path) == record.table_sha256
-    return {"file": record.path.name, "program": record.program,
-            "table_sha256": record.table_sha256, "table_matches": matches,
-            "table_from_record": table_from_record}

@@ -1,14 +1,13 @@
 """What each command needs from the Python it runs on, told in one line when it is missing.
 
 This module imports nothing beyond the standard library, so that it can run before numpy,
-matplotlib or scipy is known to be there.
+or matplotlib is known to be there.
 """
 
 import importlib.util
 import sys
 
 PICTURE = ("numpy", "matplotlib")  # cavmap-plot, and python -m cavmap_plot
-CHECK = ("numpy", "scipy")  # cavmap-check, and python -m cavmap_plot.check_cli
 EXIT_MISSING = 1
 
 

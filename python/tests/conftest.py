@@ -12,6 +12,7 @@ ROOT = Path(__file__).resolve().parents[2]
 sys.path.insert(0, str(ROOT / "python"))
 
 CAVMAP = Path(os.environ.get("CAVMAP", ROOT / "build" / "cavmap"))
+CAVMAP_CHECK = Path(os.environ.get("CAVMAP_CHECK", ROOT / "build" / "cavmap-check"))
 CAVMAP_PLOT = Path(os.environ.get("CAVMAP_PLOT", ROOT / "build" / "python" / "cavmap-plot"))
 FIELDGEN = Path(os.environ.get("CAVMAP_FIELDGEN", ROOT / "build" / "samples" / "cavmap_fieldgen"))
 SAMPLES = Path(os.environ.get("CAVMAP_SAMPLES", ROOT / "samples"))

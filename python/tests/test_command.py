@@ -84,12 +84,3 @@ def test_module_runs_without_the_launcher(sample_map):
     run = subprocess.run([sys.executable, "-m", "cavmap_plot", "--check", str(sample_map().bfm)],
                          capture_output=True, text=True, cwd=package_folder)
     assert run.returncode == 0 and "records: 150579" in run.stdout
-
-
-def test_check_module_runs_without_the_launcher(sample_map):
-    package_folder = Path(__file__).resolve().parents[1]
-    conversion = sample_map()
-    run = subprocess.run([sys.executable, "-m", "cavmap_plot.check_cli", str(conversion.bfm)],
-                         capture_output=True, text=True, cwd=package_folder)
-    assert run.returncode == 0 and run.stdout.endswith(
-        "verdict: consistent, lengths not verified (no frequency: give --frequency MHZ)\n")

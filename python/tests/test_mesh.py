@@ -5,7 +5,8 @@ import re
 import numpy as np
 import pytest
 
-from cavmap_plot import mesh_coordinates, nearest_axis, read_map, read_table, xaper_from_r_max
+from cavmap_plot import mesh_coordinates, nearest_axis, read_map, xaper_from_r_max
+from cavmap_plot.cli import read_table_nodes
 
 EZ = 2
 
@@ -18,7 +19,8 @@ def reported(console, item):
 @pytest.mark.parametrize("side, offset", [(-1, 0.0), (1, 0.0), (-1, 0.3)])
 def test_on_axis_field_equals_the_tables_nodes(sample_map, side, offset):
     made = sample_map(side, offset)
-    table = read_table(made.table)
+    # The table as the picture takes it: cavmap-check's reading, with the program's reader.
+    table = read_table_nodes(made.bfm, made.table, side, offset)
     field = read_map(made.bfm)
     x, y, z = mesh_coordinates(xaper_from_r_max(table.r_max), table.z_max - table.z_min, side,
                                offset, z_min=table.z_min)

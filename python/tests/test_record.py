@@ -2,19 +2,34 @@
 
 import json
 import shutil
+import subprocess
 
 import numpy as np
 import pytest
 
-from cavmap_plot.check_cli import main as check_main
 from cavmap_plot.cli import main as plot_main
-from cavmap_plot.conversion_rules import map_mesh
-from cavmap_plot.field_grid import read_field_grid
 from cavmap_plot.mesh import record_coordinates
 from cavmap_plot.record import read_record
+from conftest import CAVMAP_CHECK
+from model.conversion_rules import map_mesh
+from model.field_grid import read_field_grid
+
+
+class Printed:
+    def __init__(self, out, err):
+        self.out, self.err = out, err
+
+
+def check_main(arguments):
+    """cavmap-check, the C++ program, as a function of its arguments: (status, printed)."""
+    run = subprocess.run([str(CAVMAP_CHECK), *map(str, arguments)], capture_output=True,
+                         text=True)
+    return run.returncode, Printed(run.stdout, run.stderr)
 
 
 def run(main, arguments, capsys):
+    if main is check_main:
+        return check_main(arguments)
     try:
         status = main([str(argument) for argument in arguments])
     except SystemExit as stop:

@@ -38,10 +38,6 @@ CASES = {
                               "cannot import numpy: install numpy and matplotlib for this Python "
                               "(python -m pip install numpy matplotlib)"),
     "picture without matplotlib": (("matplotlib",), "cavmap_plot", "cannot import matplotlib: "),
-    "check without numpy or scipy": (("numpy", "scipy"), "cavmap_plot.check_cli",
-                                     "cannot import numpy and scipy: install numpy and scipy for "
-                                     "this Python (python -m pip install numpy scipy)"),
-    "check without scipy": (("scipy",), "cavmap_plot.check_cli", "cannot import scipy: "),
 }
 
 

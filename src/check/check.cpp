@@ -158,13 +158,23 @@ MapCheck check_map(const CheckOptions& options, const std::string& map_path) {
   const MapSubject subject{map.field, table, mesh, settings.frequency.value};
 
   Report report;
-  report.table = {table.kind,
-                  table.EMAX(),
-                  table.nr,
-                  table.nz,
-                  table.DR(),
-                  table.DZ(),
-                  table.frequency_mhz};
+  report.table.kind = table.kind;
+  report.table.emax_mv_per_m = table.EMAX();
+  report.table.nodes_r = table.nr;
+  report.table.nodes_z = table.nz;
+  report.table.dr_cm = table.DR();
+  report.table.dz_cm = table.DZ();
+  report.table.stated_frequency_mhz = table.frequency_mhz;
+  report.table.z_min_cm = table.ZMIN();
+  report.table.z_max_cm = table.ZMAX();
+  report.table.r_min_cm = table.RMIN();
+  report.table.r_max_cm = table.RMAX();
+  if (table.nr > 0) {
+    for (int k = 0; k < table.nz; ++k) {
+      report.table.axis_z_cm.push_back(table.node_z(k));
+      report.table.axis_ez_mv_per_m.push_back(table.EZ[table.at(0, k)]);
+    }
+  }
   report.side = side;
   report.offset_cm = *settings.offset.value;
   report.xaper_cm = mesh.xaper;

@@ -36,6 +36,14 @@ struct TableSummary {
   double dr_cm = 0.0;
   double dz_cm = 0.0;
   std::optional<double> stated_frequency_mhz;
+  // The bounds of the table's mesh (cm) and its nodes on the first radial grid line (the
+  // axis), for a picture that draws them over the map.
+  double z_min_cm = 0.0;
+  double z_max_cm = 0.0;
+  double r_min_cm = 0.0;
+  double r_max_cm = 0.0;
+  std::vector<double> axis_z_cm;
+  std::vector<double> axis_ez_mv_per_m;
 };
 
 // The sections judged, in the order of the report; the findings of the record come first.

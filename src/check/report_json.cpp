@@ -217,7 +217,18 @@ J report_json(const Report& report, const std::string& map_name, const std::stri
       .add("nodes", std::move(nodes))
       .add("dr_cm", J::of(table.dr_cm))
       .add("dz_cm", J::of(table.dz_cm))
-      .add("stated_frequency_mhz", J::of(table.stated_frequency_mhz));
+      .add("stated_frequency_mhz", J::of(table.stated_frequency_mhz))
+      .add("z_min_cm", J::of(table.z_min_cm))
+      .add("z_max_cm", J::of(table.z_max_cm))
+      .add("r_min_cm", J::of(table.r_min_cm))
+      .add("r_max_cm", J::of(table.r_max_cm));
+  J axis = J::object();
+  J axis_z = J::array();
+  J axis_ez = J::array();
+  for (const double z : table.axis_z_cm) axis_z.push(J::of(z));
+  for (const double ez : table.axis_ez_mv_per_m) axis_ez.push(J::of(ez));
+  axis.add("z_cm", std::move(axis_z)).add("ez_mv_per_m", std::move(axis_ez));
+  table_json.add("axis_nodes", std::move(axis));
   json.add("table", std::move(table_json))
       .add("side", J::of(report.side))
       .add("offset_cm", J::of(report.offset_cm))

@@ -49,8 +49,7 @@ std::string failure_words(const FatalFailure& failure, Streams& streams) {
   constexpr std::string_view prefix = "cavmap: ";
   if (words.starts_with(prefix)) words.erase(0, prefix.size());
   while (!words.empty() && words.back() == '\n') words.pop_back();
-  const std::string report = failure.word() + ": " + failure.reason();
-  return words.empty() ? report : report + ": " + words;
+  return words.empty() ? failure.word() + ": " + failure.reason() : words;
 }
 
 void digest(Streams& streams, TableGrid& table) {
@@ -128,6 +127,11 @@ TableRead read_table_grid(const std::string& path) {
     table.kind = format_name(description->format);
     if (description->frequency_mhz) table.frequency_mhz = *description->frequency_mhz;
     table.table_index = table.grid.INDEX;
+    // The physical bounds, which the reader leaves in the header's parameters and the
+    // conversion stores in the grid's bounds only when it lays out the map.
+    table.table_index.ZMIN = table.parameters.PARAM(54);
+    table.table_index.ZMAX = table.parameters.PARAM(55);
+    table.table_index.RMIN = table.parameters.PARAM(56);
     digest(streams, table);
     streams.close_all();
   } catch (const FatalFailure& failure) {

@@ -5,7 +5,7 @@ import math
 import numpy as np
 
 from .conversion_rules import expected_map, map_mesh, point_place
-from .mapfile import COMPONENTS
+from cavmap_plot.mapfile import COMPONENTS
 
 
 def _worst(values, mask):

@@ -8,7 +8,7 @@ from .conversion_rules import expected_map, map_mesh
 from .driving import driving
 from .faithfulness import faithful, faithfulness, matching_setting, resolution
 from .maxwell import PLAUSIBLE_FREQUENCY_MHZ, map_physics, table_physics
-from .record import record_identity
+from .record_identity import record_identity
 from .tracker_view import tracker_view
 from .verdict import SECTIONS, THRESHOLDS, judge, not_verified, unverified_text
 

@@ -4,8 +4,8 @@ from dataclasses import dataclass
 
 import numpy as np
 
-from .mapfile import MAP_PLANES
-from .mesh import mesh_coordinates, nearest_axis, record_coordinates, xaper_from_r_max
+from cavmap_plot.mapfile import MAP_PLANES
+from cavmap_plot.mesh import mesh_coordinates, nearest_axis, record_coordinates, xaper_from_r_max
 
 
 @dataclass(frozen=True)

@@ -1,8 +1,8 @@
-"""cavmap-check: the sample's figures against its closed form, and faults made on purpose."""
+"""cavmap-check, the C++ program: the sample's figures against its closed form, and faults made
+on purpose."""
 
 import json
 import math
-import os
 import re
 import shutil
 import subprocess
@@ -10,11 +10,8 @@ import subprocess
 import numpy as np
 import pytest
 
-from cavmap_plot.check_cli import main
-from cavmap_plot.field_grid import read_field_grid
-from cavmap_plot.mapfile import RECORD_DTYPE, read_map
-from cavmap_plot.report import build_report
-from conftest import CAVMAP, FIELDGEN
+from cavmap_plot.mapfile import RECORD_DTYPE
+from conftest import CAVMAP, CAVMAP_CHECK, FIELDGEN
 
 # The TM011 mode of the sample (samples/tm011_mode.h): lengths in cm, E0 in MV/m.
 RADIUS, LENGTH, E0 = 6.0, 6.4, 20.0
@@ -58,8 +55,23 @@ def generate(folder, name, *options, transform=None):
     return path
 
 
-def report_of(bfm, table, **options):
-    return build_report(read_map(bfm), read_field_grid(table), **options)
+def check_arguments(bfm, table=None, side=None, offset=None, frequency_mhz=None):
+    """The command line of a check: the map, then each setting given."""
+    arguments = [bfm]
+    for option, value in (("--table", table), ("--side", side), ("--offset", offset),
+                          ("--frequency", frequency_mhz)):
+        if value is not None:
+            arguments += [option, value]
+    return [str(argument) for argument in arguments]
+
+
+def report_of(bfm, table, side=-1, offset=0.0, frequency_mhz=None):
+    """The figures cavmap-check gives (--json) for a map checked against a table."""
+    run = subprocess.run([str(CAVMAP_CHECK), *check_arguments(bfm, table, side, offset,
+                                                              frequency_mhz), "--json"],
+                         capture_output=True, text=True)
+    assert run.returncode in (0, 3), run.stderr
+    return json.loads(run.stdout)
 
 
 @pytest.fixture(scope="session")
@@ -198,12 +210,16 @@ def test_sf7_and_t7_forms_give_the_same_report(tmp_path):
         assert json.dumps(sf7[section]) == json.dumps(t7[section]), section
 
 
-def run_check(arguments, capsys):
-    try:
-        status = main([str(argument) for argument in arguments])
-    except SystemExit as stop:
-        status = stop.code
-    return status, capsys.readouterr()
+class Printed:
+    """What a run printed, as capsys gives it."""
+
+    def __init__(self, out, err):
+        self.out, self.err = out, err
+
+
+def run_check(arguments, capsys=None):
+    run = subprocess.run([str(CAVMAP_CHECK), *map(str, arguments)], capture_output=True, text=True)
+    return run.returncode, Printed(run.stdout, run.stderr)
 
 
 def test_command_prints_each_section_and_the_same_figures_as_json(sample_map, capsys):
@@ -226,11 +242,13 @@ def test_command_exit_status_for_a_finding_and_for_bad_input(sample_map, tmp_pat
     upstream = sample_map(side=1)
     status, printed = run_check([upstream.bfm, "--side", "-1"], capsys)
     assert status == 3 and re.search(r"^verdict: \d+ findings?: ", printed.out, re.M)
-    for arguments, reason in (([upstream.bfm, "--table", tmp_path / "none.txt"], "none.txt"),
-                              ([upstream.asc, "--table", upstream.table], "wrong size"),
-                              ([upstream.bfm, "--frequency", "-5"], "--frequency")):
+    for arguments, status_wanted, reason in (
+            ([upstream.bfm, "--table", tmp_path / "none.txt"], 2, "none.txt"),
+            ([upstream.asc, "--table", upstream.table], 2, "wrong size"),
+            ([upstream.bfm, "--frequency", "-5"], 64, "--frequency")):
         status, printed = run_check(arguments, capsys)
-        assert status == 2 and printed.err.startswith("cavmap-check: ") and reason in printed.err
+        assert status == status_wanted and printed.err.startswith("cavmap-check: ")
+        assert reason in printed.err and printed.err.count("\n") == 1
 
 
 def test_structure_alone_prints_what_the_plot_check_prints(sample_map, tmp_path, capsys):
@@ -312,15 +330,12 @@ def test_lengths_in_mm_read_as_cm_are_not_verified_without_a_frequency(tmp_path,
         "lengths in mm read as cm", "a stated frequency ten times too high"]
 
 
-def test_launcher_runs_from_another_folder(sample_map, tmp_path):
-    launcher = os.environ.get("CAVMAP_CHECK")
-    if not launcher:
-        pytest.skip("CAVMAP_CHECK names the built launcher under CTest")
+def test_program_runs_from_another_folder(sample_map, tmp_path):
     made = sample_map()
     shutil.copy(made.bfm, tmp_path / "m.bfm")
     shutil.copy(made.table, tmp_path / "t.txt")
-    run = subprocess.run([launcher, "m.bfm", "--table", "t.txt", "--json"], cwd=tmp_path,
-                         capture_output=True, text=True)
+    run = subprocess.run([str(CAVMAP_CHECK), "m.bfm", "--table", "t.txt", "--json"],
+                         cwd=tmp_path, capture_output=True, text=True)
     assert run.returncode == 0 and json.loads(run.stdout)["verdict"] == "consistent"
 
 

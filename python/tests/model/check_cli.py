@@ -1,25 +1,20 @@
-"""The cavmap-check command: a map checked against its table and against Maxwell's equations."""
-
-if __name__ == "__main__":
-    # python -m cavmap_plot.check_cli: before anything imports numpy or scipy, a missing
-    # module is one line naming what to install, not a traceback.
-    from .requirements import CHECK, exit_if_missing
-
-    exit_if_missing("cavmap-check", CHECK)
+"""The model's check as a command, with the command line the C++ cavmap-check has, so that a
+test (or a person comparing the two by hand) runs both the same way:
+``python -m model.check_cli MAP.bfm [options]`` from python/tests."""
 
 import argparse  # noqa: E402
 import json  # noqa: E402
 import math  # noqa: E402
 import sys  # noqa: E402
 
-from .check import summarise  # noqa: E402
-from .cli import InputError, _load, _offset, _Parser, _run_guarded, read_record_of  # noqa: E402
+from cavmap_plot.check import summarise  # noqa: E402
+from cavmap_plot.cli import InputError, _load, _offset, _Parser, _run_guarded, read_record_of  # noqa: E402
 from .field_grid import read_field_grid  # noqa: E402
-from .mapfile import MAP_COLUMNS, MAP_ROWS, read_map  # noqa: E402
+from cavmap_plot.mapfile import MAP_COLUMNS, MAP_ROWS, read_map  # noqa: E402
 from .maxwell import PLAUSIBLE_FREQUENCY_MHZ  # noqa: E402
-from .record import record_path  # noqa: E402
+from cavmap_plot.record import record_path  # noqa: E402
 from .report import build_report, format_report  # noqa: E402
-from .settings import RECORD, describe, settle  # noqa: E402
+from cavmap_plot.settings import RECORD, describe, settle  # noqa: E402
 from .verdict import THRESHOLDS  # noqa: E402
 
 PROGRAM = "cavmap-check"

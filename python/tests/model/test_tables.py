@@ -6,7 +6,8 @@ import subprocess
 import numpy as np
 import pytest
 
-from cavmap_plot import TableFormatError, read_table
+from model.field_table import read_table
+from model.table_text import TableFormatError
 from conftest import FIELDGEN
 
 # One mesh of 3 z lines by 2 r lines, z from 1 to 3 cm, r from 0 to 0.5 cm, in each format.

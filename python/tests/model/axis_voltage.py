@@ -4,7 +4,7 @@ import math
 
 import numpy as np
 
-from .mapfile import COMPONENTS
+from cavmap_plot.mapfile import COMPONENTS
 
 SPEED_OF_LIGHT = 299792458.0  # m/s
 PER_CM = 100.0  # cm per m

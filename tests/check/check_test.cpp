@@ -1,0 +1,299 @@
+#include "check/check.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "e2e/run_cavmap.h"
+#include "record/json_value.h"
+#include "tm011_mode.h"
+
+namespace cavmap {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::RunResult;
+using testing::ScratchDir;
+
+// The built cavmap-check run to its end in `dir`.
+RunResult run_check(const fs::path& dir, std::vector<std::string> arguments) {
+  arguments.insert(arguments.begin(), CAVMAP_CHECK_BINARY);
+  std::vector<char*> argv;
+  for (std::string& argument : arguments) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, (dir / ".out").c_str(),
+                                   O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, (dir / ".err").c_str(),
+                                   O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
+  pid_t pid = -1;
+  RunResult result;
+  if (posix_spawn(&pid, CAVMAP_CHECK_BINARY, &actions, nullptr, argv.data(), environ) != 0) {
+    return result;
+  }
+  posix_spawn_file_actions_destroy(&actions);
+  int raw = 0;
+  waitpid(pid, &raw, 0);
+  result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+  result.out = testing::file_contents(dir / ".out");
+  result.err = testing::file_contents(dir / ".err");
+  return result;
+}
+
+// The bundled sample converted in a folder of its own, with the side and offset given.
+class SampleMap {
+ public:
+  explicit SampleMap(int side = -1, const std::string& offset = "0") {
+    fs::copy_file(fs::path(CAVMAP_SAMPLES_DIR) / "tm011.txt", dir_ / "tm011.txt");
+    const RunResult run = testing::run_cavmap_with(
+        dir_.path(), {"tm011.txt", "--side", std::to_string(side), "--offset", offset, "--no-asc"});
+    if (run.status != 0) ADD_FAILURE() << run.out << run.err;
+  }
+  const fs::path& dir() const { return dir_.path(); }
+  std::string map() const { return (dir_ / "tm011.txt.bfm").string(); }
+  std::string table() const { return (dir_ / "tm011.txt").string(); }
+
+ private:
+  ScratchDir dir_;
+};
+
+MapCheck check(const std::string& map, GivenSettings given = {}) {
+  CheckOptions options;
+  options.maps = {map};
+  options.given = std::move(given);
+  return check_map(options, map);
+}
+
+GivenSettings with_frequency(double mhz) {
+  GivenSettings given;
+  given.frequency = mhz;
+  return given;
+}
+GivenSettings with_side(int side) {
+  GivenSettings given;
+  given.side = side;
+  return given;
+}
+GivenSettings with_offset(double offset) {
+  GivenSettings given;
+  given.offset = offset;
+  return given;
+}
+GivenSettings with_table(const std::string& table) {
+  GivenSettings given;
+  given.table = table;
+  return given;
+}
+
+double figure(const JsonValue& json, std::initializer_list<const char*> path) {
+  const JsonValue* value = &json;
+  for (const char* key : path) value = &(*value)[key];
+  return value->number;
+}
+
+// On the axis Ez = E0 cos(kz z): V0 = 2 E0 / kz, and the v = c voltage
+// |∫ Ez e^{ikz} dz| = E0 k |1 + e^{ikL}| / (k^2 - kz^2); linear interpolation between points
+// h apart errs by at most L E0 (h kz)^2 / 8.
+TEST(Check, TheSamplesFiguresAreItsClosedForm) {
+  const SampleMap sample;
+  const double frequency = tm011::frequency_mhz();
+  const MapCheck result = check(sample.map(), with_frequency(frequency));
+  ASSERT_EQ(result.status, check_consistent) << result.report_text << result.error;
+  const JsonValue& json = result.json;
+  const double kz = tm011::kLongitudinalWavenumber;
+  const double k = tm011::wavenumber();
+  const double length = tm011::kCavityLength;
+  const double e0 = tm011::kPeakEz;
+  const double v0 = 2 * e0 / kz / 100;  // MV
+  const double v = e0 * k * std::sqrt(2 + 2 * std::cos(k * length)) / (k * k - kz * kz) / 100;
+  const auto linear_error = [&](double step) { return length * e0 * std::pow(step * kz, 2) / 8 / 100; };
+  const double digits = 5e-6 * e0 * length / 100;  // the table's six digits
+  const double bound = linear_error(length / 160) + linear_error(length / 98) + digits;
+  EXPECT_NEAR(figure(json, {"energy_gain", "map", "v0_mv"}), v0, bound);
+  EXPECT_NEAR(figure(json, {"energy_gain", "table", "v0_mv"}), v0, bound);
+  EXPECT_NEAR(figure(json, {"energy_gain", "map", "v_mv"}), v, bound);
+  EXPECT_NEAR(figure(json, {"driving", "e0_mv_per_m"}), 2 * e0 / std::numbers::pi,
+              bound / v0 * e0);
+  EXPECT_NEAR(figure(json, {"energy_gain", "map", "transit_time_factor"}), v / v0, 2 * bound / v0);
+  // Ampere's law by central differences errs by (h k)^2 / 6, and the digits by their rounding.
+  const double dr = tm011::kCavityRadius / 40;
+  const double dz = length / 160;
+  const double truncation =
+      (std::pow(dr * tm011::kRadialWavenumber, 2) + std::pow(dz * kz, 2)) / 6;
+  const double rounding = 5e-6 / (2 * std::min(dr * tm011::kRadialWavenumber, dz * kz));
+  EXPECT_NEAR(figure(json, {"table_physics", "ampere_mhz"}) / frequency, 1.0, truncation + rounding);
+  // The map is the one this program makes from the table, bit for bit.
+  EXPECT_EQ(figure(json, {"faithfulness", "e", "largest"}), 0.0);
+  EXPECT_EQ(figure(json, {"faithfulness", "b", "largest"}), 0.0);
+  // The report: seven sections, six judged, the verdict last; the same verdict in the JSON.
+  EXPECT_EQ(result.report_text.find("settings: table " + sample.table() + " (record), side -1 "
+                                    "(record), offset 0 cm (record), frequency "),
+            0u);
+  for (const char* title : {"\n1. faithfulness", "\n2. resolution", "\n3. energy gain",
+                            "\n4. the table's own physics", "\n5. the map's own physics",
+                            "\n6. the map as the tracker sees it", "\n7. how to drive the map"}) {
+    EXPECT_NE(result.report_text.find(title), std::string::npos) << title;
+  }
+  EXPECT_TRUE(result.report_text.ends_with("\n\nverdict: consistent\n"));
+  EXPECT_EQ(json["verdict"].text, "consistent");
+  EXPECT_EQ(result.verdict_line, "verdict: consistent");
+  // What the program's reader said of the table is kept.
+  EXPECT_NE(result.reader_console.find("Logical Nr x Nz"), std::string::npos)
+      << result.reader_console;
+}
+
+TEST(Check, WithoutAFrequencyTheLengthsAreNotVerified) {
+  const SampleMap sample;
+  const MapCheck result = check(sample.map());
+  EXPECT_EQ(result.status, check_consistent);
+  EXPECT_EQ(result.verdict_line,
+            "verdict: consistent, lengths not verified (no frequency: give --frequency MHZ)");
+  EXPECT_EQ(result.json["not_verified"][0]["what"].text, "lengths");
+}
+
+// A map that is not what this program makes from the table is found, and the cause named.
+TEST(Check, AMapNotMadeFromTheTableAsCheckedIsAFinding) {
+  const SampleMap upstream(1, "0.5");
+  // Checked as the downstream half: the map matches side 1, not -1.
+  MapCheck result = check(upstream.map(), with_side(-1));
+  EXPECT_EQ(result.status, check_finding);
+  EXPECT_NE(result.verdict_line.find("the map matches side 1, not -1"), std::string::npos)
+      << result.verdict_line;
+  // A map made without an offset, checked with one.
+  const SampleMap sample;
+  result = check(sample.map(), with_offset(0.5));
+  EXPECT_NE(result.verdict_line.find("the map matches offset 0 cm, not 0.5 cm"), std::string::npos)
+      << result.verdict_line;
+
+  // One value edited by hand: matches no side or offset.
+  std::string bytes = testing::file_contents(sample.map());
+  const std::size_t point = (50 * 39 + 19) * 39 + 19;
+  float ez = 0.0f;
+  std::memcpy(&ez, bytes.data() + point * 32 + 4 + 8, 4);
+  ez += 0.01f;
+  std::memcpy(bytes.data() + point * 32 + 4 + 8, &ez, 4);
+  testing::write_file(sample.map(), bytes);
+  result = check(sample.map());
+  EXPECT_EQ(result.status, check_finding);
+  ASSERT_EQ(result.findings.size(), 1u);
+  EXPECT_TRUE(result.findings[0].starts_with("E of the map differs from the table's by 0.01"))
+      << result.findings[0];
+  EXPECT_TRUE(result.json["faithfulness"]["matches"].is_null());
+  EXPECT_NE(result.report_text.find("the map matches neither side with this offset or none"),
+            std::string::npos);
+}
+
+TEST(Check, ATableChangedSinceTheMapWasMadeIsAFinding) {
+  const SampleMap sample;
+  // The same field, another file: a blank line more.
+  testing::write_file(sample.table(), testing::file_contents(sample.table()) + "\n");
+  MapCheck result = check(sample.map());
+  EXPECT_EQ(result.status, check_finding);
+  EXPECT_EQ(result.findings,
+            std::vector<std::string>{"the table has changed since the map was made (its "
+                                     "SHA-256 is not the record's)"});
+  // Another file given as the table.
+  fs::copy_file(sample.table(), sample.dir() / "other.txt");
+  result = check(sample.map(), with_table((sample.dir() / "other.txt").string()));
+  EXPECT_EQ(result.findings,
+            std::vector<std::string>{"the table is not the one the map was made from (its "
+                                     "SHA-256 is not the record's)"});
+}
+
+// Bad input: exit status 2 and one line on standard error naming the file and why.
+TEST(Check, BadInputIsOneLineNamingTheFileAndWhy) {
+  const SampleMap sample;
+  const fs::path dir = sample.dir();
+  std::string map = testing::file_contents(sample.map());
+  testing::write_file(dir / "cut.bfm", map.substr(0, 1000 * 32 + 5));
+  testing::write_file(dir / "big.bfm", map + "x");
+  fs::copy_file(sample.map(), dir / "alone.bfm");
+  fs::copy_file(sample.map(), dir / "bad.bfm");
+  testing::write_file(dir / "bad.bfm.json", "{\"program\": ");
+  fs::copy_file(sample.map(), dir / "gone.bfm");
+  testing::write_file(dir / "gone.bfm.json",
+                      std::string(testing::file_contents(dir / "tm011.txt.bfm.json"))
+                          .replace(testing::file_contents(dir / "tm011.txt.bfm.json")
+                                       .find("\"tm011.txt\""),
+                                   11, "\"gone.txt\""));
+  testing::write_file(dir / "words.txt", "Not a table at all.\n");
+  const struct {
+    std::vector<std::string> arguments;
+    std::string line;
+  } cases[] = {
+      {{"missing.bfm"}, "cavmap-check: missing.bfm: No such file or directory\n"},
+      {{"cut.bfm", "--table", "tm011.txt"},
+       "cavmap-check: cut.bfm: truncated: 1000 whole records of 150579 and 5 bytes of the next\n"},
+      {{"tm011.txt", "--table", "tm011.txt"},
+       "cavmap-check: tm011.txt: record 1: leading length word is "},
+      {{"big.bfm", "--table", "tm011.txt"},
+       "cavmap-check: big.bfm: wrong size: 4818529 bytes, a map is 4818528 (150579 records of "
+       "32 bytes)\n"},
+      {{"bad.bfm"}, "cavmap-check: bad.bfm.json: not JSON: expected a value at line 1\n"},
+      {{"gone.bfm"}, "cavmap-check: gone.txt: No such file or directory (the table its record "
+                     "names; give --table)\n"},
+      {{"alone.bfm", "--table", "words.txt"}, "cavmap-check: words.txt: "},
+      {{"alone.bfm", "--table", "tm011.txt.bfm"}, "cavmap-check: tm011.txt.bfm: "},
+  };
+  for (const auto& c : cases) {
+    const RunResult run = run_check(dir, c.arguments);
+    EXPECT_EQ(run.status, check_bad_input) << c.arguments[0] << run.out;
+    EXPECT_TRUE(run.err.starts_with(c.line)) << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    EXPECT_EQ(run.out, "");
+  }
+}
+
+TEST(Check, ABadCommandLineIsUsageStatus64) {
+  const ScratchDir dir;
+  const std::vector<std::string> cases[] = {
+      {},
+      {"m.bfm", "--side", "2"},
+      {"m.bfm", "--frequency", "-5"},
+      {"m.bfm", "--offset", "nan"},
+      {"m.bfm", "--table"},
+      {"m.bfm", "--bogus"},
+      {"m.bfm", "--structure", "--table", "t.txt"},
+  };
+  for (const auto& arguments : cases) {
+    const RunResult run = run_check(dir.path(), arguments);
+    EXPECT_EQ(run.status, check_usage) << run.err;
+    EXPECT_TRUE(run.err.starts_with("cavmap-check: ")) << run.err;
+    EXPECT_TRUE(run.err.ends_with(" (see cavmap-check --help)\n")) << run.err;
+  }
+  const RunResult help = run_check(dir.path(), {"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_TRUE(help.out.starts_with("usage: cavmap-check MAP.bfm")) << help.out;
+}
+
+TEST(Check, TheJsonIsTheReportsFiguresAndGoesToAFileToo) {
+  const SampleMap sample;
+  const RunResult run =
+      run_check(sample.dir(), {"tm011.txt.bfm", "--json", "--json-file", "report.json"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const JsonRead printed = read_json(run.out);
+  ASSERT_TRUE(printed.value) << printed.fault;
+  EXPECT_EQ(testing::file_contents(sample.dir() / "report.json"), run.out);
+  const std::vector<std::string> keys = {
+      "map",        "table_file",  "settings",      "table",         "side",
+      "offset_cm",  "xaper_cm",    "record",        "thresholds",    "faithfulness",
+      "resolution", "energy_gain", "table_physics", "map_physics",   "tracker_view",
+      "driving",    "findings",    "not_verified",  "verdict"};
+  EXPECT_EQ(printed.value->keys(), keys);
+  const RunResult text = run_check(sample.dir(), {"tm011.txt.bfm"});
+  char line[80];
+  std::snprintf(line, sizeof line, "map: V0 = %.7g MV",
+                figure(*printed.value, {"energy_gain", "map", "v0_mv"}));
+  EXPECT_NE(text.out.find(line), std::string::npos) << line;
+}
+
+}  // namespace
+}  // namespace cavmap
