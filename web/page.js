@@ -10,9 +10,6 @@ const STATUS_MEANINGS = {
   2: 'Stopped with a message (exit status 2): no map was made.',
   64: 'The command line was refused (exit status 64): no map was made.',
 };
-// Whether the check takes --particle and --energy; until it does, the page keeps their
-// fields and gives it the frequency alone.
-const CHECK_TAKES_PARTICLE = false;
 const PROGRESS_HEADING = 'Percent completed/to go:';
 const MAP_PLANES_DONE = 99;
 
@@ -210,7 +207,7 @@ function checkAnswers() {
   }
   const options = [];
   if (frequency !== '') options.push('--frequency', frequency);
-  if (particle !== '' && CHECK_TAKES_PARTICLE) options.push('--particle', particle, '--energy', energy);
+  if (particle !== '') options.push('--particle', particle, '--energy', energy);
   return { options };
 }
 
@@ -840,7 +837,7 @@ const FIGURE_ROWS = [
   ['crest_phase_deg', 'crest phase', 'deg'],
   ['gain_mev', 'gain at A = |EMAX|', 'MeV'],
   ['amplitude_mv_per_m', 'amplitude A for the wanted gain', 'MV/m'],
-  ['amplitude_crest_phase_deg', 'its crest phase', 'deg'],
+  ['amplitude_crest_phase_deg', 'crest phase at that A', 'deg'],
 ];
 
 // The figures for driving the map: for the map (one half) and for the cell that the two
@@ -861,16 +858,28 @@ function drivingSection(run, driving) {
     const head = element('tr', {}, [element('th', { textContent: '' }),
       element('th', { textContent: 'the map (one half)' }),
       element('th', { textContent: 'the cell (both halves)' })]);
+    const wanted = Number.isFinite(driving.wanted_gain_mev) ? `${figure(driving.wanted_gain_mev)} MeV` : '';
     const rows = FIGURE_ROWS.map(([key, name, unit]) => element('tr', {}, [
-      element('th', { scope: 'row', textContent: unit ? `${name} (${unit})` : name }),
+      element('th', {
+        scope: 'row',
+        textContent: (unit ? `${name} (${unit})` : name).replace('the wanted gain', wanted ? `a gain of ${wanted}` : 'the wanted gain'),
+      }),
       element('td', { className: `half ${key}`, textContent: figure(driving.half[key]) }),
       element('td', { className: `cell ${key}`, textContent: cell ? figure(cell[key]) : '—' }),
     ]));
     section.append(element('table', {}, [element('thead', {}, head), element('tbody', {}, rows)]));
-    if (!cell) {
-      section.append(element('p', { className: 'note',
-        textContent: `No cell: ${driving.cell_reason || 'the table is not one half of a cell'}.` }));
+    const reasons = new Set();
+    for (const figures of [driving.half, cell]) {
+      if (!figures) continue;
+      if (figures.no_gain_reason) reasons.add(`No gain: ${figures.no_gain_reason}.`);
+      if (figures.no_amplitude_reason) reasons.add(`No amplitude: ${figures.no_amplitude_reason}.`);
     }
+    if (!cell) reasons.add(`No cell: ${driving.cell_reason || 'the table is not one half of a cell'}.`);
+    for (const reason of reasons) section.append(element('p', { className: 'note', textContent: reason }));
+    section.append(element('p', { className: 'note', textContent:
+      'A is the amplitude given to the tracker (the map holds the fields divided by EMAX); the ' +
+      'crest phase is that of the largest gain, with t = 0 where the particle crosses s = 0. ' +
+      'The check\'s report gives the convention in full.' }));
   } else {
     const rows = [
       ['length', driving.length_cm, 'cm'],
@@ -903,6 +912,15 @@ function shapeSection(run, shape) {
     items.push('Not a whole cell about the middle of its z range.');
   }
   if (Number.isFinite(shape.peak_cm)) items.push(`On-axis peak at ${placeText(run, shape.peak_cm)}.`);
+  if (Number.isFinite(shape.bore_cm)) {
+    items.push(shape.bore_from_metal === false
+      ? `No node without field off the axis: XAPER, ${figure(shape.bore_cm, 4)} cm, stands for the bore.`
+      : `Bore: r = ${figure(shape.bore_cm, 4)} cm.`);
+  }
+  if (typeof shape.half_cell === 'boolean') {
+    items.push(shape.half_cell ? 'One half of a cell from its mid-plane at z min, as the conversion assumes.'
+      : 'Not one half of a cell from its mid-plane at z min, which the conversion assumes.');
+  }
   if (Array.isArray(shape.axis_in_metal_cm)) {
     const [first, last] = shape.axis_in_metal_cm;
     items.push(`The axis runs through metal from ${placeText(run, first)} to ${placeText(run, last)}.`);

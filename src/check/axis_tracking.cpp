@@ -10,6 +10,8 @@
 #include <numbers>
 #include <utility>
 
+#include "platform/std_fill.h"
+
 namespace cavmap {
 namespace {
 
@@ -105,7 +107,7 @@ std::optional<ParticleKind> particle_named(std::string_view name) {
   if (name == "p") return ParticleKind{kProtonRestMev, 1};
   double rest = 0.0;
   const char* end = name.data() + name.size();
-  const auto [stop, error] = std::from_chars(name.data(), end, rest);
+  const auto [stop, error] = fill::from_chars(name.data(), end, rest);
   if (name.empty() || error != std::errc{} || stop != end || !std::isfinite(rest) || rest <= 0.0)
     return std::nullopt;
   return ParticleKind{rest, 1};

@@ -505,7 +505,8 @@ const cases = {
     await close();
   },
 
-  // The frequency typed in goes to the check of each conversion.
+  // The frequency, the particle and its energy typed in go to the check of each conversion,
+  // and the figures for the half and the cell are shown as the check gives them.
   async the_frequency_goes_to_the_check() {
     const dir = newCase('the_frequency_goes_to_the_check');
     const table = path.join(dir, 'cell.sf7');
@@ -513,10 +514,23 @@ const cases = {
     const linux = linuxRun(dir, table, 'cell.sf7', '1');
     const { page, close } = await openPage(dir);
     await page.type('#frequency', '3023.7');
+    await page.type('#particle', 'p');
+    await page.type('#energy', '2.5');
     await convert(page, [table], '1');
     const result = await resultOf(page, 1);
     check(result.state === 'converted', `state ${result.state}: ${result.statusText}`);
-    sameCheck(result, linuxCheckRun(linux.folder, ['cell.sf7.bfm', '--frequency', '3023.7']), 'cell.sf7');
+    const linuxCheck = linuxCheckRun(linux.folder, ['cell.sf7.bfm', '--frequency', '3023.7',
+                                                    '--particle', 'p', '--energy', '2.5']);
+    sameCheck(result, linuxCheck, 'cell.sf7');
+    // The half's figures as the check's JSON gives them, to six digits.
+    const half = linuxCheck.json.driving.half;
+    const shown = await page.$$eval('#results .result .figures td.half', (cells) =>
+      Object.fromEntries(cells.map((td) => [td.classList[1], td.textContent])));
+    for (const key of ['length_cm', 'v0_mv', 't', 'crest_phase_deg', 'gain_mev', 'amplitude_mv_per_m']) {
+      const expected = half[key] === null ? '—' : String(Number(half[key].toPrecision(6)));
+      check(shown[key] === expected, `the half's ${key}: shown ${shown[key]}, the check's ${expected}`);
+    }
+    check(/rest energy 938\.\d+ MeV/.test(result.figures), `the particle is not named: ${result.figures}`);
     await close();
   },
 
