@@ -855,9 +855,10 @@ function drivingSection(run, driving) {
   section.append(element('p', { className: 'note', textContent: `${frequency}; ${particle}` }));
   if (driving.half && typeof driving.half === 'object') {
     const cell = driving.cell && typeof driving.cell === 'object' ? driving.cell : null;
+    // Without a cell, its column is left out and the reason said below.
     const head = element('tr', {}, [element('th', { textContent: '' }),
       element('th', { textContent: 'the map (one half)' }),
-      element('th', { textContent: 'the cell (both halves)' })]);
+      cell ? element('th', { textContent: 'the cell (both halves)' }) : '']);
     const wanted = Number.isFinite(driving.wanted_gain_mev) ? `${figure(driving.wanted_gain_mev)} MeV` : '';
     const rows = FIGURE_ROWS.map(([key, name, unit]) => element('tr', {}, [
       element('th', {
@@ -865,7 +866,7 @@ function drivingSection(run, driving) {
         textContent: (unit ? `${name} (${unit})` : name).replace('the wanted gain', wanted ? `a gain of ${wanted}` : 'the wanted gain'),
       }),
       element('td', { className: `half ${key}`, textContent: figure(driving.half[key]) }),
-      element('td', { className: `cell ${key}`, textContent: cell ? figure(cell[key]) : '—' }),
+      cell ? element('td', { className: `cell ${key}`, textContent: figure(cell[key]) }) : '',
     ]));
     section.append(element('table', {}, [element('thead', {}, head), element('tbody', {}, rows)]));
     const reasons = new Set();

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <system_error>
 #include <type_traits>
@@ -208,10 +209,24 @@ inline std::to_chars_result to_chars_by_c_library(char* first, char* last, doubl
     std::snprintf(text, sizeof text, "%s%s", std::signbit(value) ? "-" : "",
                   std::isnan(value) ? "nan" : "inf");
   } else {
+    // Every decimal of 15 significant digits or fewer reads back as the normal double
+    // nearest to it, and no two such decimals as the same double: where 15 digits read
+    // back, the fewest are those 15 without their trailing zeros; else 16 digits, or 17,
+    // which always do. A subnormal double, with fewer bits, is tried from 1 digit up.
+    // (Each try formats and reads back a number, which costs in a C library that does it
+    // in software quadruple precision.)
     Decimal decimal;
-    for (int count = 1; count <= 17; ++count) {
-      decimal = decimal_of(value, count);
-      if (decimal.exact) break;
+    if (value != 0 && std::fabs(value) < std::numeric_limits<double>::min()) {
+      for (int count = 1; count <= 17; ++count) {
+        decimal = decimal_of(value, count);
+        if (decimal.exact) break;
+      }
+    } else if (decimal = decimal_of(value, 15); decimal.exact) {
+      while (decimal.count > 1 && decimal.digits[decimal.count - 1] == '0') --decimal.count;
+      decimal.digits[decimal.count] = '\0';
+    } else {
+      decimal = decimal_of(value, 16);
+      if (!decimal.exact) decimal = decimal_of(value, 17);
     }
     const bool negative = std::signbit(value);
     const int count = decimal.count;
