@@ -1,6 +1,8 @@
 #include "check/check.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <system_error>
 
@@ -127,7 +129,7 @@ MapCheck check_map(const CheckOptions& options, const std::string& map_path) {
   const std::string record_name = record_path(map_path);
   const RecordRead read = read_record(map_path);
   if (!read.fault.empty()) return bad_input(check, record_name, read.fault);
-  Settled settled = settle(map_path, read.record, options.given);
+  Settled settled = settle(read.record, options.given);
   if (!settled.fault.empty()) return bad_input(check, record_name, settled.fault);
   MapSettings& settings = settled.settings;
   if (!settings.table.value) {

@@ -1,5 +1,6 @@
-// The check of one map against the table it was made from, as cavmap-check runs it: the
-// map, its record and its table read, every section of the report worked out, the verdict.
+// The check of one map against the table it was made from (the core of cavmap-check).
+// The map, its record and its table are read, every section of the report is worked out,
+// and the verdict given; the sections live in files named for them in this folder.
 #pragma once
 
 #include <optional>

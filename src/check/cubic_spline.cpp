@@ -56,26 +56,37 @@ CubicSpline::CubicSpline(double first, double spacing, std::vector<double> value
   }
 }
 
-double CubicSpline::operator()(double x) const {
-  const std::size_t n = values_.size();
-  if (n == 0) return 0.0;
-  if (n == 1) return values_[0];
-  const double last = first_ + static_cast<double>(n - 1) * spacing_;
-  x = std::clamp(x, first_, last);
-  const double place = (x - first_) / spacing_;
-  const auto cell = static_cast<std::size_t>(
+CubicSpline::Basis CubicSpline::basis(double first, double spacing, std::size_t n, double x) {
+  Basis basis;
+  if (n == 0) return basis;
+  if (n == 1) {
+    basis.value0 = 1.0;
+    return basis;
+  }
+  const double last = first + static_cast<double>(n - 1) * spacing;
+  x = std::clamp(x, first, last);
+  const double place = (x - first) / spacing;
+  basis.cell = static_cast<std::size_t>(
       std::clamp(std::floor(place), 0.0, static_cast<double>(n - 2)));
-  const double t = place - static_cast<double>(cell);
-  const double h = spacing_;
+  const double t = place - static_cast<double>(basis.cell);
+  const double h = spacing;
   // The cubic Hermite form between the two nodes.
   const double t2 = t * t;
   const double t3 = t2 * t;
-  const double h00 = 2 * t3 - 3 * t2 + 1;
-  const double h10 = t3 - 2 * t2 + t;
-  const double h01 = -2 * t3 + 3 * t2;
-  const double h11 = t3 - t2;
-  return h00 * values_[cell] + h10 * h * slopes_[cell] + h01 * values_[cell + 1] +
-         h11 * h * slopes_[cell + 1];
+  basis.value0 = 2 * t3 - 3 * t2 + 1;
+  basis.slope0 = (t3 - 2 * t2 + t) * h;
+  basis.value1 = -2 * t3 + 3 * t2;
+  basis.slope1 = (t3 - t2) * h;
+  return basis;
+}
+
+double CubicSpline::at(const Basis& basis) const {
+  const std::size_t n = values_.size();
+  if (n == 0) return 0.0;
+  if (n == 1) return values_[0];
+  const std::size_t i = basis.cell;
+  return basis.value0 * values_[i] + basis.slope0 * slopes_[i] + basis.value1 * values_[i + 1] +
+         basis.slope1 * slopes_[i + 1];
 }
 
 }  // namespace cavmap

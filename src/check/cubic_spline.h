@@ -3,6 +3,7 @@
 // a place beyond the first or last node is taken at that node.
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 namespace cavmap {
@@ -12,7 +13,20 @@ class CubicSpline {
   CubicSpline() = default;
   // Nodes at first + n * spacing for n = 0 .. values.size() - 1; spacing > 0.
   CubicSpline(double first, double spacing, std::vector<double> values);
-  double operator()(double x) const;
+  double operator()(double x) const { return at(basis(x)); }
+
+  // What the value at a place takes from the nodes: the same for every spline of the same
+  // nodes' places, so it is worked out once for many.
+  struct Basis {
+    std::size_t cell = 0;
+    double value0 = 0.0;  // weights of the values and slopes at the cell's two nodes
+    double slope0 = 0.0;
+    double value1 = 0.0;
+    double slope1 = 0.0;
+  };
+  static Basis basis(double first, double spacing, std::size_t nodes, double x);
+  Basis basis(double x) const { return basis(first_, spacing_, values_.size(), x); }
+  double at(const Basis& basis) const;
 
  private:
   double first_ = 0.0;

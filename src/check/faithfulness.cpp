@@ -19,50 +19,52 @@ PointPlace point_place(const MapMesh& mesh, int plane, int row, int column) {
 
 FaithfulnessFigures faithfulness(const MapField& field, const MapMesh& mesh) {
   FaithfulnessFigures figures;
+  std::vector<int> within;  // row * 39 + column of the points within XAPER
+  for (int row = 0; row < map_rows; ++row) {
+    for (int column = 0; column < map_columns; ++column) {
+      if (mesh.within(row, column)) within.push_back(row * map_columns + column);
+    }
+  }
+  figures.points = static_cast<long>(within.size()) * map_planes;
+  // One pass over the points: the largest difference of E and of B, and the largest |BX| or
+  // |BY| of the table's map, which B's is measured by.
   double b_scale = 0.0;
+  double worst[2] = {-1.0, -1.0};
+  std::size_t where[2] = {0, 3};  // the value's place in the map's values
   for (int plane = 0; plane < map_planes; ++plane) {
-    for (int row = 0; row < map_rows; ++row) {
-      for (int column = 0; column < map_columns; ++column) {
-        if (!mesh.within(row, column)) continue;
-        if (plane == 0) ++figures.points;
-        for (int component = 3; component < 5; ++component) {
-          b_scale = std::max(b_scale,
-                             std::fabs(static_cast<double>(mesh.expected_value(plane, row, column, component))));
+    for (const int n : within) {
+      const std::size_t first = (static_cast<std::size_t>(plane) * points_per_plane +
+                                 static_cast<std::size_t>(n)) *
+                                map_components;
+      for (int component = 0; component < map_components; ++component) {
+        const std::size_t at = first + static_cast<std::size_t>(component);
+        const double expected = mesh.expected[at];
+        if (component == 3 || component == 4) b_scale = std::max(b_scale, std::fabs(expected));
+        double difference = static_cast<double>(field.values[at]) - expected;
+        if (!std::isfinite(difference)) difference = std::numeric_limits<double>::infinity();
+        const int part = component < 3 ? 0 : 1;
+        if (std::fabs(difference) > worst[part]) {
+          worst[part] = std::fabs(difference);
+          where[part] = at;
         }
       }
     }
   }
-  figures.points *= map_planes;
   figures.largest_b = b_scale;
   const double scales[2] = {1.0, b_scale != 0.0 ? b_scale : 1.0};
   for (int part = 0; part < 2; ++part) {
-    double worst = -1.0;
-    int where[4] = {0, 0, 0, part * 3};
-    for (int plane = 0; plane < map_planes; ++plane) {
-      for (int row = 0; row < map_rows; ++row) {
-        for (int column = 0; column < map_columns; ++column) {
-          if (!mesh.within(row, column)) continue;
-          for (int component = part * 3; component < part * 3 + 3; ++component) {
-            double difference = static_cast<double>(field(plane, row, column, component)) -
-                                 mesh.expected_value(plane, row, column, component);
-            if (!std::isfinite(difference)) difference = std::numeric_limits<double>::infinity();
-            if (std::fabs(difference) > worst) {
-              worst = std::fabs(difference);
-              where[0] = plane;
-              where[1] = row;
-              where[2] = column;
-              where[3] = component;
-            }
-          }
-        }
-      }
-    }
+    const std::size_t at = where[part];
+    const int component = static_cast<int>(at % map_components);
+    const std::size_t point = at / map_components;
+    const int plane = static_cast<int>(point / points_per_plane);
+    const int row = static_cast<int>(point % points_per_plane / map_columns);
+    const int column = static_cast<int>(point % map_columns);
     LargestDifference& largest = part == 0 ? figures.e : figures.b;
-    largest.largest = worst / scales[part];
-    largest.component = component_names[where[3]];
-    largest.map = field(where[0], where[1], where[2], where[3]);
-    largest.table = mesh.expected_value(where[0], where[1], where[2], where[3]);
-    largest.at = point_place(mesh, where[0], where[1], where[2]);
+    largest.largest = worst[part] / scales[part];
+    largest.component = component_names[component];
+    largest.map = field.values[at];
+    largest.table = mesh.expected[at];
+    largest.at = point_place(mesh, plane, row, column);
   }
   return figures;
 }

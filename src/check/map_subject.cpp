@@ -22,9 +22,13 @@ int nearest_to_zero(std::span<const float> values) {
   return best;
 }
 
-bool carries(const FieldGrid& grid, std::int32_t L, std::int32_t K) {
-  return grid.node(Plane::ER, L, K) != 0.0f || grid.node(Plane::EZ, L, K) != 0.0f ||
-         grid.node(Plane::HPHI, L, K) != 0.0f;
+// Whether the node (L, K) of the grid carries any field: a place beyond the table's own
+// nodes holds none, as in the conversion's store.
+bool carries(const TableGrid& table, std::int32_t L, std::int32_t K) {
+  const std::int64_t l = std::int64_t{L} - table.table_index.LMIN;
+  const std::int64_t k = std::int64_t{K} - table.table_index.KMIN;
+  if (l < 0 || l >= table.nr || k < 0 || k >= table.nz) return false;
+  return table.carries_field(static_cast<int>(l), static_cast<int>(k));
 }
 
 }  // namespace
@@ -112,8 +116,8 @@ MeshMade lay_out_map(TableGrid& table, int side, float offset) {
       const std::int32_t K = along.K;
       const std::int32_t L1 = edge ? L : L + 1;
       const std::int32_t K1 = edge ? K : K + 1;
-      mesh.in_field[at] = carries(grid, L, K) && carries(grid, L1, K) && carries(grid, L, K1) &&
-                          carries(grid, L1, K1);
+      mesh.in_field[at] = carries(table, L, K) && carries(table, L1, K) &&
+                          carries(table, L, K1) && carries(table, L1, K1);
     }
   }
   grid.INDEX = table.table_index;

@@ -87,6 +87,23 @@ ResolutionFigures resolution(const MapSubject& subject) {
     }
   }
 
+  // The parts of the bilinear weights and of the spline along r that depend on r alone are
+  // the same in every plane, and those along z the same for every point of a plane.
+  struct RadialPart {
+    double r;
+    int l;
+    int l1;
+    double t;
+    CubicSpline::Basis spline;
+  };
+  std::vector<RadialPart> radial;
+  for (const int n : within) {
+    const double r = mesh.r[static_cast<std::size_t>(n)];
+    const Cell cell = cell_of(table, r, table.ZMIN());
+    radial.push_back({r, cell.l, cell.l1, cell.t,
+                      CubicSpline::basis(table.RMIN(), table.DR(), static_cast<std::size_t>(nr), r)});
+  }
+
   ResolutionFigures figures;
   double squares = 0.0;
   long count = 0;
@@ -94,32 +111,36 @@ ResolutionFigures resolution(const MapSubject& subject) {
   double worst[3] = {-1.0, -1.0, -1.0};
   double worst_r[3] = {0, 0, 0};
   double worst_z[3] = {0, 0, 0};
+  std::vector<double> values(static_cast<std::size_t>(nr));
   for (int plane = 0; plane < map_planes; ++plane) {
     const double z = mesh.z[static_cast<std::size_t>(plane)];
+    const CubicSpline::Basis along = CubicSpline::basis(table.ZMIN(), table.DZ(), static_cast<std::size_t>(nz), z);
+    const Cell z_cell = cell_of(table, table.RMIN(), z);
     CubicSpline along_r[3];
     for (int c = 0; c < 3; ++c) {
-      std::vector<double> values(static_cast<std::size_t>(nr));
       for (int l = 0; l < nr; ++l) {
-        values[static_cast<std::size_t>(l)] = along_z[static_cast<std::size_t>(c)][static_cast<std::size_t>(l)](z);
+        values[static_cast<std::size_t>(l)] = along_z[static_cast<std::size_t>(c)][static_cast<std::size_t>(l)].at(along);
       }
-      along_r[c] = CubicSpline(table.RMIN(), table.DR(), std::move(values));
+      along_r[c] = CubicSpline(table.RMIN(), table.DR(), values);
     }
-    for (const int n : within) {
-      const double r = mesh.r[static_cast<std::size_t>(n)];
-      const Cell cell = cell_of(table, r, z);
+    for (const RadialPart& point : radial) {
+      Cell cell = z_cell;
+      cell.l = point.l;
+      cell.l1 = point.l1;
+      cell.t = point.t;
       const bool compared = !(near[table.at(cell.l, cell.k)] || near[table.at(cell.l1, cell.k)] ||
                               near[table.at(cell.l, cell.k1)] || near[table.at(cell.l1, cell.k1)]);
       if (compared) ++compared_points;
       for (int c = 0; c < 3; ++c) {
         double difference = 0.0;
         if (compared) {
-          difference = (bilinear(table, *planes[c], cell) - along_r[c](r)) / scales[c];
+          difference = (bilinear(table, *planes[c], cell) - along_r[c].at(point.spline)) / scales[c];
           squares += difference * difference;
           ++count;
         }
         if (std::fabs(difference) > worst[c]) {
           worst[c] = std::fabs(difference);
-          worst_r[c] = r;
+          worst_r[c] = point.r;
           worst_z[c] = z;
         }
       }

@@ -16,9 +16,7 @@ Setting<Value> pick(const std::optional<Value>& given, const std::optional<Value
 
 }  // namespace
 
-Settled settle(const std::string& map_path, const std::optional<MapRecordFile>& record,
-               const GivenSettings& given) {
-  (void)map_path;
+Settled settle(const std::optional<MapRecordFile>& record, const GivenSettings& given) {
   std::optional<std::string> recorded_table;
   std::optional<int> recorded_side;
   std::optional<double> recorded_offset;

@@ -42,8 +42,7 @@ struct Settled {
   MapSettings settings;
   std::string fault;
 };
-Settled settle(const std::string& map_path, const std::optional<MapRecordFile>& record,
-               const GivenSettings& given);
+Settled settle(const std::optional<MapRecordFile>& record, const GivenSettings& given);
 
 // The settings with the frequency a table states, when nothing else gave one.
 void take_stated_frequency(MapSettings& settings, std::optional<double> stated_mhz);

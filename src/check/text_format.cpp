@@ -21,10 +21,8 @@ std::string format_number(const char* spec, double value) {
     if (*c >= '0' && *c <= '9') width = width * 10 + (*c - '0');
     if (*c >= 'a' && *c <= 'z') break;
   }
-  const bool left = std::strchr(spec, '-') != nullptr && std::strchr(spec, '-') < spec + 3;
   if (static_cast<int>(word.size()) < width) {
-    const std::string pad(static_cast<std::size_t>(width) - word.size(), ' ');
-    word = left ? word + pad : pad + word;
+    word = std::string(static_cast<std::size_t>(width) - word.size(), ' ') + word;
   }
   return word;
 }

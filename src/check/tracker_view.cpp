@@ -48,10 +48,8 @@ TrackerViewFigures tracker_view(const MapSubject& subject, double beam_radius_cm
   std::array<double, map_rows> y_axis{};
   for (int n = 0; n < map_columns; ++n) x_axis[static_cast<std::size_t>(n)] = mesh.x[static_cast<std::size_t>(n)];
   for (int n = 0; n < map_rows; ++n) y_axis[static_cast<std::size_t>(n)] = mesh.y[static_cast<std::size_t>(n)];
-  const auto read_between_points = [&](double x, double y, double z, std::array<double, 6>& out) {
-    const Place column = place_on(x_axis, x);
-    const Place row = place_on(y_axis, y);
-    const Place plane = place_on(z_axis, z);
+  const auto read_between_points = [&](const Place& column, const Place& row, const Place& plane,
+                                       std::array<double, 6>& out) {
     out.fill(0.0);
     for (int dz = 0; dz < 2; ++dz) {
       const double wz = dz ? plane.fraction : 1 - plane.fraction;
@@ -61,9 +59,9 @@ TrackerViewFigures tracker_view(const MapSubject& subject, double beam_radius_cm
         for (int dx = 0; dx < 2; ++dx) {
           const double wx = dx ? column.fraction : 1 - column.fraction;
           const double w = wz * wy * wx;
-          for (int c = 0; c < 6; ++c) {
-            out[static_cast<std::size_t>(c)] += w * field(p, row.cell + dy, column.cell + dx, c);
-          }
+          // BZ, always 0 in a map, is not read.
+          const float* values = &field.values[MapField::at(p, row.cell + dy, column.cell + dx)];
+          for (int c = 0; c < 5; ++c) out[static_cast<std::size_t>(c)] += w * values[c];
         }
       }
     }
@@ -74,9 +72,13 @@ TrackerViewFigures tracker_view(const MapSubject& subject, double beam_radius_cm
   const int lines = std::max(std::min(mesh.index.LMAX - table.table_index.LMIN + 1, table.nr), 1);
   const double tolerance = 0.1 * std::fabs(static_cast<double>(table.DZ()));
   std::vector<int> ks;
+  std::vector<Place> planes_of;  // where each node's z lies among the planes
   for (int k = 0; k < table.nz; ++k) {
     const double z = table.node_z(k);
-    if (z >= z_axis.front() - tolerance && z <= z_axis.back() + tolerance) ks.push_back(k);
+    if (z >= z_axis.front() - tolerance && z <= z_axis.back() + tolerance) {
+      ks.push_back(k);
+      planes_of.push_back(place_on(z_axis, std::clamp(z, z_axis.front(), z_axis.back())));
+    }
   }
   const double emax = table.EMAX();
   const double force_scale[3] = {1.0, 1.0, impedance_of_free_space / mega};  // H as Z0 H, in MV/m
@@ -116,21 +118,23 @@ TrackerViewFigures tracker_view(const MapSubject& subject, double beam_radius_cm
     bool axis_used = false;
     for (int l = 0; l < lines; ++l) {
       const double r = table.node_r(l);
-      for (const int k : ks) {
+      const Place column = place_on(x_axis, r * cosine);
+      const Place row = place_on(y_axis, r * sine);
+      for (std::size_t n = 0; n < ks.size(); ++n) {
+        const int k = ks[n];
         const double z = std::clamp(table.node_z(k), z_axis.front(), z_axis.back());
         const bool field_here = table.carries_field(l, k);
         if (step == 0) {
           ++all_nodes;
           with_field += field_here;
         }
-        const double x = r * cosine;
         const double y = r * sine;
         const bool reached = y >= reach_low && y <= reach_high;
         const bool used = field_here && reached;
         const bool in_beam = used && r <= beam_reach;
         if (in_beam && step == 0) ++figures.beam_nodes;
         if (field_here && !reached) ++figures.outside;
-        read_between_points(x, y, z, values);
+        read_between_points(column, row, planes_of[n], values);
         const double seen[3] = {turn * (values[0] * cosine + values[1] * sine), values[2],
                                 -values[3] * sine + values[4] * cosine};
         for (int c = 0; c < 3; ++c) {

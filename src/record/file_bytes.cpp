@@ -36,6 +36,10 @@ FileBytes read_file_bytes(const std::string& name, std::int64_t limit) {
     }
     return file;
   }
+  // A limited read keeps room for all it may keep at once (a map: 4.8 MB), so that the
+  // bytes are copied once.
+  constexpr std::int64_t room = std::int64_t{1} << 24;
+  if (limit <= room) file.bytes.reserve(static_cast<std::size_t>(limit));
   char block[1 << 16];
   while (true) {
     const std::int64_t got = platform::read(opened.file, block, sizeof block);

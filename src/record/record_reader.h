@@ -1,5 +1,5 @@
-// The record cavmap writes beside a map (NAME.bfm.json), read back: how the map was made,
-// from what table, and where its points lie.
+// The map's record (NAME.bfm.json) read back, with the JSON reader of this folder.
+// The record tells how the map was made, from what table, and where its points lie.
 #pragma once
 
 #include <array>
