@@ -8,7 +8,7 @@
 // --half writes the mode from its end wall at z = 0 to the cavity's middle: a half cell
 // whose mirror plane is z = 0, where Ez peaks and Er vanishes, as the converter assumes of
 // a table's z min; with its mirror image it is the cell of a standing wave whose Ez is
-// E0 cos(pi z / L) from -L/2 to L/2 (L the cavity's length), as in the middle cell of a
+// Ez(0) cos(pi z / L) from -L/2 to L/2 (L the cavity's length), as in the middle cell of a
 // chain of cells in the pi mode.
 //
 // An SHY table is a header of free text and numbered parameters, the column heading, three

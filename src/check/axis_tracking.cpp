@@ -1,7 +1,8 @@
 #include "check/axis_tracking.h"
 
 #include <algorithm>
-#include <charconv>
+#include <cctype>
+#include <cstdlib>
 #include <cmath>
 #include <complex>
 #include <cstddef>
@@ -9,8 +10,6 @@
 #include <limits>
 #include <numbers>
 #include <utility>
-
-#include "platform/std_fill.h"
 
 namespace cavmap {
 namespace {
@@ -105,11 +104,12 @@ double golden_maximum(Function&& value, double low, double high, double toleranc
 std::optional<ParticleKind> particle_named(std::string_view name) {
   if (name == "e") return ParticleKind{kElectronRestMev, -1};
   if (name == "p") return ParticleKind{kProtonRestMev, 1};
-  double rest = 0.0;
-  const char* end = name.data() + name.size();
-  const auto [stop, error] = fill::from_chars(name.data(), end, rest);
-  if (name.empty() || error != std::errc{} || stop != end || !std::isfinite(rest) || rest <= 0.0)
-    return std::nullopt;
+  // strtod rather than from_chars: every C++ library the program is built with has it.
+  const std::string text(name);
+  if (text.empty() || std::isspace(static_cast<unsigned char>(text.front()))) return std::nullopt;
+  char* stop = nullptr;
+  const double rest = std::strtod(text.c_str(), &stop);
+  if (stop != text.c_str() + text.size() || !std::isfinite(rest) || rest <= 0.0) return std::nullopt;
   return ParticleKind{rest, 1};
 }
 
@@ -227,6 +227,10 @@ std::optional<double> AxisTracker::gain_mev(double amplitude, double phase_deg) 
 }
 
 CrestFigures AxisTracker::crest(double amplitude) const {
+  return crest_search(amplitude, std::nullopt);
+}
+
+CrestFigures AxisTracker::crest_search(double amplitude, std::optional<double> near_deg) const {
   CrestFigures figures;
   const int magnitude_of_charge = std::abs(charge());
   figures.v0_mv = amplitude * absolute_integral_cm(field_) * kMetresPerCm;
@@ -238,22 +242,25 @@ CrestFigures AxisTracker::crest(double amplitude) const {
     figures.crest_phase_deg = wrapped_phase_deg(-std::arg(f) / kRadiansPerDegree);
   } else {
     auto gain = [&](double phase) { return gain_mev(amplitude, phase); };
+    // Every 5 degrees, or every 2 within 10 degrees of a phase near the crest.
+    const int count = near_deg ? 11 : kCoarsePhases;
+    const double step = near_deg ? 2.0 : 360.0 / kCoarsePhases;
+    const double first = near_deg ? *near_deg - 10.0 : -180.0;
     int best = -1;
     double best_gain = -std::numeric_limits<double>::infinity();
-    for (int i = 0; i < kCoarsePhases; ++i) {
-      const double phase = -180.0 + 360.0 * i / kCoarsePhases;
-      const std::optional<double> g = gain(phase);
+    for (int i = 0; i < count; ++i) {
+      const std::optional<double> g = gain(first + step * i);
       if (g && *g > best_gain) {
         best_gain = *g;
         best = i;
       }
     }
+    if (near_deg && (best <= 0 || best >= count - 1)) return crest_search(amplitude, std::nullopt);
     if (best < 0) {
       figures.reason = "the particle stops or turns back in the map at every phase";
       return figures;
     }
-    const double step = 360.0 / kCoarsePhases;
-    const double centre = -180.0 + step * best;
+    const double centre = first + step * best;
     double phase = golden_maximum(gain, centre - step, centre + step, 1e-3);
     // Two parabolas through points a twentieth of a degree apart place the vertex to about
     // 1e-6 degree, where the flat top leaves golden sections at rounding noise.
@@ -284,6 +291,21 @@ CrestFigures AxisTracker::crest(double amplitude) const {
 }
 
 AmplitudeFigures AxisTracker::amplitude_for_gain(double wanted) const {
+  if (!particle_) return solve_amplitude(wanted, false);
+  // Each crest is searched near the last, which the crest of a slow particle follows as the
+  // amplitude grows; the answer is then held against a search over every phase.
+  AmplitudeFigures figures = solve_amplitude(wanted, true);
+  if (figures.found) {
+    const CrestFigures whole = crest(figures.amplitude_mv_per_m);
+    if (whole.gains && std::abs(whole.gain_mev - wanted) <= 1e-6 * wanted) {
+      figures.crest_phase_deg = whole.crest_phase_deg;
+      return figures;
+    }
+  }
+  return solve_amplitude(wanted, false);
+}
+
+AmplitudeFigures AxisTracker::solve_amplitude(double wanted, bool warm) const {
   AmplitudeFigures figures;
   const double per_amplitude = absolute_integral_cm(field_) * kMetresPerCm * std::abs(charge());
   if (!(wanted > 0.0) || !(per_amplitude > 0.0)) {
@@ -303,8 +325,10 @@ AmplitudeFigures AxisTracker::amplitude_for_gain(double wanted) const {
   }
   // The crest gain can never exceed |q| A times the integral of |m|: below this amplitude it
   // falls short, which brackets the root from below.
+  std::optional<double> last_crest;
   auto shortfall = [&](double amplitude, double& phase) {
-    const CrestFigures c = crest(amplitude);
+    const CrestFigures c = crest_search(amplitude, warm ? last_crest : std::nullopt);
+    if (c.gains) last_crest = c.crest_phase_deg;
     phase = c.crest_phase_deg;
     return (c.gains ? c.gain_mev : 0.0) - wanted;
   };

@@ -101,6 +101,12 @@ class AxisTracker {
   int charge() const { return particle_ ? particle_->kind.charge : 1; }
 
  private:
+  // The crest searched over every phase, or, near a phase, within 10 degrees of it (falling
+  // back to every phase when the best lies at that window's edge).
+  CrestFigures crest_search(double amplitude, std::optional<double> near_deg) const;
+  // The amplitude solved for, each crest searched near the last one when warm.
+  AmplitudeFigures solve_amplitude(double wanted_gain_mev, bool warm) const;
+
   AxisField field_;
   double angular_frequency_ = 0.0;  // rad/s
   std::optional<Particle> particle_;

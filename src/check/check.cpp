@@ -215,10 +215,13 @@ MapCheck check_map(const CheckOptions& options, const std::string& map_path) {
   report.energy_gain = energy_gain(subject);
   report.table_physics = table_physics(subject);
   report.map_physics = map_physics(subject);
-  // The beam region: given, else the bore, at most XAPER.
+  // The beam region: given, else inside the bore (below a bore of metal, whose radial line
+  // meets the metal), at most XAPER.
+  const bool inside_bore = !options.beam_radius_cm && report.shape.bore_from_metal &&
+                           report.shape.bore_cm <= mesh.xaper;
   const double beam_radius = options.beam_radius_cm.value_or(
       std::min(report.shape.bore_cm, static_cast<double>(mesh.xaper)));
-  report.tracker_view = tracker_view(subject, beam_radius);
+  report.tracker_view = tracker_view(subject, beam_radius, inside_bore);
   // The particle is tracked at the frequency given, or stated by the table, or else at the
   // one the table's fields imply by Ampere's law, where that is a plausible one.
   TrackingFrequency frequency;

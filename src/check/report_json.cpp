@@ -221,6 +221,7 @@ J tracker_view_json(const TrackerViewFigures& figures) {
       .add("azimuths", J::of(figures.azimuths))
       .add("rms", J::of(figures.rms))
       .add("beam_radius_cm", J::of(figures.beam_radius_cm))
+      .add("beam_below_radius", J::of(figures.beam_below_radius))
       .add("beam_nodes", J::of(static_cast<std::int64_t>(figures.beam_nodes)))
       .add("rms_beam", figures.beam_nodes > 0 ? J::of(figures.rms_beam) : J{});
   J largest_beam;

@@ -168,7 +168,8 @@ std::vector<std::string> energy_gain_lines(const EnergyGainFigures& figures, con
   return lines;
 }
 
-std::vector<std::string> table_physics_lines(const TablePhysicsFigures& figures, double limit,
+std::vector<std::string> table_physics_lines(const Report& report, const TablePhysicsFigures& figures,
+                                             double limit,
                                              const std::string& frequency_source) {
   std::vector<std::string> lines = {"Ampere's law (curl H = eps0 w E) over " +
                                     std::to_string(figures.nodes) + " interior nodes: " +
@@ -194,7 +195,7 @@ std::vector<std::string> table_physics_lines(const TablePhysicsFigures& figures,
     const TableDivergence& d = *figures.divergence;
     lines.push_back("|div E| x spacing / largest |E| over " + std::to_string(d.nodes) +
                     " nodes off metal walls: largest " + g("%.3g", d.largest) + " at r = " +
-                    g("%.4g", d.r_cm) + " cm, z = " + g("%.5g", d.z_cm) + " cm; rms " +
+                    g("%.4g", d.r_cm) + " cm, " + place_in_s(report, d.z_cm) + "; rms " +
                     g("%.3g", d.rms) + " (" + not_judged_divergence + ")");
   }
   return lines;
@@ -231,9 +232,13 @@ std::vector<std::string> tracker_view_lines(const Report& report, double limit) 
            ", table " + g("%.4g", largest.table) + ")";
   };
   std::vector<std::string> lines;
-  lines.push_back("beam region: r up to " + g("%.4g", figures.beam_radius_cm) + " cm (" +
-                  (report.shape.bore_from_metal ? "the bore" : "no bore: XAPER") +
-                  ", or --beam-radius)");
+  lines.push_back(figures.beam_below_radius
+                      ? "beam region: r below the bore, " + g("%.4g", figures.beam_radius_cm) +
+                            " cm, whose radial line meets the metal (or give --beam-radius)"
+                      : "beam region: r up to " + g("%.4g", figures.beam_radius_cm) + " cm (" +
+                            (report.shape.bore_from_metal ? "XAPER, inside the bore"
+                                                          : "no bore: XAPER") +
+                            ", or --beam-radius)");
   if (figures.beam_nodes == 0) {
     lines.push_back("no node that carries field lies in the beam region (the axis runs through "
                     "metal and nothing is open around it): nothing to judge");
@@ -372,7 +377,7 @@ std::vector<std::string> report_lines(const Report& report, const std::string& m
       {"faithfulness", faithfulness_lines(report, report.faithfulness, limits.faithfulness)},
       {"resolution", resolution_lines(report, report.resolution, limits.resolution, report.coarse_warnings)},
       {"energy_gain", energy_gain_lines(report.energy_gain, limits)},
-      {"table_physics", table_physics_lines(report.table_physics, limits.table_frequency,
+      {"table_physics", table_physics_lines(report, report.table_physics, limits.table_frequency,
                                             report.frequency_source)},
       {"map_physics", map_physics_lines(report, report.map_physics, limits.map_frequency, table_mhz)},
       {"tracker_view", tracker_view_lines(report, limits.tracker_view)},

@@ -22,7 +22,8 @@ std::vector<std::string> resolution_lines(const Report& report, const Resolution
                                           double limit,
                                           const std::vector<std::string>& coarse_warnings);
 std::vector<std::string> energy_gain_lines(const EnergyGainFigures& figures, const Thresholds& limits);
-std::vector<std::string> table_physics_lines(const TablePhysicsFigures& figures, double limit,
+std::vector<std::string> table_physics_lines(const Report& report, const TablePhysicsFigures& figures,
+                                             double limit,
                                              const std::string& frequency_source);
 std::vector<std::string> map_physics_lines(const Report& report, const MapPhysicsFigures& figures,
                                            double limit, std::optional<double> table_mhz);

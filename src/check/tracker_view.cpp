@@ -30,7 +30,8 @@ Place place_on(const std::array<double, N>& axis, double value) {
 
 }  // namespace
 
-TrackerViewFigures tracker_view(const MapSubject& subject, double beam_radius_cm) {
+TrackerViewFigures tracker_view(const MapSubject& subject, double beam_radius_cm,
+                                bool below_radius) {
   const MapMesh& mesh = subject.mesh;
   const TableGrid& table = subject.table;
   const MapField& field = subject.field;
@@ -96,7 +97,9 @@ TrackerViewFigures tracker_view(const MapSubject& subject, double beam_radius_cm
 
   TrackerViewFigures figures;
   figures.beam_radius_cm = beam_radius_cm;
-  const double beam_reach = beam_radius_cm + 1e-6 * std::fabs(static_cast<double>(table.DR()));
+  figures.beam_below_radius = below_radius;
+  const double rounding = 1e-6 * std::fabs(static_cast<double>(table.DR()));
+  const double beam_reach = below_radius ? beam_radius_cm - rounding : beam_radius_cm + rounding;
   double squares = 0.0;
   long count = 0;
   double beam_squares = 0.0;

@@ -111,7 +111,10 @@ def tracker_view(field, grid, mesh):
     metal_lines = [l for l in range(len(every_line)) if every_line[l] > 0 and without[l].any()]
     beam_radius = min(float(every_line[metal_lines[0]]), float(mesh.xaper)) if metal_lines \
         else float(mesh.xaper)
-    in_beam = r <= beam_radius + 1e-6 * abs(float(grid.DR))
+    # Below a bore of metal, whose radial line meets the metal; up to XAPER without one.
+    below = bool(metal_lines) and float(every_line[metal_lines[0]]) <= float(mesh.xaper)
+    rounding = 1e-6 * abs(float(grid.DR))
+    in_beam = r < beam_radius - rounding if below else r <= beam_radius + rounding
     beam_squares, beam_count = 0.0, 0
     squares, count, outside = 0.0, 0, 0
     largest, axis = None, None
