@@ -175,3 +175,70 @@ case_generated_tables() {
   done
   echo "generated tables compared: $tables, each on both sides"
 }
+
+# --- The check: cavmap-check of another build against the Linux one (begin) ---
+# Each set that compares the check defines linux_check (build/cavmap-check) and
+# run_other_check DIR ARGS..., which runs its own check the same way as run_linux_check.
+
+# run_linux_check DIR ARGS...: the Linux check in DIR, leaving DIR/.out, DIR/.err, DIR/.status.
+run_linux_check() {
+  local dir=$1
+  shift
+  (cd "$dir" && "$linux_check" "$@" </dev/null >.out 2>.err)
+  echo $? >"$dir/.status"
+}
+
+# Two JSON texts of the check: the same keys, strings and structure, and numbers equal to
+# within 1e-9 of their size. The check computes in double precision with each system's own
+# sin, cos and exp, whose last digits may differ; its report rounds them to a few digits.
+same_json() {  # same_json LINUX_FILE OTHER_FILE
+  /usr/bin/python3 - "$1" "$2" <<'PYTHON' || fail "the check's JSON differs: $(basename "$2")"
+import json, math, sys
+def same(a, b, where):
+    if isinstance(a, bool) or isinstance(b, bool) or not isinstance(a, (int, float)) \
+            or not isinstance(b, (int, float)):
+        if type(a) is not type(b):
+            sys.exit(f"{where}: {a!r} against {b!r}")
+        if isinstance(a, dict):
+            if list(a) != list(b):
+                sys.exit(f"{where}: keys {list(a)} against {list(b)}")
+            for key in a:
+                same(a[key], b[key], f"{where}.{key}")
+        elif isinstance(a, list):
+            if len(a) != len(b):
+                sys.exit(f"{where}: {len(a)} items against {len(b)}")
+            for n, (x, y) in enumerate(zip(a, b)):
+                same(x, y, f"{where}[{n}]")
+        elif a != b:
+            sys.exit(f"{where}: {a!r} against {b!r}")
+    elif not math.isclose(a, b, rel_tol=1e-9, abs_tol=1e-12):
+        sys.exit(f"{where}: {a!r} against {b!r}")
+with open(sys.argv[1]) as linux, open(sys.argv[2]) as other:
+    same(json.load(linux), json.load(other), "json")
+PYTHON
+}
+
+# The two checks' reports (standard output) and standard error byte for byte, and their exit
+# statuses; with JSON, the JSON on standard output and the file that --json-file wrote are
+# compared as same_json does.
+same_report() {  # same_report LINUX_DIR OTHER_DIR [JSON_FILE] [json]
+  local linux_dir=$1 other_dir=$2 json=${3:-} output=${4:-text}
+  if [[ "$output" == json ]]; then
+    same_json "$linux_dir/.out" "$other_dir/.out"
+  else
+    cmp -s "$linux_dir/.out" "$other_dir/.out" || {
+      fail "the check's reports differ"
+      diff "$linux_dir/.out" "$other_dir/.out" | head -20 >&2
+    }
+  fi
+  cmp -s "$linux_dir/.err" "$other_dir/.err" || {
+    fail "the check's standard error differs"
+    diff "$linux_dir/.err" "$other_dir/.err" | head -20 >&2
+  }
+  same_status "$linux_dir" "$other_dir"
+  if [[ -n "$json" ]]; then
+    [[ -s "$other_dir/$json" ]] || fail "$other_label wrote no $json"
+    same_json "$linux_dir/$json" "$other_dir/$json"
+  fi
+}
+# --- The check: cavmap-check of another build against the Linux one (end) ---

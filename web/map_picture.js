@@ -1,14 +1,18 @@
-// The picture of a map, drawn in the page from the binary map's bytes as cavmap-plot draws
-// it: the on-axis EZ / EMAX against z, EZ / EMAX in the plane x = 0, and the transverse E
-// and B through the axis on the plane where each peaks. A reader of the map's bytes, where
-// the points lie, a small plotting kit on a canvas, and one function per panel.
+// The picture of a map, drawn in the page from the binary map's bytes: the on-axis EZ / EMAX
+// along the map, EZ / EMAX in the plane x = 0, and the transverse E and H through the axis
+// on the plane where each peaks. Along the map it is drawn in the tracker's coordinate s: 0
+// at the map's first plane, the map's length at its last, in the order the tracker meets
+// them (for the upstream half, side 1, the table's largest z comes first). A reader of the
+// map's bytes, where the points lie, a small plotting kit on a canvas, and one function per
+// panel.
 'use strict';
 
 const MAP_PLANES = 99;
 const MAP_ROWS = 39;
 const MAP_COLUMNS = 39;
-const COMPONENTS = ['EX', 'EY', 'EZ', 'BX', 'BY', 'BZ'];
-const [EX, EY, EZ, BX, BY] = [0, 1, 2, 3, 4];
+// The map's last three components hold the magnetic field H (not B) divided by EMAX.
+const COMPONENTS = ['EX', 'EY', 'EZ', 'HX', 'HY', 'HZ'];
+const [EX, EY, EZ, HX, HY] = [0, 1, 2, 3, 4];
 const MAP_RECORDS = MAP_PLANES * MAP_ROWS * MAP_COLUMNS; // 150579
 // One framed record: a length word, the six components, the length word again, in the byte
 // order of the machine that wrote the map.
@@ -16,12 +20,12 @@ const RECORD_BYTES = 32;
 const RECORD_DATA_BYTES = 24;
 const MAP_BYTES = MAP_RECORDS * RECORD_BYTES; // 4818528
 const E_UNIT = 'E / EMAX (dimensionless)';
-const B_UNIT = 'H / EMAX ((A/m)/(MV/m))';
+const H_UNIT = 'H / EMAX ((A/m)/(MV/m))';
 
 class MapFormatError extends Error {}
 
 // The binary map's components as a Float32Array of 99 x 39 x 39 x 6 values in file order:
-// plane (in the side's order), row (y), column (x), component (EX, EY, EZ, BX, BY, BZ).
+// plane (in the side's order), row (y), column (x), component (EX, EY, EZ, HX, HY, HZ).
 function readMap(bytes) {
   if (bytes.length !== MAP_BYTES) {
     throw new MapFormatError(`${bytes.length} bytes, where a map has ${MAP_BYTES}`);
@@ -70,8 +74,10 @@ function nearestToZero(values) {
 }
 
 // Where the map's columns, rows and planes lie: in cm from the record's mesh, or as mesh
-// indices when there is no record. z is in file order: the downstream half (side -1) has
-// its planes from z minimum up, the upstream half (side 1) from z maximum down.
+// indices when there is no record. The planes are in file order, which is the tracker's:
+// s is the distance from the first plane, z the table's coordinate of each (the downstream
+// half, side -1, has its planes from the table's z minimum up, the upstream half, side 1,
+// from its z maximum down).
 function mapAxes(record, side) {
   const planeNumbers = Array.from({ length: MAP_PLANES }, (_, n) =>
     side === 1 ? MAP_PLANES - n : n + 1);
@@ -82,13 +88,15 @@ function mapAxes(record, side) {
     const y = steps(mesh.y[0], mesh.y[2], MAP_ROWS);
     const zByPlane = steps(mesh.z[0], mesh.z[2], MAP_PLANES);
     const z = planeNumbers.map((number) => zByPlane[number - 1]);
-    return { x, y, z, axis: [nearestToZero(y), nearestToZero(x)], unit: 'cm' };
+    const s = steps(0, Math.abs(mesh.z[2]), MAP_PLANES);
+    return { x, y, z, s, axis: [nearestToZero(y), nearestToZero(x)], unit: 'cm' };
   }
   const indices = (count) => Array.from({ length: count }, (_, n) => n + 1);
   return {
     x: indices(MAP_COLUMNS),
     y: indices(MAP_ROWS),
     z: planeNumbers,
+    s: indices(MAP_PLANES),
     axis: [(MAP_ROWS - 1) / 2, (MAP_COLUMNS - 1) / 2],
     unit: null,
   };
@@ -98,10 +106,34 @@ function axisLabel(axes, name, indexName) {
   return axes.unit ? `${name} (${axes.unit})` : `${indexName} (mesh index)`;
 }
 
+// The axis along the map.
+function sLabel(axes) {
+  return axes.unit ? `s (${axes.unit}), the tracker's coordinate`
+    : 'plane in the tracker\'s order (mesh index)';
+}
+
 function placeName(axes, name, indexName, value, index) {
   if (!axes.unit) return `${indexName} ${index}`;
+  return `${name} = ${shortNumber(value)} ${axes.unit}`;
+}
+
+function shortNumber(value) {
   const shown = Math.abs(value) < 1e-6 ? 0 : value; // a few 1e-8 off the axis is on it
-  return `${name} = ${Number(shown.toPrecision(4))} ${axes.unit}`;
+  return String(Number(shown.toPrecision(4)));
+}
+
+// A plane by its s, with the table's z beside it to find it in the table.
+function planePlace(axes, plane) {
+  if (!axes.unit) return `plane ${plane + 1} of the tracker's ${MAP_PLANES}`;
+  return `s = ${shortNumber(axes.s[plane])} cm (table z = ${shortNumber(axes.z[plane])} cm)`;
+}
+
+// How s lies on the table's z, for the picture's heading.
+function sAlongTable(axes) {
+  if (!axes.unit) return 'no record: planes by mesh index in the tracker\'s order';
+  const last = MAP_PLANES - 1;
+  return `s = 0 at the table's z = ${shortNumber(axes.z[0])} cm, ` +
+    `s = ${shortNumber(axes.s[last])} cm at z = ${shortNumber(axes.z[last])} cm`;
 }
 
 // --- A small plotting kit ---
@@ -341,32 +373,29 @@ function divergingColour(fraction) {
 
 // --- The panels ---
 
-// Planes by increasing z, whatever the side.
-function planesByZ(axes) {
-  return Array.from({ length: MAP_PLANES }, (_, n) => n).sort((a, b) => axes.z[a] - axes.z[b]);
-}
+// The planes in file order are the tracker's, by increasing s.
+const TRACKER_ORDER = Array.from({ length: MAP_PLANES }, (_, n) => n);
 
 function drawAxisField(canvas, field, axes) {
   const [row, column] = axes.axis;
-  const order = planesByZ(axes);
-  const z = order.map((plane) => axes.z[plane]);
+  const order = TRACKER_ORDER;
+  const s = order.map((plane) => axes.s[plane]);
   const onAxis = order.map((plane) => fieldAt(field, plane, row, column, EZ));
   const panel = new Panel(canvas);
-  panel.setRanges(extent(z), extent(onAxis.concat([0])), 1);
+  panel.setRanges(extent(s), extent(onAxis.concat([0])), 1);
   panel.zeroLine();
-  panel.series(z, onAxis, { colour: COLOURS.blue });
+  panel.series(s, onAxis, { colour: COLOURS.blue });
   const r = Math.hypot(axes.x[column], axes.y[row]);
   const line = axes.unit ? `mesh line nearest the axis, ${placeName(axes, 'r', 'row', r, row)}`
     : `middle row and column, ${row + 1} and ${column + 1}`;
-  panel.frame(axisLabel(axes, 'z', 'plane from z min'), 'EZ / EMAX (dimensionless)',
-              'On-axis EZ / EMAX');
+  panel.frame(sLabel(axes), 'EZ / EMAX (dimensionless)', 'On-axis EZ / EMAX');
   panel.legend([{ label: `map, ${line}`, colour: COLOURS.blue }]);
 }
 
 function drawEzPattern(canvas, field, axes) {
   const column = axes.axis[1];
-  const order = planesByZ(axes);
-  const z = order.map((plane) => axes.z[plane]);
+  const order = TRACKER_ORDER;
+  const along = order.map((plane) => axes.s[plane]);
   let limit = 0;
   for (const plane of order) {
     for (let row = 0; row < MAP_ROWS; ++row) {
@@ -383,9 +412,9 @@ function drawEzPattern(canvas, field, axes) {
       : centre + (centre - centres[n - 1]) / 2;
     return [before, after];
   });
-  const zEdges = edges(z);
+  const sEdges = edges(along);
   const yEdges = edges(axes.y);
-  panel.setRanges([zEdges[0][0], zEdges[z.length - 1][1]],
+  panel.setRanges([sEdges[0][0], sEdges[along.length - 1][1]],
                   [yEdges[0][0], yEdges[MAP_ROWS - 1][1]]);
   const c = panel.context;
   order.forEach((plane, n) => {
@@ -393,8 +422,8 @@ function drawEzPattern(canvas, field, axes) {
       const value = fieldAt(field, plane, row, column, EZ);
       const [r, g, b] = divergingColour((value / limit + 1) / 2);
       c.fillStyle = `rgb(${r}, ${g}, ${b})`;
-      const x0 = panel.px(zEdges[n][0]);
-      const x1 = panel.px(zEdges[n][1]);
+      const x0 = panel.px(sEdges[n][0]);
+      const x1 = panel.px(sEdges[n][1]);
       const y0 = panel.py(yEdges[row][1]);
       const y1 = panel.py(yEdges[row][0]);
       // Overlapped by half a pixel, so that no seam shows between the cells.
@@ -404,7 +433,7 @@ function drawEzPattern(canvas, field, axes) {
   const title = axes.unit
     ? `EZ / EMAX in the plane ${placeName(axes, 'x', 'column', axes.x[column], column + 1)}`
     : `EZ / EMAX in the plane of column ${column + 1}`;
-  panel.frame(axisLabel(axes, 'z', 'plane from z min'), axisLabel(axes, 'y', 'row'), title);
+  panel.frame(sLabel(axes), axisLabel(axes, 'y', 'row'), title);
   // The colour bar.
   const { top, bottom, right } = panel.area;
   const barLeft = right + 12;
@@ -455,9 +484,8 @@ function drawTransverse(canvas, field, axes, across, along, unit, title) {
   panel.series(axes.x, acrossValues, { colour: COLOURS.blue, marker: '.', width: 1.2 });
   panel.series(axes.y, alongValues, { colour: COLOURS.orange, marker: 'x', dashed: true,
                                       width: 1 });
-  const planeName = placeName(axes, 'z', 'plane', axes.z[plane], axes.z[plane]);
   panel.frame(axisLabel(axes, 'x or y', 'column or row'), unit,
-              `${title}, ${planeName} (its peak)`);
+              `${title} at its peak, ${planePlace(axes, plane)}`);
   panel.legend([
     { label: `${COMPONENTS[across]} against x, ${placeName(axes, 'y', 'row', axes.y[row], row + 1)}`,
       colour: COLOURS.blue },
@@ -471,5 +499,5 @@ function drawMap(canvases, field, axes) {
   drawAxisField(canvases[0], field, axes);
   drawEzPattern(canvases[1], field, axes);
   drawTransverse(canvases[2], field, axes, EX, EY, E_UNIT, 'Transverse E');
-  drawTransverse(canvases[3], field, axes, BY, BX, B_UNIT, 'Transverse B');
+  drawTransverse(canvases[3], field, axes, HY, HX, H_UNIT, 'Transverse H');
 }

@@ -20,6 +20,9 @@ const elements = {
   picked: document.getElementById('picked'),
   side: document.getElementById('side'),
   offset: document.getElementById('offset'),
+  frequency: document.getElementById('frequency'),
+  particle: document.getElementById('particle'),
+  energy: document.getElementById('energy'),
   advice: document.getElementById('advice'),
   results: document.getElementById('results'),
   clear: document.getElementById('clear'),
@@ -153,11 +156,90 @@ document.addEventListener('drop', async (event) => {
   showChosen();
 });
 
-// --- Converting ---
+// --- Converting and checking ---
 
 function answers() {
   const offset = elements.offset.value.trim();
   return { side: elements.side.value, offset: offset === '' ? '0' : offset };
+}
+
+// The numbers the program takes for the offset: a decimal number with an optional sign and
+// exponent whose single-precision value is finite (no hexadecimal, no "inf", no blanks).
+const OFFSET_PATTERN = /^[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?$/;
+const OFFSET_ADVICE = 'The offset must be a number of cm, such as 0.5';
+
+function offsetIsNumber(text) {
+  return OFFSET_PATTERN.test(text) && Number.isFinite(Math.fround(Number(text)));
+}
+
+function positiveNumber(text) {
+  return OFFSET_PATTERN.test(text) && !text.startsWith('-') && Number(text) > 0 &&
+    Number.isFinite(Number(text));
+}
+
+// What the check is given beyond the map: the frequency, and the particle with its energy
+// (v = c without them). The page says what is wrong with a field, in its own words, before
+// anything starts.
+function checkAnswers() {
+  const frequency = elements.frequency.value.trim();
+  const particle = elements.particle.value.trim();
+  const energy = elements.energy.value.trim();
+  if (frequency !== '' && !positiveNumber(frequency)) {
+    return { field: elements.frequency,
+      advice: `The frequency must be a number of MHz, such as 402.5, or empty, not "${frequency}".` };
+  }
+  if (particle !== '' && !/^[ep]$/.test(particle) && !positiveNumber(particle)) {
+    return { field: elements.particle,
+      advice: 'The particle must be e (electron), p (proton) or a rest energy in MeV, such as ' +
+              `938.272, not "${particle}".` };
+  }
+  if (particle !== '' && energy === '') {
+    return { field: elements.energy,
+      advice: 'Give the particle\'s kinetic energy in MeV too, or neither (v = c).' };
+  }
+  if (energy !== '' && particle === '') {
+    return { field: elements.particle,
+      advice: 'Give the particle (e, p or a rest energy in MeV) with its energy, or neither (v = c).' };
+  }
+  if (energy !== '' && !positiveNumber(energy)) {
+    return { field: elements.energy,
+      advice: `The energy must be a number of MeV above 0, such as 2.5, not "${energy}".` };
+  }
+  const options = [];
+  if (frequency !== '') options.push('--frequency', frequency);
+  if (particle !== '') options.push('--particle', particle, '--energy', energy);
+  return { options };
+}
+
+// What the chosen files ask for: a map NAME.bfm checked with its record NAME.bfm.json and
+// its table NAME where they came with it (from the same folder), and a conversion of every
+// other file, each in the order chosen. A text map NAME.asc that came with its binary map is
+// not needed by the check and is left aside.
+function jobsOf(files) {
+  const byPath = new Map(files.map((entry) => [entry.folder + entry.file.name, entry]));
+  const taken = new Set();
+  const jobs = [];
+  files.forEach((entry, index) => {
+    const name = entry.file.name;
+    if (!name.endsWith('.bfm') || name.length <= 4) return;
+    const base = entry.folder + name.slice(0, -4);
+    const record = byPath.get(base + '.bfm.json') || null;
+    const table = byPath.get(base) || null;
+    for (const part of [entry, record, table, byPath.get(base + '.asc')]) {
+      if (part) taken.add(part);
+    }
+    jobs.push({ index, kind: 'check', map: entry, record, table });
+  });
+  files.forEach((entry, index) => {
+    if (!taken.has(entry)) jobs.push({ index, kind: 'convert', table: entry });
+  });
+  return jobs.sort((a, b) => a.index - b.index);
+}
+
+// A conversion needs the half of the cavity, and so does the check of a map without its
+// record.
+function needsSide(jobs) {
+  return jobs.some((job) => job.kind === 'convert' || !job.record);
 }
 
 elements.form.addEventListener('submit', (event) => {
@@ -167,7 +249,20 @@ elements.form.addEventListener('submit', (event) => {
     elements.table.focus();
     return;
   }
-  if (elements.side.value !== '1' && elements.side.value !== '-1') {
+  if (!offsetIsNumber(answers().offset)) {
+    waitingForSide = false;
+    elements.advice.textContent = `${OFFSET_ADVICE} (or empty for 0), not "${answers().offset}".`;
+    elements.offset.focus();
+    return;
+  }
+  const check = checkAnswers();
+  if (check.advice) {
+    waitingForSide = false;
+    elements.advice.textContent = check.advice;
+    check.field.focus();
+    return;
+  }
+  if (needsSide(jobsOf(chosen)) && elements.side.value !== '1' && elements.side.value !== '-1') {
     waitingForSide = true;
     elements.advice.textContent =
       'Waiting for the half of the cavity: choose 1 (upstream) or -1 (downstream).';
@@ -183,11 +278,39 @@ elements.side.addEventListener('change', () => {
   }
 });
 
+// What makes two runs the same: the files, the answers and the check's options.
+function runKey(job, side, offset, options) {
+  const files = job.kind === 'convert' ? [job.table]
+    : [job.map, job.record, job.table];
+  return { kind: job.kind, files: files.map((entry) => entry && entry.file),
+           answers: `${side} ${offset} ${options.join(' ')}` };
+}
+
+function sameKey(a, b) {
+  return a.kind === b.kind && a.answers === b.answers &&
+    a.files.length === b.files.length && a.files.every((file, n) => file === b.files[n]);
+}
+
+// A table (or map) already waiting or running with the same answers is not started again: a
+// second click on Convert, or a click while the page waits for the side, adds nothing.
+function isUnderWay(key) {
+  return queue.concat(running ? [running] : []).some((run) => sameKey(run.key, key));
+}
+
 function startRuns() {
   waitingForSide = false;
   elements.advice.textContent = '';
   const { side, offset } = answers();
-  const runs = chosen.map(({ file, folder }) => newRun(file, folder, side, offset));
+  const { options } = checkAnswers();
+  const jobs = jobsOf(chosen).map((job) => ({ job, key: runKey(job, side, offset, options) }));
+  const fresh = jobs.filter(({ key }) => !isUnderWay(key));
+  if (!fresh.length) {
+    elements.advice.textContent = jobs.length === 1
+      ? 'This file is already being converted or checked with these answers: its result is below.'
+      : 'These files are already being converted or checked with these answers: their results are below.';
+    return;
+  }
+  const runs = fresh.map(({ job, key }) => newRun(job, key, side, offset, options));
   runs[0].view.root.scrollIntoView({ behavior: 'smooth', block: 'start' });
   queue.push(...runs);
   nextRun();
@@ -199,9 +322,14 @@ function nextRun() {
   startRun(running);
 }
 
-function newRun(file, folder, side, offset) {
+function newRun(job, key, side, offset, options) {
   runCount += 1;
-  const run = { number: runCount, file, folder, side, offset, worker: null, transcript: '' };
+  const main = job.kind === 'convert' ? job.table : job.map;
+  const run = {
+    number: runCount, kind: job.kind, job, key, file: main.file, folder: main.folder,
+    tableName: job.table ? job.table.file.name : '', side, offset, checkOptions: options,
+    worker: null, transcript: '',
+  };
   run.view = resultView(run);
   run.view.root.run = run;
   elements.results.append(run.view.root);
@@ -216,21 +344,39 @@ function setState(run, state, text) {
   run.view.status.textContent = text;
   const active = state === 'queued' || state === 'running';
   run.view.cancel.hidden = !active;
-  run.view.progress.hidden = state !== 'running';
+  run.view.progress.hidden = state !== 'running' || run.kind !== 'convert' || run.converted;
+}
+
+async function readFiles(entries) {
+  return Promise.all(entries.map(async ({ file }) =>
+    ({ name: file.name, bytes: new Uint8Array(await file.arrayBuffer()) })));
+}
+
+// The check's options after the map's name: the page's, then, for a map checked without its
+// record, the side and offset, and the table where it came along.
+function checkArguments(run) {
+  const options = [...run.checkOptions];
+  if (run.kind === 'check') {
+    if (run.job.table) options.push('--table', run.job.table.file.name);
+    if (!run.job.record) options.push('--side', run.side, '--offset', run.offset);
+  }
+  return options;
 }
 
 async function startRun(run) {
-  setState(run, 'running', 'Reading the table…');
+  setState(run, 'running', run.kind === 'convert' ? 'Reading the table…' : 'Reading the files…');
   run.started = performance.now();
-  let table;
+  let files;
   try {
-    table = new Uint8Array(await run.file.arrayBuffer());
+    files = await readFiles(run.kind === 'convert' ? [run.job.table]
+      : [run.job.map, run.job.record, run.job.table].filter(Boolean));
   } catch (failure) {
     finishRun(run, 'failed', `The browser could not read the file: ${failure.message}`);
     return;
   }
-  if (run.state !== 'running') return; // cancelled while the file was read
-  setState(run, 'running', 'Converting…');
+  if (run.state !== 'running') return; // cancelled while the files were read
+  if (run.kind === 'check') run.given = files;
+  setState(run, 'running', run.kind === 'convert' ? 'Converting…' : 'Checking the map…');
   run.decoders = { output: new TextDecoder(), error: new TextDecoder() };
   try {
     run.worker = takeWorker();
@@ -241,10 +387,20 @@ async function startRun(run) {
   run.worker.onmessage = (event) => onWorkerMessage(run, event.data);
   run.worker.onerror = (event) => {
     event.preventDefault();
-    finishRun(run, 'failed', `The converter failed in this browser: ${event.message}`);
+    finishRun(run, run.converted ? 'converted' : 'failed',
+              `The ${run.converted || run.kind === 'check' ? 'check' : 'converter'} failed in this browser: ${event.message}`);
   };
-  run.worker.postMessage({ name: run.file.name, table, side: run.side, offset: run.offset },
-                         [table.buffer]);
+  const check = { mapName: run.kind === 'convert' ? `${run.file.name}.bfm` : run.file.name,
+                  options: checkArguments(run) };
+  if (run.kind === 'convert') {
+    const [table] = files;
+    run.worker.postMessage({ job: 'convert', name: table.name, table: table.bytes, side: run.side,
+                             offset: run.offset, check }, [table.bytes.buffer]);
+  } else {
+    // Copies go to the worker: the page keeps the map and record for the picture.
+    run.worker.postMessage({ job: 'check', files: files.map(({ name, bytes }) =>
+      ({ name, bytes: bytes.slice() })), check });
+  }
 }
 
 function onWorkerMessage(run, message) {
@@ -269,14 +425,33 @@ function onWorkerMessage(run, message) {
     if (message.crash) {
       finishRun(run, 'failed', `The converter ended abnormally in this browser: ${message.crash}`);
     } else if (message.status === 0) {
-      finishRun(run, 'converted', `${STATUS_MEANINGS[0]} in ${(run.elapsed / 1000).toFixed(2)} s.`);
+      // The maps are shown at once; the worker goes on to check them.
+      run.converted = true;
+      run.conversionText = `${STATUS_MEANINGS[0]} in ${(run.elapsed / 1000).toFixed(2)} s`;
+      setState(run, 'running', `${run.conversionText}; checking the map…`);
       showMaps(run, message.maps);
+      showChecking(run);
     } else {
-      const meaning = STATUS_MEANINGS[message.status] ||
-        `Ended with exit status ${message.status}: no map was made.`;
-      finishRun(run, message.status === 2 ? 'stopped' : 'failed', meaning);
+      finishRun(run, message.status === 2 ? 'stopped' : 'failed', headingOfEnd(run));
       showWhy(run);
       run.view.console.open = true;
+    }
+  } else if (message.kind === 'checked') {
+    run.view.root.dataset.checkMs = message.milliseconds.toFixed(0);
+    run.elapsed = performance.now() - run.started;
+    run.view.root.dataset.elapsedMs = run.elapsed.toFixed(0);
+    const checkText = `checked in ${(message.milliseconds / 1000).toFixed(2)} s`;
+    if (run.kind === 'convert') {
+      showCheck(run, message);
+      finishRun(run, 'converted', `${run.conversionText}, ${checkText}.`);
+    } else {
+      run.view.root.dataset.status = String(message.status);
+      showGiven(run);
+      showCheck(run, message);
+      finishRun(run, message.status === 0 || message.status === 3 ? 'checked' : 'failed',
+                message.status === 0 || message.status === 3
+                  ? `Checked in ${(message.milliseconds / 1000).toFixed(2)} s.`
+                  : 'The map could not be checked.');
     }
   }
 }
@@ -310,15 +485,44 @@ function finishRun(run, state, text) {
 function cancelRun(run) {
   const index = queue.indexOf(run);
   if (index >= 0) queue.splice(index, 1);
-  finishRun(run, 'cancelled', 'The run was cancelled: no map was made.');
+  if (run.converted) {
+    // The maps are made and offered; only their check is given up.
+    showCheckEnded(run, 'The check was cancelled.');
+    finishRun(run, 'converted', `${run.conversionText}; the check was cancelled.`);
+  } else {
+    finishRun(run, 'cancelled', run.kind === 'convert' ? 'The run was cancelled: no map was made.'
+      : 'The check was cancelled.');
+  }
 }
 
-// Why a run made no map: the last words on the console for a stop, the plain words of the
-// failure report for a failure.
+// The program's own plain words after a failure report: its last line that begins with
+// "cavmap: ".
+function programLine(run) {
+  const lines = run.view.errors.textContent.split('\n').filter((line) => line.startsWith('cavmap: '));
+  return lines.length ? lines[lines.length - 1].trim() : '';
+}
+
+// The heading of a run that made no map. A failure report is headed by the program's own
+// words where it gave them. A refused command line can only be the offset (the page gives
+// the side from its list), which is said in the page's words, not with the command line's
+// usage.
+function headingOfEnd(run) {
+  if (run.status === 1 && programLine(run)) return programLine(run);
+  if (run.status === 64) return `${OFFSET_ADVICE}, not "${run.offset}": no map was made.`;
+  return STATUS_MEANINGS[run.status] || `Ended with exit status ${run.status}: no map was made.`;
+}
+
+// Why a run made no map, under its heading: the last words on the console for a stop, what
+// the failure report means for a failure.
 function showWhy(run) {
   const lines = run.transcript.split('\n').map((line) => line.trim()).filter(Boolean);
-  const errors = run.view.errors.textContent.trim();
-  const why = run.status === 2 ? lines[lines.length - 1] : errors.split('\n').pop();
+  let why = '';
+  if (run.status === 2) why = lines[lines.length - 1];
+  else if (run.status === 1) {
+    why = programLine(run) ? STATUS_MEANINGS[1]
+      : run.view.errors.textContent.trim().split('\n').pop();
+  }
+  else if (run.status === 64) why = 'The command line was refused (exit status 64).';
   if (why) run.view.why.textContent = why;
 }
 
@@ -328,6 +532,15 @@ function resultView(run) {
   const view = {};
   const where = run.folder ? `in ${run.folder}` : 'chosen';
   const offset = run.offset === '0' ? '' : `, offset ${run.offset} cm`;
+  const options = run.checkOptions.length ? ` · check ${run.checkOptions.join(' ')}` : '';
+  let origin;
+  if (run.kind === 'convert') {
+    origin = `${where} · side ${run.side}${offset} · ${sizeText(run.file.size)}${options}`;
+  } else {
+    const record = run.job.record ? 'its record' : `no record: side ${run.side}${offset}`;
+    const table = run.job.table ? `the table ${run.job.table.file.name}` : 'no table';
+    origin = `${where} · checked with ${record} and ${table}${options}`;
+  }
   view.status = element('p', { className: 'status' });
   view.why = element('p', { className: 'why' });
   view.progress = element('progress', { className: 'progress', max: 1 });
@@ -336,28 +549,31 @@ function resultView(run) {
   view.cancel.setAttribute('aria-label', `Cancel the run of ${run.file.name}`);
   view.cancel.addEventListener('click', () => cancelRun(run));
   view.ccell = element('div', { className: 'ccell', hidden: true });
+  view.check = element('div', { className: 'check', hidden: true });
+  view.figures = element('div', { className: 'figures', hidden: true });
   view.downloads = element('ul', { className: 'downloads', hidden: true });
   view.picture = element('div', { className: 'picture', hidden: true });
+  view.report = element('div', { className: 'check-report', hidden: true });
   view.transcript = element('pre', { className: 'transcript' });
   view.errors = element('pre', { className: 'errors' });
   view.errorsBox = element('details', { className: 'report', open: true, hidden: true }, [
     element('summary', { textContent: 'Standard error' }), view.errors]);
+  view.console = element('details', { className: 'console', hidden: run.kind !== 'convert' }, [
+    element('summary', { textContent: 'Transcript (the program\'s console)' }),
+    view.transcript]);
   view.root = element('article', { className: 'result' }, [
     element('header', {}, [
       element('h2', { textContent: `${run.number}. ${run.file.name}` }),
-      element('p', {
-        className: 'origin',
-        textContent: `${where} · side ${run.side}${offset} · ${sizeText(run.file.size)}`,
-      }),
+      element('p', { className: 'origin', textContent: origin }),
     ]),
     element('div', { className: 'state' }, [view.status, view.progress, view.cancel]),
     view.why,
-    view.ccell,
+    element('div', { className: 'summary' }, [view.ccell, view.check]),
+    view.figures,
     view.downloads,
     view.picture,
-    view.console = element('details', { className: 'console' }, [
-      element('summary', { textContent: 'Transcript (the program\'s console)' }),
-      view.transcript]),
+    view.report,
+    view.console,
     view.errorsBox,
   ]);
   view.root.setAttribute('aria-label', `Result ${run.number}: ${run.file.name}`);
@@ -453,13 +669,19 @@ function showPicture(run, maps, record) {
     run.view.picture.hidden = false;
     return;
   }
-  const axes = mapAxes(record, Number(run.side));
+  const side = record && (record.side === 1 || record.side === -1) ? record.side : Number(run.side);
+  const axes = mapAxes(record, side);
+  run.axes = axes;
   const canvases = [0, 1, 2, 3].map(() => element('canvas'));
   canvases.forEach((canvas, n) => canvas.setAttribute('aria-label', [
-    'On-axis EZ / EMAX against z', 'EZ / EMAX in the plane x = 0',
-    'Transverse E through the axis', 'Transverse B through the axis'][n]));
-  const title = [binary.name, `table ${run.file.name}`, `side ${run.side}`].join('   ·   ');
-  run.view.picture.replaceChildren(element('h3', { textContent: title }), ...canvases);
+    'On-axis EZ / EMAX against s, the tracker\'s coordinate', 'EZ / EMAX in the plane x = 0',
+    'Transverse E through the axis', 'Transverse H through the axis'][n]));
+  const tableName = (record && record.table && record.table.name) || run.tableName || 'not known';
+  const title = [binary.name, `table ${tableName}`, `side ${side}`].join('   ·   ');
+  run.view.picture.replaceChildren(
+    element('h3', { textContent: title }),
+    element('p', { className: 'note along', textContent: `In the tracker's coordinate s: ${sAlongTable(axes)}.` }),
+    ...canvases);
   run.view.picture.hidden = false;
   run.draw = () => drawMap(canvases, field, axes);
   run.draw();
@@ -472,12 +694,278 @@ function showMaps(run, maps) {
   showPicture(run, maps, record);
 }
 
+// A map given to be checked: its CCELL entries and picture, from its record where it came.
+function showGiven(run) {
+  const maps = run.given.filter(({ name }) => name.endsWith('.bfm') || name.endsWith('.bfm.json'));
+  const record = readRecord(maps);
+  showCcell(run, record);
+  showPicture(run, maps, record);
+}
+
+// --- The check ---
+
+function showChecking(run) {
+  run.view.check.replaceChildren(
+    element('h3', { textContent: 'The check of the map' }),
+    element('p', { className: 'note', textContent: 'Checking the map against the table…' }));
+  run.view.check.hidden = false;
+}
+
+function showCheckEnded(run, text) {
+  run.view.check.replaceChildren(
+    element('h3', { textContent: 'The check of the map' }),
+    element('p', { className: 'note', textContent: text }));
+  run.view.check.hidden = false;
+}
+
+function linesOf(text) {
+  const lines = text.split('\n');
+  while (lines.length && lines[lines.length - 1].trim() === '') lines.pop();
+  return lines;
+}
+
+// green: consistent; amber: consistent, but something could not be verified; red: findings,
+// or no check at all (a map, record or table that could not be read).
+function verdictKind(status, line) {
+  if (status === 3) return 'findings';
+  if (status === 0) return line === 'verdict: consistent' ? 'consistent' : 'unverified';
+  return 'unchecked';
+}
+
+// The findings' causes: from the report's JSON, by section, or else from the verdict line
+// ("verdict: 2 findings: cause one; cause two").
+function causesOf(json, line) {
+  if (json && json.findings && typeof json.findings === 'object') {
+    const causes = Object.values(json.findings).flatMap((list) => (Array.isArray(list) ? list : []))
+      .filter((cause) => typeof cause === 'string');
+    if (causes.length) return causes;
+  }
+  const match = /^verdict: \d+ findings?: (.*)$/.exec(line);
+  return match ? match[1].split('; ') : [];
+}
+
+// The check's verdict beside the CCELL entries: the report's last line, marked, with the
+// findings' causes under it; the whole report in a fold below, and the figures for driving
+// the map and the table's shape where the report gives them.
+function showCheck(run, message) {
+  const { status, crash } = message;
+  let json = null;
+  try {
+    json = message.json ? JSON.parse(message.json) : null;
+  } catch {
+    json = null;
+  }
+  const reportLines = linesOf(message.report);
+  const errorLines = linesOf(message.errors).filter((line) => line.trim() !== '');
+  let line;
+  if (crash) line = `The check ended abnormally in this browser: ${crash}`;
+  else if ((status === 0 || status === 3) && reportLines.length) line = reportLines[reportLines.length - 1];
+  else line = errorLines.length ? errorLines[errorLines.length - 1]
+    : reportLines[reportLines.length - 1] || `The check ended with exit status ${status}.`;
+  const kind = crash ? 'unchecked' : verdictKind(status, line);
+  run.view.root.dataset.verdict = kind;
+  const verdict = element('p', { className: 'verdict', textContent: line });
+  verdict.dataset.verdict = kind;
+  const parts = [element('h3', { textContent: 'The check of the map' }), verdict];
+  if (kind === 'findings') {
+    parts.push(element('ul', { className: 'causes' },
+                       causesOf(json, line).map((cause) => element('li', { textContent: cause }))));
+  }
+  const notes = {
+    consistent: 'The map is consistent with the table.',
+    unverified: 'Consistent as far as it could be checked: what was not verified is named above.',
+    findings: 'The map does not carry the table\'s field faithfully: see the report below.',
+    unchecked: 'The map was not checked.',
+  };
+  parts.push(element('p', { className: 'note', textContent: notes[kind] }));
+  run.view.check.replaceChildren(...parts);
+  run.view.check.hidden = false;
+  showReport(run, message, reportLines, errorLines);
+  if (json) showFigures(run, json);
+}
+
+// The whole report in a fold, its sections' own verdicts marked.
+function showReport(run, message, reportLines, errorLines) {
+  const text = element('pre', { className: 'report-text' });
+  reportLines.forEach((line, n) => {
+    const ending = n < reportLines.length - 1 ? '\n' : '';
+    if (/^\s+verdict: /.test(line)) {
+      text.append(element('span', { className: 'section-verdict', textContent: line }), ending);
+    } else {
+      text.append(line + ending);
+    }
+  });
+  const command = ['cavmap-check', message.mapName, ...message.options].join(' ');
+  const children = [
+    element('summary', { textContent: `The check's report (${command})` }),
+    text,
+  ];
+  if (errorLines.length) {
+    children.push(element('pre', { className: 'check-errors', textContent: errorLines.join('\n') }));
+  }
+  run.view.report.replaceChildren(element('details', {}, children));
+  run.view.report.hidden = false;
+}
+
+function figure(value, digits = 6) {
+  if (value === null || value === undefined || !Number.isFinite(value)) return '—';
+  return String(Number(value.toPrecision(digits)));
+}
+
+// A place in the table, given in the tracker's s where it lies on the map, with the table's z.
+function placeText(run, z) {
+  if (!Number.isFinite(z)) return '—';
+  const axes = run.axes;
+  if (axes && axes.unit) {
+    const first = axes.z[0];
+    const last = axes.z[axes.z.length - 1];
+    const low = Math.min(first, last);
+    const high = Math.max(first, last);
+    const slack = 1e-4 * Math.max(1, Math.abs(high - low));
+    if (z >= low - slack && z <= high + slack) {
+      return `s = ${figure(Math.abs(z - first), 5)} cm (table z = ${figure(z, 5)} cm)`;
+    }
+  }
+  return `table z = ${figure(z, 5)} cm (beyond this map)`;
+}
+
+const FIGURE_ROWS = [
+  ['length_cm', 'length', 'cm'],
+  ['v0_mv', 'V0', 'MV'],
+  ['e0_mv_per_m', 'E0 (mean |Ez|)', 'MV/m'],
+  ['t', 'T', ''],
+  ['crest_phase_deg', 'crest phase', 'deg'],
+  ['gain_mev', 'gain at A = |EMAX|', 'MeV'],
+  ['amplitude_mv_per_m', 'amplitude A for the wanted gain', 'MV/m'],
+  ['amplitude_crest_phase_deg', 'crest phase at that A', 'deg'],
+];
+
+// The figures for driving the map: for the map (one half) and for the cell that the two
+// halves make, where the check gives them; else its v = c figures.
+function drivingSection(run, driving) {
+  const section = element('section', { className: 'driving' });
+  section.append(element('h3', { textContent: 'Driving the map' }));
+  const frequency = Number.isFinite(driving.frequency_mhz)
+    ? `${figure(driving.frequency_mhz)} MHz${driving.frequency_from ? ` (${driving.frequency_from})` : ''}`
+    : 'no frequency';
+  const particle = driving.particle
+    ? `particle of rest energy ${figure(driving.particle.rest_mev)} MeV, charge ${driving.particle.charge}, ` +
+      `entering at ${figure(driving.particle.kinetic_mev)} MeV`
+    : 'v = c';
+  section.append(element('p', { className: 'note', textContent: `${frequency}; ${particle}` }));
+  if (driving.half && typeof driving.half === 'object') {
+    const cell = driving.cell && typeof driving.cell === 'object' ? driving.cell : null;
+    // Without a cell, its column is left out and the reason said below.
+    const head = element('tr', {}, [element('th', { textContent: '' }),
+      element('th', { textContent: 'the map (one half)' }),
+      cell ? element('th', { textContent: 'the cell (both halves)' }) : '']);
+    const wanted = Number.isFinite(driving.wanted_gain_mev) ? `${figure(driving.wanted_gain_mev)} MeV` : '';
+    const rows = FIGURE_ROWS.map(([key, name, unit]) => element('tr', {}, [
+      element('th', {
+        scope: 'row',
+        textContent: (unit ? `${name} (${unit})` : name).replace('the wanted gain', wanted ? `a gain of ${wanted}` : 'the wanted gain'),
+      }),
+      element('td', { className: `half ${key}`, textContent: figure(driving.half[key]) }),
+      cell ? element('td', { className: `cell ${key}`, textContent: figure(cell[key]) }) : '',
+    ]));
+    section.append(element('table', {}, [element('thead', {}, head), element('tbody', {}, rows)]));
+    const reasons = new Set();
+    for (const figures of [driving.half, cell]) {
+      if (!figures) continue;
+      if (figures.no_gain_reason) reasons.add(`No gain: ${figures.no_gain_reason}.`);
+      if (figures.no_amplitude_reason) reasons.add(`No amplitude: ${figures.no_amplitude_reason}.`);
+    }
+    if (!cell) reasons.add(`No cell: ${driving.cell_reason || 'the table is not one half of a cell'}.`);
+    for (const reason of reasons) section.append(element('p', { className: 'note', textContent: reason }));
+    section.append(element('p', { className: 'note', textContent:
+      'A is the amplitude given to the tracker (the map holds the fields divided by EMAX); the ' +
+      'crest phase is that of the largest gain, with t = 0 where the particle crosses s = 0. ' +
+      'The check\'s report gives the convention in full.' }));
+  } else {
+    const rows = [
+      ['length', driving.length_cm, 'cm'],
+      ['V0', driving.v0_mv, 'MV'],
+      ['E0', driving.e0_mv_per_m, 'MV/m'],
+      ['T (v = c)', driving.transit_time_factor, ''],
+      ['phase', driving.phase_deg, 'deg'],
+      ['amplitude per MV of V0', driving.amplitude_per_v0, 'MV/m'],
+    ].filter(([, value]) => value !== undefined);
+    section.append(element('table', {}, [element('tbody', {}, rows.map(([name, value, unit]) =>
+      element('tr', {}, [element('th', { scope: 'row', textContent: unit ? `${name} (${unit})` : name }),
+        element('td', { textContent: figure(value) })])))]));
+  }
+  return section;
+}
+
+const Z_MIN_WORDS = {
+  'mid-plane': 'a plane the field is mirror-symmetric about (a mid-plane, or an end wall the table does not mark)',
+  wall: 'a metal wall',
+  neither: 'neither a mirror plane nor a wall',
+};
+
+// What the table is, in its own terms and in the map's s.
+function shapeSection(run, shape) {
+  const items = [];
+  if (shape.z_min) items.push(`Its z min: ${Z_MIN_WORDS[shape.z_min] || shape.z_min}.`);
+  if (Number.isFinite(shape.whole_cell_mid_cm) && shape.whole_cell_kind) {
+    items.push(`A whole cell: on-axis Ez ${shape.whole_cell_kind} about ${placeText(run, shape.whole_cell_mid_cm)}.`);
+  } else if ('whole_cell_mid_cm' in shape) {
+    items.push('Not a whole cell about the middle of its z range.');
+  }
+  if (Number.isFinite(shape.peak_cm)) items.push(`On-axis peak at ${placeText(run, shape.peak_cm)}.`);
+  if (Number.isFinite(shape.bore_cm)) {
+    items.push(shape.bore_from_metal === false
+      ? `No node without field off the axis: XAPER, ${figure(shape.bore_cm, 4)} cm, stands for the bore.`
+      : `Bore: r = ${figure(shape.bore_cm, 4)} cm.`);
+  }
+  if (typeof shape.half_cell === 'boolean') {
+    items.push(shape.half_cell ? 'One half of a cell from its mid-plane at z min, as the conversion assumes.'
+      : 'Not one half of a cell from its mid-plane at z min, which the conversion assumes.');
+  }
+  if (Array.isArray(shape.axis_in_metal_cm)) {
+    const [first, last] = shape.axis_in_metal_cm;
+    items.push(`The axis runs through metal from ${placeText(run, first)} to ${placeText(run, last)}.`);
+  } else if ('axis_in_metal_cm' in shape) {
+    items.push('The axis runs through no metal.');
+  }
+  const section = element('section', { className: 'shape' });
+  section.append(element('h3', { textContent: 'The table\'s shape' }),
+                 element('ul', {}, items.map((text) => element('li', { textContent: text }))));
+  return section;
+}
+
+function trackerSection(view) {
+  const items = [];
+  if (Number.isFinite(view.rms_beam)) {
+    items.push(`rms ${figure(view.rms_beam, 3)} of EMAX within the beam radius` +
+               (Number.isFinite(view.beam_radius_cm) ? ` ${figure(view.beam_radius_cm, 4)} cm` : ''));
+  }
+  if (Number.isFinite(view.rms)) items.push(`rms ${figure(view.rms, 3)} of EMAX over all nodes within XAPER`);
+  if (!items.length) return null;
+  const section = element('section', { className: 'tracker' });
+  section.append(element('h3', { textContent: 'The map as the tracker reads it' }),
+                 element('ul', {}, items.map((text) => element('li', { textContent: text }))));
+  return section;
+}
+
+function showFigures(run, json) {
+  const sections = [];
+  if (json.driving && typeof json.driving === 'object') sections.push(drivingSection(run, json.driving));
+  if (json.table_shape && typeof json.table_shape === 'object') sections.push(shapeSection(run, json.table_shape));
+  if (json.tracker_view && typeof json.tracker_view === 'object') {
+    const tracker = trackerSection(json.tracker_view);
+    if (tracker) sections.push(tracker);
+  }
+  run.view.figures.replaceChildren(...sections);
+  run.view.figures.hidden = sections.length === 0;
+}
+
 // The pictures follow the width of the window.
 let redrawing = null;
 window.addEventListener('resize', () => {
   clearTimeout(redrawing);
   redrawing = setTimeout(() => {
-    for (const root of elements.results.querySelectorAll('.result[data-state="converted"]')) {
+    for (const root of elements.results.querySelectorAll('.result')) {
       if (root.run && root.run.draw) root.run.draw();
     }
   }, 150);

@@ -1,9 +1,12 @@
-// The worker of one run: the page hands it one table and the answers, and it runs the
-// program on them as the command line `cavmap --side SIDE --offset OFFSET -- NAME` would,
-// in a module of its own with its own in-memory files. It sends back, as they come, the
-// bytes the program writes on its standard output and error, and at the end its exit status
-// and, after a completed conversion, the maps and their record. The page ends the worker
-// then, or to cancel the run.
+// The worker of one run: the page hands it a table and the answers, and it runs the program
+// on them as the command line `cavmap --side SIDE --offset OFFSET -- NAME` would, then the
+// check on the maps and record just made (`cavmap-check NAME.bfm ...`); or it hands it a map
+// with its record and table, and the worker checks them. Each program runs in an instance of
+// its own of the page's one module, with its own in-memory files. The worker sends back, as
+// they come, the bytes the converter writes on its standard output and error; at the end of
+// the conversion its exit status and, after a completed one, the maps and their record; at
+// the end of the check its report, its JSON and its status. The page ends the worker then,
+// or to cancel the run.
 //
 // createCavmapModule, the module's factory, comes before this script in the worker's source.
 'use strict';
@@ -92,29 +95,107 @@ function tuneMemoryFiles(FS) {
   };
 }
 
-// The module is made as soon as the worker starts, before its run comes: the page keeps a
-// worker ready, so a run begins at once.
-const moduleReady = createCavmapModule({
-  noInitialRun: true,
-  noFSInit: true,
-  preRun: [
-    (m) => attachConsole(m.FS, (bytes) => sendBytes('output', bytes),
-                         (bytes) => sendBytes('error', bytes)),
-  ],
-  // The program's own words go to its standard streams; the runtime's would only be about
-  // the runtime.
-  print: () => {},
-  printErr: () => {},
+// The module is compiled once, for the converter's instance, and that compiled module is
+// instantiated again for the check, which then also runs the code the engine has optimised
+// meanwhile. The runtime compiles its module itself; the first compilation it asks for is
+// kept here.
+const compiledModule = new Promise((resolve, reject) => {
+  const instantiate = WebAssembly.instantiate;
+  WebAssembly.instantiate = function keepModule(source, imports) {
+    WebAssembly.instantiate = instantiate;
+    const result = instantiate.call(WebAssembly, source, imports);
+    result.then((made) => resolve(made.module), reject);
+    return result;
+  };
 });
-// A module that cannot be made is reported when the run comes.
-moduleReady.catch(() => {});
+compiledModule.catch(() => {});
 
-async function convert({ name, table, side, offset }) {
+// An instance of the module whose standard output and error go to the given callbacks; an
+// instance of the module compiled before, where `compiled` gives it.
+function newInstance(onOutput, onError, compiled = null) {
+  const settings = {
+    noInitialRun: true,
+    noFSInit: true,
+    preRun: [(m) => attachConsole(m.FS, onOutput, onError)],
+    // The programs' own words go to their standard streams; the runtime's would only be
+    // about the runtime.
+    print: () => {},
+    printErr: () => {},
+  };
+  if (compiled) {
+    settings.instantiateWasm = (imports, receive) => {
+      WebAssembly.instantiate(compiled, imports).then((instance) => receive(instance, compiled));
+      return {};
+    };
+  }
+  return createCavmapModule(settings);
+}
+
+// The converter's instance is made as soon as the worker starts, before its run comes: the
+// page keeps a worker ready, so a run begins at once. The check's instance follows it, ready
+// by the time the conversion ends. Its console is gathered whole: the report is shown when
+// the check has ended.
+const checkConsole = { output: [], error: [] };
+const converterReady = newInstance((bytes) => sendBytes('output', bytes),
+                                   (bytes) => sendBytes('error', bytes));
+// (A runtime that compiled otherwise, and left nothing kept, has the check compile again.)
+const checkReady = converterReady.then(() => Promise.race([compiledModule, null]))
+  .catch(() => null).then((compiled) =>
+  newInstance((bytes) => checkConsole.output.push(bytes), (bytes) => checkConsole.error.push(bytes),
+              compiled));
+// An instance that cannot be made is reported when its run comes.
+converterReady.catch(() => {});
+checkReady.catch(() => {});
+
+const CHECK_FOLDER = '/check';
+const CHECK_JSON = CHECK_FOLDER + '/.check.json';
+
+function reason(failure) {
+  return String((failure && failure.message) || failure);
+}
+
+// cavmap-check MAP OPTIONS... in its own instance over the given files, its JSON written to
+// a file beside its report on standard output. Sends the report, the JSON, standard error
+// and the status, and how long the check took.
+async function check(files, { mapName, options }) {
+  const started = performance.now();
+  const ended = (result) => self.postMessage({
+    kind: 'checked', mapName, options, milliseconds: performance.now() - started, ...result });
   let module;
   try {
-    module = await moduleReady;
+    module = await checkReady;
   } catch (failure) {
-    self.postMessage({ kind: 'unavailable', reason: String((failure && failure.message) || failure) });
+    ended({ status: 1, crash: `the check cannot start in this browser: ${reason(failure)}`,
+            report: '', errors: '', json: null });
+    return;
+  }
+  const FS = module.FS;
+  tuneMemoryFiles(FS);
+  FS.mkdir(CHECK_FOLDER);
+  for (const { name, bytes } of files) FS.writeFile(CHECK_FOLDER + '/' + name, bytes);
+  FS.chdir(CHECK_FOLDER);
+  let status;
+  let crash = null;
+  try {
+    status = module.callMain(['cavmap-check', mapName, ...options, '--json-file', CHECK_JSON]);
+  } catch (failure) {
+    status = 1;
+    crash = reason(failure);
+  }
+  const text = (chunks) => {
+    const decoder = new TextDecoder();
+    return chunks.map((bytes) => decoder.decode(bytes, { stream: true })).join('') + decoder.decode();
+  };
+  const json = FS.analyzePath(CHECK_JSON).exists ? FS.readFile(CHECK_JSON, { encoding: 'utf8' }) : null;
+  ended({ status, crash, report: text(checkConsole.output), errors: text(checkConsole.error), json });
+}
+
+async function convert({ name, table, side, offset, check: checking }) {
+  let module;
+  try {
+    module = await converterReady;
+  } catch (failure) {
+    self.postMessage({ kind: 'unavailable', reason: reason(failure) });
     return;
   }
   const FS = module.FS;
@@ -125,24 +206,33 @@ async function convert({ name, table, side, offset }) {
   let status;
   let crash = null;
   try {
-    status = module.callMain(['--side', side, '--offset', offset, '--', name]);
+    status = module.callMain(['cavmap', '--side', side, '--offset', offset, '--', name]);
   } catch (failure) {
     // The runtime aborted (memory exhausted, an abort of the program's own): the run ends
     // with the fatal report's status and the runtime's reason.
     status = 1;
-    crash = String((failure && failure.message) || failure);
+    crash = reason(failure);
   }
+  const maps = status === 0 && !crash ? mapsOf(FS, name) : [];
+  // What the check reads, copied before the maps' storage goes to the page: the binary map,
+  // its record and the table (the text map is not needed).
+  const forCheck = maps.length
+    ? [{ name, bytes: table }, ...maps.filter((map) => !map.name.endsWith('.asc'))
+      .map((map) => ({ name: map.name, bytes: map.bytes.slice() }))]
+    : [];
   // The maps' storage goes to the page as it is: the worker is done with it. Storage that
   // cannot be handed over (were a file to lie in the module's own memory) is copied.
-  const maps = status === 0 ? mapsOf(FS, name) : [];
   const message = { kind: 'done', status, crash, maps };
   try {
     self.postMessage(message, [...new Set(maps.map((map) => map.bytes.buffer))]);
   } catch {
     self.postMessage(message);
   }
+  if (forCheck.length) await check(forCheck, checking);
 }
 
 self.onmessage = (event) => {
-  convert(event.data);
+  const job = event.data;
+  if (job.job === 'check') check(job.files, job.check);
+  else convert(job);
 };

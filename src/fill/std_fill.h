@@ -1,5 +1,5 @@
 // Standard calls that not every C++ library has yet: the number conversions of <charconv>
-// for floating point, std::bit_cast and std::make_unique_for_overwrite (the libc++ of
+// for floating point (from_chars, and to_chars of a double), std::bit_cast and std::make_unique_for_overwrite (the libc++ of
 // Debian's emscripten, which builds the browser module, lacks all three). Each call here is
 // the standard one where the library has it, and otherwise an equivalent with the same
 // results, so the phases call these and never ask which library they were built with.
@@ -7,8 +7,10 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <system_error>
 #include <type_traits>
@@ -152,7 +154,134 @@ std::from_chars_result from_chars_by_c_library(const char* first, const char* la
   return {spelling.end, std::errc{}};
 }
 
+// The significant digits and decimal exponent of a double written with `count` digits:
+// correctly rounded, or, where that does not read back as the double and the digits one
+// unit larger in their last place do (beside a power of two, where the doubles below lie
+// closer than those above), those.
+struct Decimal {
+  char digits[24];
+  int count = 0;
+  int exponent = 0;
+  bool exact = false;  // reads back as the double
+};
+
+inline bool reads_back(const Decimal& decimal, bool negative, double value) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%s%c.%.*se%d", negative ? "-" : "", decimal.digits[0],
+                decimal.count - 1, decimal.digits + 1, decimal.exponent);
+  return std::strtod(text, nullptr) == value;
+}
+
+inline Decimal decimal_of(double value, int count) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.*e", count - 1, value);
+  Decimal decimal;
+  const char* p = text;
+  if (*p == '-') ++p;
+  for (; *p != 'e'; ++p) {
+    if (*p != '.') decimal.digits[decimal.count++] = *p;
+  }
+  decimal.digits[decimal.count] = '\0';
+  decimal.exponent = std::atoi(p + 1);
+  const bool negative = std::signbit(value);
+  decimal.exact = reads_back(decimal, negative, value);
+  if (decimal.exact) return decimal;
+  Decimal larger = decimal;
+  int at = larger.count - 1;
+  while (at >= 0 && larger.digits[at] == '9') larger.digits[at--] = '0';
+  if (at < 0) {
+    larger.digits[0] = '1';
+    ++larger.exponent;
+  } else {
+    ++larger.digits[at];
+  }
+  larger.exact = reads_back(larger, negative, value);
+  return larger.exact ? larger : decimal;
+}
+
+// std::to_chars of a double in its plain form through the C library's exact conversion:
+// the fewest significant digits that read back as the same double, written fixed (a whole
+// number with all its exact digits) or scientific (at least two exponent digits), whichever
+// is shorter, fixed on a tie.
+inline std::to_chars_result to_chars_by_c_library(char* first, char* last, double value) {
+  char text[400];
+  if (std::isnan(value) || std::isinf(value)) {
+    std::snprintf(text, sizeof text, "%s%s", std::signbit(value) ? "-" : "",
+                  std::isnan(value) ? "nan" : "inf");
+  } else {
+    // Every decimal of 15 significant digits or fewer reads back as the normal double
+    // nearest to it, and no two such decimals as the same double: where 15 digits read
+    // back, the fewest are those 15 without their trailing zeros; else 16 digits, or 17,
+    // which always do. A subnormal double, with fewer bits, is tried from 1 digit up.
+    // (Each try formats and reads back a number, which costs in a C library that does it
+    // in software quadruple precision.)
+    Decimal decimal;
+    if (value != 0 && std::fabs(value) < std::numeric_limits<double>::min()) {
+      for (int count = 1; count <= 17; ++count) {
+        decimal = decimal_of(value, count);
+        if (decimal.exact) break;
+      }
+    } else if (decimal = decimal_of(value, 15); decimal.exact) {
+      while (decimal.count > 1 && decimal.digits[decimal.count - 1] == '0') --decimal.count;
+      decimal.digits[decimal.count] = '\0';
+    } else {
+      decimal = decimal_of(value, 16);
+      if (!decimal.exact) decimal = decimal_of(value, 17);
+    }
+    const bool negative = std::signbit(value);
+    const int count = decimal.count;
+    const int exponent = decimal.exponent;
+    char scientific[64];
+    if (count == 1) {
+      std::snprintf(scientific, sizeof scientific, "%s%ce%c%02d", negative ? "-" : "",
+                    decimal.digits[0], exponent < 0 ? '-' : '+', std::abs(exponent));
+    } else {
+      std::snprintf(scientific, sizeof scientific, "%s%c.%se%c%02d", negative ? "-" : "",
+                    decimal.digits[0], decimal.digits + 1, exponent < 0 ? '-' : '+',
+                    std::abs(exponent));
+    }
+    char fixed[400];
+    int length = 0;
+    if (exponent >= count - 1) {
+      // A whole number: its exact digits, as std::to_chars writes them in fixed form.
+      length = std::snprintf(fixed, sizeof fixed, "%.0f", value);
+    } else {
+      if (negative) fixed[length++] = '-';
+      if (exponent >= 0) {
+        for (int n = 0; n < count; ++n) {
+          if (n == exponent + 1) fixed[length++] = '.';
+          fixed[length++] = decimal.digits[n];
+        }
+      } else {
+        fixed[length++] = '0';
+        fixed[length++] = '.';
+        for (int n = 1; n < -exponent; ++n) fixed[length++] = '0';
+        for (int n = 0; n < count; ++n) fixed[length++] = decimal.digits[n];
+      }
+      fixed[length] = '\0';
+    }
+    const char* chosen = static_cast<std::size_t>(length) <= std::strlen(scientific) ? fixed
+                                                                                    : scientific;
+    std::memcpy(text, chosen, std::strlen(chosen) + 1);
+  }
+  const std::size_t size = std::strlen(text);
+  if (static_cast<std::size_t>(last - first) < size) return {last, std::errc::value_too_large};
+  std::memcpy(first, text, size);
+  return {first + size, std::errc{}};
+}
+
 }  // namespace detail
+
+// std::to_chars of an integer or a double, in its plain (shortest) form.
+template <typename T>
+requires std::is_arithmetic_v<T> std::to_chars_result to_chars(char* first, char* last, T value) {
+  if constexpr (requires { std::to_chars(first, last, value); }) {
+    return std::to_chars(first, last, value);
+  } else {
+    static_assert(std::is_same_v<T, double>);
+    return detail::to_chars_by_c_library(first, last, value);
+  }
+}
 
 // std::from_chars of an integer, a float or a double, in its default (general) format.
 template <typename T>

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "fill/std_fill.h"
+
 namespace cavmap {
 
 const JsonValue& JsonValue::operator[](std::string_view key) const {
@@ -336,12 +338,12 @@ void append_string(std::string& out, const std::string& text) {
 void append_number(std::string& out, const JsonValue& value) {
   char digits[64];
   if (value.integer) {
-    const auto end = std::to_chars(digits, digits + sizeof digits,
+    const auto end = fill::to_chars(digits, digits + sizeof digits,
                                    static_cast<long long>(value.number)).ptr;
     out.append(digits, end);
     return;
   }
-  const auto end = std::to_chars(digits, digits + sizeof digits, value.number).ptr;
+  const auto end = fill::to_chars(digits, digits + sizeof digits, value.number).ptr;
   const std::string_view text(digits, static_cast<std::size_t>(end - digits));
   out.append(text);
   if (text.find_first_of(".e") == std::string_view::npos) out.append(".0");

@@ -268,6 +268,96 @@ case_far_reads() {
   rm -f "$file"
 }
 
+# --- The check: cavmap-check.js against build/cavmap-check (begin) ---
+# The same maps, record and table in both folders (the Linux program's maps, copied), the
+# two checks run over them with the same arguments: the same report, standard error and exit
+# status, byte for byte, and the same JSON to the last digits that the systems' sin, cos and
+# exp leave alike.
+
+linux_check=$linux_build/cavmap-check
+
+run_node_check() {
+  local dir=$1
+  shift
+  (cd "$dir" && "$NODE" "${CAVMAP_CHECK_JS:?}" "$@" </dev/null >.out 2>.err)
+  echo $? >"$dir/.status"
+}
+run_other_check() { run_node_check "$@"; }
+
+# Converts TABLE (already in both folders) with the Linux program and copies its maps and
+# record into the node folder.
+maps_in_both() {  # maps_in_both TABLE ARGS...
+  local table=$1
+  shift
+  run_linux "$linux" "" "$table" "$@"
+  expect_status "$linux" 0
+  cp "$linux/$table.bfm" "$linux/$table.bfm.json" "$web/"
+}
+
+# Runs both checks for each line NAME|ARGS|STATUS of standard input, in a folder of its own
+# holding FILES (the case's files), and compares them; STATUS is the Linux check's expected
+# status. JSON, on standard output or in the file given with --json-file, is compared too.
+compare_checks() {  # compare_checks FILES...
+  local name args status
+  while IFS='|' read -r name args status; do
+    local sub=$case_dir/$name
+    mkdir -p "$sub/linux" "$sub/web"
+    cp "${@/#/$linux/}" "$sub/linux/"
+    cp "${@/#/$web/}" "$sub/web/"
+    # shellcheck disable=SC2086 # the arguments are split on purpose
+    run_linux_check "$sub/linux" $args
+    # shellcheck disable=SC2086
+    run_other_check "$sub/web" $args
+    [[ "$(cat "$sub/linux/.status")" == "$status" ]] ||
+      fail "$name: the Linux check ended with status $(cat "$sub/linux/.status"), not $status"
+    local json='' output=text
+    [[ "$args" =~ --json-file\ ([^ ]+) ]] && json=${BASH_REMATCH[1]}
+    [[ " $args " == *" --json "* ]] && output=json
+    same_report "$sub/linux" "$sub/web" "$json" "$output"
+  done
+}
+
+# The sample's map: consistent, with and without a frequency, as text, JSON and the
+# structure check.
+case_check_sample() {
+  new_case check_sample
+  put_in_both "$sample" tm011.txt
+  maps_in_both tm011.txt --side 1
+  compare_checks tm011.txt tm011.txt.bfm tm011.txt.bfm.json <<'EOF'
+plain|tm011.txt.bfm|0
+frequency|tm011.txt.bfm --frequency 3023.3|0
+json|tm011.txt.bfm --json --frequency 3023.3|0
+json_file|tm011.txt.bfm --frequency 3023.3 --json-file report.json|0
+structure|tm011.txt.bfm --structure|0
+EOF
+}
+
+# A generated table's map checked as what it is not, a table changed after its map was
+# made, and what the check cannot read or refuses: findings (3), bad input (2), usage (64).
+case_check_findings() {
+  new_case check_findings
+  "$fieldgen" --format sf7 --nr 31 --nz 121 --output "$case_dir/cell.sf7" || fail "fieldgen"
+  put_in_both "$case_dir/cell.sf7" cell.sf7
+  maps_in_both cell.sf7 --side -1
+  # The same table with Ez 1 % stronger at one node of the axis, under another name.
+  sed '40s/1\.618034E+01  0/1.634214E+01  0/' "$case_dir/cell.sf7" >"$case_dir/edited.sf7"
+  ! cmp -s "$case_dir/cell.sf7" "$case_dir/edited.sf7" || fail "the table was not edited"
+  put_in_both "$case_dir/edited.sf7" edited.sf7
+  printf 'not a map\n' >"$case_dir/short.bfm"
+  put_in_both "$case_dir/short.bfm" short.bfm
+  compare_checks cell.sf7 cell.sf7.bfm cell.sf7.bfm.json edited.sf7 short.bfm <<'EOF'
+other_side|cell.sf7.bfm --side 1|3
+other_offset|cell.sf7.bfm --offset 0.5 --json-file report.json|3
+changed_table|cell.sf7.bfm --table edited.sf7|3
+missing_map|missing.bfm|2
+missing_table|cell.sf7.bfm --table missing.sf7|2
+not_a_map|short.bfm --table cell.sf7 --side -1|2
+no_map||64
+unknown_option|cell.sf7.bfm --colour blue|64
+EOF
+}
+# --- The check: cavmap-check.js against build/cavmap-check (end) ---
+
 # --- Set-up ---
 
 setup() {
@@ -275,7 +365,7 @@ setup() {
   # Always built (at once when it is up to date), so it is the program of these sources.
   echo "Building the Linux program for the comparisons in $linux_build"
   (cd "$SOURCE_DIR" && { [[ -f build/CMakeCache.txt ]] || cmake --preset default >/dev/null; } &&
-    cmake --build build -j2 --target cavmap cavmap_fieldgen >/dev/null)
+    cmake --build build -j2 --target cavmap cavmap_fieldgen cavmap-check >/dev/null)
 }
 
 action=${1:?setup or a case}

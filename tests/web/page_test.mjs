@@ -22,6 +22,7 @@ for (const [name, value] of Object.entries({ PAGE, CHROMIUM, SOURCE_DIR, STATE_D
   if (!value) throw new Error(`${name} is not set`);
 }
 const linuxCavmap = path.join(SOURCE_DIR, 'build', 'cavmap');
+const linuxCheck = path.join(SOURCE_DIR, 'build', 'cavmap-check');
 const fieldgen = path.join(SOURCE_DIR, 'build', 'samples', 'cavmap_fieldgen');
 const sample = path.join(SOURCE_DIR, 'samples', 'tm011.txt');
 const pageUrl = pathToFileURL(PAGE).href;
@@ -72,7 +73,42 @@ function linuxRun(dir, table, name, side, offset = '0') {
   for (const file of fs.readdirSync(folder)) {
     if (file !== name) maps[file] = fs.readFileSync(path.join(folder, file));
   }
-  return { out: run.stdout.toString(), err: run.stderr.toString(), status: run.status, maps };
+  return { out: run.stdout.toString(), err: run.stderr.toString(), status: run.status, maps,
+           folder };
+}
+
+// The Linux check in a folder with the arguments the page gives it: its report, standard
+// error, status and JSON.
+function linuxCheckRun(folder, args) {
+  const json = path.join(folder, '.check.json');
+  fs.rmSync(json, { force: true });
+  const run = spawnSync(linuxCheck, [...args, '--json-file', json],
+                        { cwd: folder, stdio: ['ignore', 'pipe', 'pipe'] });
+  return { out: run.stdout.toString(), err: run.stderr.toString(), status: run.status,
+           json: fs.existsSync(json) ? JSON.parse(fs.readFileSync(json, 'utf8')) : null };
+}
+
+// What the page should show of a check: the report's last line as the one verdict, its kind,
+// the findings' causes, and the whole report in the fold.
+function sameCheck(result, linux, what) {
+  const lines = linux.out.replace(/\n+$/, '').split('\n');
+  const last = lines[lines.length - 1];
+  check(result.verdicts.length === 1, `${what}: ${result.verdicts.length} elements of class verdict`);
+  check(result.verdicts[0] === last, `${what}: the verdict shown is "${result.verdicts[0]}", the report's last line "${last}"`);
+  const kind = linux.status === 3 ? 'findings'
+    : linux.status === 0 ? (last === 'verdict: consistent' ? 'consistent' : 'unverified') : 'unchecked';
+  check(result.verdictKind === kind, `${what}: the verdict is marked ${result.verdictKind}, not ${kind}`);
+  check(result.report === lines.join('\n'), `${what}: the report in the fold differs from the Linux check's`);
+  check(result.sectionVerdicts.every((line) => /^\s+verdict: /.test(line)) &&
+        result.sectionVerdicts.length === lines.filter((line) => /^\s+verdict: /.test(line)).length,
+        `${what}: the sections' verdicts are not marked as such`);
+  if (kind === 'findings') {
+    const causes = Object.values(linux.json.findings).flat();
+    check(JSON.stringify(result.causes) === JSON.stringify(causes),
+          `${what}: the causes shown ${JSON.stringify(result.causes)}, the report's ${JSON.stringify(causes)}`);
+  } else {
+    check(result.causes.length === 0, `${what}: causes shown without findings`);
+  }
 }
 
 // Chromium as the tests run it: headless, nothing of its own on the network, a new empty
@@ -158,6 +194,13 @@ async function resultOf(page, n, timeout = 60000) {
       [root.querySelectorAll('.ccell dt')[i].textContent, dd.querySelector('.number').textContent])),
     canvases: root.querySelectorAll('.picture canvas').length,
     elapsedMs: Number(root.dataset.elapsedMs),
+    checkMs: Number(root.dataset.checkMs),
+    verdicts: Array.from(root.querySelectorAll('.verdict'), (p) => p.textContent),
+    verdictKind: root.querySelector('.verdict') ? root.querySelector('.verdict').dataset.verdict : null,
+    causes: Array.from(root.querySelectorAll('.check .causes li'), (li) => li.textContent),
+    report: root.querySelector('.report-text') ? root.querySelector('.report-text').textContent : null,
+    sectionVerdicts: Array.from(root.querySelectorAll('.report-text .section-verdict'), (span) => span.textContent),
+    figures: root.querySelector('.figures') ? root.querySelector('.figures').textContent : '',
   }));
 }
 
@@ -232,7 +275,13 @@ const cases = {
           `CCELL entries shown: ${JSON.stringify(result.ccell)}, in the record: ${JSON.stringify(shown)}`);
     check(result.downloads.includes('tm011.txt.bfm.json'), `downloads: ${result.downloads}`);
     check(result.canvases === 4, `${result.canvases} panels of the picture`);
-    console.log(`the sample converted ${elapsed.toFixed(0)} ms after the page was opened, the run itself ${result.elapsedMs} ms`);
+    // The check of the maps just made, as the Linux check reports on the Linux maps.
+    sameCheck(result, linuxCheckRun(linux.folder, ['tm011.txt.bfm']), 'sample');
+    check(/^Converted in [\d.]+ s, checked in [\d.]+ s\.$/.test(result.statusText),
+          `the sample's status: "${result.statusText}"`);
+    check(/Driving the map/.test(result.figures), 'no figures for driving the map');
+    console.log(`the sample converted and checked ${elapsed.toFixed(0)} ms after the page was opened, ` +
+                `the run itself ${result.elapsedMs} ms, the check ${result.checkMs} ms`);
     if (process.env.SCREENSHOT) {
       await page.$eval('.result details.console', (details) => { details.open = false; });
       await page.screenshot({ path: process.env.SCREENSHOT, fullPage: true });
@@ -277,7 +326,11 @@ const cases = {
     sameTranscript(stopped, linuxBad, 'bad.txt');
     const failed = await resultOf(page, 2);
     check(failed.state === 'failed' && failed.status === 1, `notes.txt: ${failed.statusText}`);
-    check(failed.why !== '' && linuxNotes.err.includes(failed.why), `notes.txt shows "${failed.why}"`);
+    // Headed by the program's own words, the last line of its report.
+    const programLine = linuxNotes.err.split('\n').filter((line) => line.startsWith('cavmap: ')).pop();
+    check(programLine && failed.statusText === programLine,
+          `notes.txt is headed "${failed.statusText}", not by the program's "${programLine}"`);
+    check(/failure report \(exit status 1\)/.test(failed.why), `notes.txt shows "${failed.why}"`);
     check(failed.downloads.length === 0, `notes.txt offers ${failed.downloads}`);
     sameTranscript(failed, linuxNotes, 'notes.txt');
     await close();
@@ -331,6 +384,8 @@ const cases = {
       check(result.heading === `${n + 1}. ${name}`, `result ${n + 1} is headed "${result.heading}"`);
       check(result.state === 'converted', `${name}: ${result.statusText}`);
       sameTranscript(result, linux[n], `result ${n + 1}`);
+      // A T7 file's own frequency serves its check.
+      sameCheck(result, linuxCheckRun(linux[n].folder, [`${name}.bfm`]), `result ${n + 1}`);
       sameMaps(await download(page, cdp, downloads, n + 1), linux[n], `result ${n + 1}`);
     }
     await close();
@@ -366,6 +421,157 @@ const cases = {
       check(result.state === 'converted', `${path.basename(table)}: ${result.statusText}`);
       sameTranscript(result, linux[n], path.basename(table));
     }
+    await close();
+  },
+
+  // Convert clicked again while the runs wait or go on, and once more after choosing the
+  // side the page waited for: each table is converted once, two tables give two results.
+  async a_second_click_adds_no_runs() {
+    const dir = newCase('a_second_click_adds_no_runs');
+    const tables = [];
+    // Large enough that the clicks come while the first run goes on.
+    for (const name of ['one.sf7', 'two.sf7']) {
+      const table = path.join(dir, name);
+      execFileSync(fieldgen, ['--format', 'sf7', '--nr', '201', '--nz', '1001', '--output', table]);
+      tables.push(table);
+    }
+    const { page, close } = await openPage(dir);
+    await (await page.$('#table')).uploadFile(...tables);
+    await page.click('#convert');
+    await page.click('#convert');
+    await page.select('#side', '-1');
+    await page.click('#convert');
+    await page.click('#convert');
+    const advice = await page.$eval('#advice', (p) => p.textContent);
+    check(/already being converted/.test(advice), `the page says "${advice}"`);
+    for (const n of [1, 2]) {
+      const result = await resultOf(page, n);
+      check(result.state === 'converted', `result ${n}: ${result.statusText}`);
+    }
+    const count = await page.$$eval('#results .result', (results) => results.length);
+    check(count === 2, `${count} results for two tables`);
+    // Once they have ended, Convert converts them again.
+    await page.click('#convert');
+    await resultOf(page, 4);
+    check(await page.$$eval('#results .result', (results) => results.length) === 4,
+          'Convert after the runs ended did not convert again');
+    await close();
+  },
+
+  // An offset the program refuses is answered in the page's words, and nothing starts; the
+  // page takes exactly the offsets the program takes.
+  async offset_in_the_pages_words() {
+    const dir = newCase('offset_in_the_pages_words');
+    const table = path.join(dir, 'tm011.txt');
+    fs.copyFileSync(sample, table);
+    const { page, close } = await openPage(dir);
+    await convert(page, [table], '-1', '1e');
+    const advice = await page.$eval('#advice', (p) => p.textContent);
+    check(advice.startsWith('The offset must be a number of cm, such as 0.5'), `the page says "${advice}"`);
+    check(!/usage|--help/.test(advice), `the page shows the command line's words: "${advice}"`);
+    check(await page.$$eval('#results .result', (r) => r.length) === 0, 'a run began with a bad offset');
+    check(await page.evaluate(() => document.activeElement.id) === 'offset', 'the offset is not focused');
+    // The program's judgement of each text (a missing table stops, status 2, after a command
+    // line it takes; a refused offset is status 64) against the page's.
+    for (const text of ['0', '-1', '+0.5', '.5', '5.', '1e3', '1E-2', '-0', '1e', '0x1', 'inf',
+                        'nan', '1e39', '1e-50', '+-1', '--1', '1.2.3', '1,5', '½', ' 1']) {
+      const program = spawnSync(linuxCavmap, ['--side', '-1', '--offset', text, '--', 'missing.txt'],
+                                { cwd: dir, stdio: 'ignore' }).status;
+      const takes = await page.evaluate((offset) => offsetIsNumber(offset), text);
+      check(takes === (program !== 64), `offset "${text}": the page ${takes ? 'takes' : 'refuses'} it, ` +
+                                        `the program ends with status ${program}`);
+    }
+    await page.$eval('#offset', (field) => { field.value = ''; });
+    await page.type('#offset', '0.5');
+    // The check's fields likewise.
+    for (const [id, value, field, words] of [
+      ['frequency', 'abc', 'frequency', /^The frequency must be a number of MHz/],
+      ['particle', 'e', 'energy', /^Give the particle's kinetic energy/],
+      ['particle', 'x', 'particle', /^The particle must be e \(electron\), p \(proton\) or a rest energy/],
+      ['energy', '-2', 'particle', /^Give the particle/],
+    ]) {
+      await page.$eval(`#${id}`, (input, text) => { input.value = text; }, value);
+      await page.click('#convert');
+      const said = await page.$eval('#advice', (p) => p.textContent);
+      check(words.test(said), `${id} "${value}": the page says "${said}"`);
+      check(await page.evaluate(() => document.activeElement.id) === field,
+            `${id} "${value}": the ${field} is not focused`);
+      check(await page.$$eval('#results .result', (r) => r.length) === 0, `a run began with ${id} "${value}"`);
+      await page.$eval(`#${id}`, (input) => { input.value = ''; });
+    }
+    await page.click('#convert');
+    const result = await resultOf(page, 1);
+    check(result.state === 'converted', `with offset 0.5: ${result.statusText}`);
+    await close();
+  },
+
+  // The frequency, the particle and its energy typed in go to the check of each conversion,
+  // and the figures for the half and the cell are shown as the check gives them.
+  async the_frequency_goes_to_the_check() {
+    const dir = newCase('the_frequency_goes_to_the_check');
+    const table = path.join(dir, 'cell.sf7');
+    execFileSync(fieldgen, ['--format', 'sf7', '--nr', '31', '--nz', '121', '--output', table]);
+    const linux = linuxRun(dir, table, 'cell.sf7', '1');
+    const { page, close } = await openPage(dir);
+    await page.type('#frequency', '3023.7');
+    await page.type('#particle', 'p');
+    await page.type('#energy', '2.5');
+    await convert(page, [table], '1');
+    const result = await resultOf(page, 1);
+    check(result.state === 'converted', `state ${result.state}: ${result.statusText}`);
+    const linuxCheck = linuxCheckRun(linux.folder, ['cell.sf7.bfm', '--frequency', '3023.7',
+                                                    '--particle', 'p', '--energy', '2.5']);
+    sameCheck(result, linuxCheck, 'cell.sf7');
+    // The half's figures as the check's JSON gives them, to six digits.
+    const half = linuxCheck.json.driving.half;
+    const shown = await page.$$eval('#results .result .figures td.half', (cells) =>
+      Object.fromEntries(cells.map((td) => [td.classList[1], td.textContent])));
+    for (const key of ['length_cm', 'v0_mv', 't', 'crest_phase_deg', 'gain_mev', 'amplitude_mv_per_m']) {
+      const expected = half[key] === null ? '—' : String(Number(half[key].toPrecision(6)));
+      check(shown[key] === expected, `the half's ${key}: shown ${shown[key]}, the check's ${expected}`);
+    }
+    check(/rest energy 938\.\d+ MeV/.test(result.figures), `the particle is not named: ${result.figures}`);
+    await close();
+  },
+
+  // Maps the page did not make, picked with their records and tables: each set is checked,
+  // not converted; the sample's maps are consistent, and maps whose table was changed after
+  // they were made are not, with the causes under the verdict.
+  async checks_maps_it_did_not_make() {
+    const dir = newCase('checks_maps_it_did_not_make');
+    const sampleLinux = linuxRun(dir, sample, 'tm011.txt', '-1');
+    const cellTable = path.join(dir, 'cell.sf7');
+    execFileSync(fieldgen, ['--format', 'sf7', '--nr', '31', '--nz', '121', '--output', cellTable]);
+    const cellLinux = linuxRun(dir, cellTable, 'cell.sf7', '-1');
+    // The table changed after its maps were made: Ez 1 % stronger at one node of the axis.
+    const edited = fs.readFileSync(cellTable, 'latin1').split('\n');
+    edited[39] = edited[39].replace('1.618034E+01  0', '1.634214E+01  0');
+    fs.writeFileSync(path.join(cellLinux.folder, 'cell.sf7'), edited.join('\n'), 'latin1');
+    const files = [
+      ...['tm011.txt', 'tm011.txt.bfm', 'tm011.txt.bfm.json', 'tm011.txt.asc']
+        .map((name) => path.join(sampleLinux.folder, name)),
+      ...['cell.sf7.bfm', 'cell.sf7.bfm.json', 'cell.sf7']
+        .map((name) => path.join(cellLinux.folder, name)),
+    ];
+    const { page, close } = await openPage(dir);
+    await (await page.$('#table')).uploadFile(...files);
+    // No side is needed: the records give it.
+    await page.click('#convert');
+    const consistent = await resultOf(page, 1);
+    check(consistent.heading === '1. tm011.txt.bfm', `result 1 is headed "${consistent.heading}"`);
+    check(consistent.state === 'checked', `tm011.txt.bfm: ${consistent.state}: ${consistent.statusText}`);
+    sameCheck(consistent, linuxCheckRun(sampleLinux.folder, ['tm011.txt.bfm', '--table', 'tm011.txt']),
+              'the sample\'s maps');
+    check(consistent.downloads.length === 0, `a check offers ${consistent.downloads}`);
+    check(consistent.canvases === 4, `${consistent.canvases} panels of the picture of a given map`);
+    check(consistent.ccell.EMAX === '20', `EMAX shown: ${consistent.ccell.EMAX}`);
+    const changed = await resultOf(page, 2);
+    check(changed.state === 'checked', `cell.sf7.bfm: ${changed.state}: ${changed.statusText}`);
+    sameCheck(changed, linuxCheckRun(cellLinux.folder, ['cell.sf7.bfm', '--table', 'cell.sf7']),
+              'the maps of a changed table');
+    check(changed.verdictKind === 'findings', `a changed table's verdict is ${changed.verdictKind}`);
+    check(await page.$$eval('#results .result', (r) => r.length) === 2,
+          'the maps, records or tables given to be checked were converted');
     await close();
   },
 
