@@ -43,7 +43,7 @@ bool carries(const TableGrid& table, const std::vector<unsigned char>& marks, st
 
 }  // namespace
 
-MeshMade lay_out_map(TableGrid& table, int side, float offset) {
+MeshMade lay_out_map(TableGrid& table, int side, float offset, const MapPlaneTaker& take) {
   MeshMade made;
   FieldGrid& grid = table.grid;
   grid.INDEX = table.table_index;
@@ -99,10 +99,10 @@ MeshMade lay_out_map(TableGrid& table, int side, float offset) {
   const FusedMultiplyAdd kind = best_fused_multiply_add();
   const float EMAX = grid.EMAX;
   const Index& index = mesh.index;
-  mesh.expected.resize(static_cast<std::size_t>(map_points) * map_components);
   mesh.interpolated.resize(static_cast<std::size_t>(map_points));
   mesh.in_field.resize(static_cast<std::size_t>(map_points));
   std::vector<CylindricalField> fields(points_per_plane);
+  std::vector<float> made_plane(static_cast<std::size_t>(points_per_plane) * map_components);
   const std::vector<unsigned char> marks = nodes_with_field(table);
   for (int visited = 0; visited < map_planes; ++visited) {
     const LongitudinalPlace along = longitudinal_place(index, mesh.z[static_cast<std::size_t>(visited)]);
@@ -110,8 +110,7 @@ MeshMade lay_out_map(TableGrid& table, int side, float offset) {
     interpolate_points(nodes, along, radial, fields, kind);
     for (std::size_t n = 0; n < radial.size(); ++n) {
       const MapRecord record = decompose(directions[n], fields[n], EMAX, side);
-      float* out = &mesh.expected[(static_cast<std::size_t>(visited) * points_per_plane + n) *
-                                  map_components];
+      float* out = &made_plane[n * map_components];
       out[0] = record.EX;
       out[1] = record.EY;
       out[2] = record.EZ;
@@ -130,6 +129,7 @@ MeshMade lay_out_map(TableGrid& table, int side, float offset) {
       mesh.in_field[at] = carries(table, marks, L, K) && carries(table, marks, L1, K) &&
                           carries(table, marks, L, K1) && carries(table, marks, L1, K1);
     }
+    if (take) take(mesh, visited, made_plane.data());
   }
   grid.INDEX = table.table_index;
   made.mesh = std::move(mesh);
