@@ -3,7 +3,13 @@
 // that the converter reads.
 //
 //   cavmap_fieldgen [--format shy|sf7|t7] [--units cm|mm] [--crlf] [--nr N] [--nz N]
-//                   [--zmin CM] [--zmax CM] [--rmax CM] [--order r|z] [--output FILE]
+//                   [--zmin CM] [--zmax CM] [--half] [--rmax CM] [--order r|z] [--output FILE]
+//
+// --half writes the mode from its end wall at z = 0 to the cavity's middle: a half cell
+// whose mirror plane is z = 0, where Ez peaks and Er vanishes, as the converter assumes of
+// a table's z min; with its mirror image it is the cell of a standing wave whose Ez is
+// Ez(0) cos(pi z / L) from -L/2 to L/2 (L the cavity's length), as in the middle cell of a
+// chain of cells in the pi mode.
 //
 // An SHY table is a header of free text and numbered parameters, the column heading, three
 // more lines, and two lines per node: K L H-PH Z R EZ ER |E| B-PH, then the stored energy
@@ -36,7 +42,8 @@ constexpr int kWriteFailureStatus = 1;
 // The usage text, filled in with the mode's dimensions and the defaults.
 constexpr const char kUsage[] =
     "usage: cavmap_fieldgen [--format shy|sf7|t7] [--units cm|mm] [--crlf] [--nr N] [--nz N]\n"
-    "                       [--zmin CM] [--zmax CM] [--rmax CM] [--order r|z] [--output FILE]\n"
+    "                       [--zmin CM] [--zmax CM] [--half] [--rmax CM] [--order r|z]\n"
+    "                       [--output FILE]\n"
     "Writes a field table of an analytic TM011 pillbox mode (radius %g cm, length %g cm,\n"
     "%g MV/m on axis).\n"
     "  --format F     shy: a Superfish/SHY table (default); sf7: an SF7 rectangle table;\n"
@@ -47,6 +54,9 @@ constexpr const char kUsage[] =
     "  --nz N         longitudinal nodes, 2 or more (default 161)\n"
     "  --zmin CM      z of the first node (default 0, the near end wall)\n"
     "  --zmax CM      z of the last node (default %g, the far end wall)\n"
+    "  --half         a half cell: from z = 0 to the cavity's middle (%g cm), 81 nodes along\n"
+    "                 z unless --nz says otherwise; its mirror plane is z = 0, where Ez\n"
+    "                 peaks: with its mirror image the cell of a standing wave in the pi mode\n"
     "  --rmax CM      r of the last node, at most %g (default %g, the side wall)\n"
     "  --order r|z    which coordinate changes fastest between SHY records (default r);\n"
     "                 SF7 and T7 rows always have z changing fastest\n"
@@ -82,6 +92,9 @@ struct Options {
   double zmax = cavmap::tm011::kCavityLength;
   double rmax = cavmap::tm011::kCavityRadius;
   bool radius_fastest = true;
+  bool half = false;
+  bool nz_given = false;
+  bool z_range_given = false;
   std::string output;  // empty: standard output
 };
 
@@ -125,11 +138,16 @@ Options parse_options(int argc, char** argv) {
     if (option == "--help" || option == "-h") {
       namespace mode = cavmap::tm011;
       std::printf(kUsage, mode::kCavityRadius, mode::kCavityLength, mode::kPeakEz,
-                  mode::kCavityLength, mode::kCavityRadius, mode::kCavityRadius);
+                  mode::kCavityLength, mode::kCavityLength / 2.0, mode::kCavityRadius,
+                  mode::kCavityRadius);
       std::exit(0);
     }
     if (option == "--crlf") {
       options.crlf = true;
+      continue;
+    }
+    if (option == "--half") {
+      options.half = true;
       continue;
     }
     const bool known = option == "--nr" || option == "--nz" || option == "--zmin" ||
@@ -144,10 +162,13 @@ Options parse_options(int argc, char** argv) {
       options.radial_nodes = parse_count(option, value);
     } else if (option == "--nz") {
       options.longitudinal_nodes = parse_count(option, value);
+      options.nz_given = true;
     } else if (option == "--zmin") {
       options.zmin = parse_length(option, value);
+      options.z_range_given = true;
     } else if (option == "--zmax") {
       options.zmax = parse_length(option, value);
+      options.z_range_given = true;
     } else if (option == "--rmax") {
       options.rmax = parse_length(option, value);
     } else if (option == "--order") {
@@ -176,6 +197,12 @@ Options parse_options(int argc, char** argv) {
       if (value.empty()) refuse("--output needs a file name");
       options.output = value;
     }
+  }
+  if (options.half) {
+    if (options.z_range_given) refuse("--half sets the z range itself: leave out --zmin and --zmax");
+    options.zmin = 0.0;
+    options.zmax = cavmap::tm011::kCavityLength / 2.0;
+    if (!options.nz_given) options.longitudinal_nodes = 81;
   }
   return options;
 }

@@ -51,8 +51,9 @@ def read_map(path):
     numpy.ndarray
         float32 array of shape (99, 39, 39, 6) in file order: plane (in the order the side
         gave them, see ``mesh_coordinates``), row (y), column (x), component (EX, EY, EZ,
-        BX, BY, BZ). E is divided by EMAX (dimensionless); B is H in A/m divided by EMAX
-        in MV/m.
+        BX, BY, BZ). E is divided by EMAX (dimensionless); the components named BX, BY, BZ
+        hold H, in A/m divided by EMAX in MV/m ((A/m)/(MV/m)). The planes come in the order
+        the tracker meets them: the map's coordinate s is 0 at the first.
 
     Raises
     ------

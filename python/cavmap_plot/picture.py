@@ -1,4 +1,11 @@
-"""One picture of a map: the on-axis field, the field pattern, the transverse fields."""
+"""One picture of a map: the on-axis field, the field pattern, the transverse fields.
+
+Along the axis the picture uses the map's own coordinate s, the one the tracker uses: 0 at
+the map's first plane and the length at its last, in the order the tracker meets them. For
+side -1 the first plane is the table's z minimum, for side 1 its z maximum; the table's z
+is given beside s (on the on-axis panel's upper scale and where a plane is named), to find
+the place in the table.
+"""
 
 import numpy as np
 from matplotlib.backends.backend_agg import FigureCanvasAgg
@@ -9,13 +16,16 @@ from .mesh import MapAxes
 
 EX, EY, EZ, BX, BY = (COMPONENTS.index(name) for name in ("EX", "EY", "EZ", "BX", "BY"))
 E_UNIT = "E / EMAX (dimensionless)"
-B_UNIT = "H / EMAX ((A/m)/(MV/m))"
+H_UNIT = "H / EMAX ((A/m)/(MV/m))"
+# The map's fourth and fifth components hold Hx and Hy (the file's BX and BY).
+H_NAMES = {BX: "HX", BY: "HY"}
 DPI = 100
 # Margins and gaps in inches, whatever the size of the picture: room for the tick labels,
 # the axis labels and the titles. A constrained layout would find them itself, but it draws
 # every text twice to measure it, which takes longer than the whole picture.
 MARGINS = {"left": 0.8, "right": 0.9, "bottom": 0.55, "top": 0.45, "across": 0.95, "down": 0.8}
 TITLE_LINE = 0.25  # inches per line of the title, above the top margin
+TABLE_Z_SCALE = 0.4  # inches above the on-axis panel for its scale of the table's z
 TITLE_SEPARATOR = "   ·   "
 # Average width of a character of the title in inches (12 pt DejaVu Sans): enough to tell
 # when a title of long file names needs a second line, without drawing it to measure.
@@ -29,7 +39,40 @@ def _peak_plane(field, first, second):
     return int(np.argmax(magnitude.reshape(len(field), -1).max(axis=1)))
 
 
-def _draw_axis_field(ax, field, where, table):
+class _Along:
+    """The map's coordinate s of each plane, and the table's z of any s.
+
+    ``s`` is 0 at the map's first plane and increases in the order of the file, which is
+    the order the tracker meets the planes; with mesh indices it counts the planes.
+    """
+
+    def __init__(self, where):
+        z = np.asarray(where.z, np.float64)
+        self.first = z[0]
+        self.direction = -1.0 if len(z) > 1 and z[-1] < z[0] else 1.0
+        self.s = np.abs(z - self.first)
+        self.unit = where.unit
+
+    def s_of(self, z):
+        return (np.asarray(z, np.float64) - self.first) * self.direction
+
+    def z_of(self, s):
+        return self.first + self.direction * np.asarray(s, np.float64)
+
+    def label(self):
+        if self.unit:
+            return f"s ({self.unit}), from the map's first plane in the tracker's order"
+        return "plane in the tracker's order, from 0 (mesh index)"
+
+    def at(self, index):
+        """Where a plane lies: ``s = 3.2 cm (table z = 53.2 cm)``, or ``plane 19``."""
+        if not self.unit:
+            return f"plane {index} in the tracker's order"
+        s = self.s[index]
+        return f"s = {s:.4g} {self.unit} (table z = {self.z_of(s):.4g} {self.unit})"
+
+
+def _draw_axis_field(ax, field, where, along, table):
     row, column = where.axis
     r = float(np.hypot(where.x[column], where.y[row]))
     if where.unit:
@@ -37,31 +80,36 @@ def _draw_axis_field(ax, field, where, table):
     else:
         line = f"middle row and column, {row} and {column}"
     on_axis = field[:, row, column, EZ]
-    ax.plot(where.z, on_axis, color="tab:blue", lw=1.5, label=f"map, {line}")
+    ax.plot(along.s, on_axis, color="tab:blue", lw=1.5, label=f"map, {line}")
     if table is not None:
         # The dots hide small differences, so the largest one is given in numbers: the map
-        # between its planes taken as linear, at the nodes within its z range.
-        inside = (table.axis_z >= where.z[0]) & (table.axis_z <= where.z[-1])
-        between_planes = np.interp(table.axis_z[inside], where.z, on_axis)
+        # between its planes taken as linear, at the nodes within its range.
+        node_s = along.s_of(table.axis_z)
+        inside = (node_s >= along.s[0]) & (node_s <= along.s[-1])
+        between_planes = np.interp(node_s[inside], along.s, on_axis)
         difference = np.max(np.abs(between_planes - table.axis_ez[inside]), initial=0.0)
-        ax.plot(table.axis_z, table.axis_ez, "o", ms=3, mfc="none", color="tab:red",
+        ax.plot(node_s, table.axis_ez, "o", ms=3, mfc="none", color="tab:red",
                 label=f"{table.kind} table nodes, EZ / {table.emax:.6g}\n"
                 f"largest difference from the map: {difference:.2g}")
     ax.axhline(0.0, color="0.6", lw=0.6)
-    ax.set_xlabel(where.label("z", "plane from z min"))
+    ax.set_xlabel(along.label())
+    if along.unit:
+        table_z = ax.secondary_xaxis("top", functions=(along.z_of, along.s_of))
+        table_z.set_xlabel(f"the table's z ({along.unit})", fontsize="small", labelpad=2)
+        table_z.tick_params(labelsize="small")
     ax.set_ylabel("EZ / EMAX (dimensionless)")
     ax.set_title("On-axis EZ / EMAX")
     ax.legend(loc="best", fontsize="small")
 
 
-def _draw_ez_pattern(fig, ax, field, where):
+def _draw_ez_pattern(fig, ax, field, where, along):
     column = where.axis[1]
     pattern = field[:, :, column, EZ].T  # rows up, planes across
     limit = float(np.nanmax(np.abs(pattern))) or 1.0
-    mesh = ax.pcolormesh(where.z, where.y, pattern, shading="nearest", cmap="RdBu_r",
+    mesh = ax.pcolormesh(along.s, where.y, pattern, shading="nearest", cmap="RdBu_r",
                          vmin=-limit, vmax=limit)
     fig.colorbar(mesh, ax=ax, label="EZ / EMAX (dimensionless)", fraction=0.08, pad=0.02)
-    ax.set_xlabel(where.label("z", "plane from z min"))
+    ax.set_xlabel(along.label())
     ax.set_ylabel(where.label("y", "row"))
     if where.unit:
         ax.set_title(f"EZ / EMAX in the plane {where.at('x', 'column', where.x[column], column)}")
@@ -69,21 +117,21 @@ def _draw_ez_pattern(fig, ax, field, where):
         ax.set_title(f"EZ / EMAX in the plane of column {column}")
 
 
-def _draw_transverse(ax, field, where, across, along, unit, title):
-    """``across`` is drawn against x along the row through the axis, ``along`` against y
+def _draw_transverse(ax, field, where, planes, across, up, unit, title):
+    """``across`` is drawn against x along the row through the axis, ``up`` against y
     along the column through it, on the plane where the two together peak."""
     row, column = where.axis
-    plane = _peak_plane(field, across, along)
-    across_name, along_name = COMPONENTS[across], COMPONENTS[along]
+    plane = _peak_plane(field, across, up)
+    across_name = H_NAMES.get(across, COMPONENTS[across])
+    up_name = H_NAMES.get(up, COMPONENTS[up])
     ax.plot(where.x, field[plane, row, :, across], ".-", lw=1.2, ms=4,
             label=f"{across_name} against x, {where.at('y', 'row', where.y[row], row)}")
-    ax.plot(where.y, field[plane, :, column, along], "x--", lw=1.0, ms=4,
-            label=f"{along_name} against y, {where.at('x', 'column', where.x[column], column)}")
+    ax.plot(where.y, field[plane, :, column, up], "x--", lw=1.0, ms=4,
+            label=f"{up_name} against y, {where.at('x', 'column', where.x[column], column)}")
     ax.axhline(0.0, color="0.6", lw=0.6)
     ax.set_xlabel(where.label("x or y", "column or row"))
     ax.set_ylabel(unit)
-    plane_name = where.at("z", "plane", where.z[plane], int(where.z[plane]))
-    ax.set_title(f"{title}, {plane_name} (its peak)")
+    ax.set_title(f"{title}, {planes.at(plane)} (its peak)")
     ax.legend(loc="best", fontsize="small")
 
 
@@ -95,7 +143,8 @@ def draw_map(field, where, table=None, title=(), size=(1200, 900)):
     field : numpy.ndarray
         float32, shape (99, 39, 39, 6), from ``read_map``.
     where : MapAxes
-        Positions of the columns, rows and planes.
+        Positions of the columns, rows and planes, the planes in the file's order (the
+        tracker's); the picture gives them as s from the first plane.
     table : TableNodes, optional
         The field table the map was made from; its on-axis nodes are drawn over the map's.
     title : sequence of str, optional
@@ -108,20 +157,18 @@ def draw_map(field, where, table=None, title=(), size=(1200, 900)):
     matplotlib.figure.Figure
         Attached to an Agg canvas, so it can be saved without a display.
     """
-    order = np.argsort(where.z, kind="stable")  # planes by increasing z, whatever the side
-    field = field[order]
-    where = MapAxes(where.x, where.y, where.z[order], where.axis, where.unit)
+    along = _Along(where)
     fig = Figure(figsize=(size[0] / DPI, size[1] / DPI), dpi=DPI)
     FigureCanvasAgg(fig)
     axes = fig.subplots(2, 2)
-    _draw_axis_field(axes[0, 0], field, where, table)
-    _draw_ez_pattern(fig, axes[0, 1], field, where)
-    _draw_transverse(axes[1, 0], field, where, EX, EY, E_UNIT, "Transverse E")
-    _draw_transverse(axes[1, 1], field, where, BY, BX, B_UNIT, "Transverse B")
+    _draw_axis_field(axes[0, 0], field, where, along, table)
+    _draw_ez_pattern(fig, axes[0, 1], field, where, along)
+    _draw_transverse(axes[1, 0], field, where, along, EX, EY, E_UNIT, "Transverse E")
+    _draw_transverse(axes[1, 1], field, where, along, BY, BX, H_UNIT, "Transverse H")
     parts = [title] if isinstance(title, str) else list(title)
     title_lines = _title_lines(parts, size[0] / DPI)
     fig.suptitle("\n".join(title_lines))
-    _fit_margins(fig, len(title_lines))
+    _fit_margins(fig, len(title_lines), TABLE_Z_SCALE if along.unit else 0.0)
     return fig
 
 
@@ -133,9 +180,9 @@ def _title_lines(parts, width):
     return [parts[0], TITLE_SEPARATOR.join(parts[1:])]
 
 
-def _fit_margins(fig, title_lines):
+def _fit_margins(fig, title_lines, scale_above=0.0):
     width, height = fig.get_size_inches()
-    top = MARGINS["top"] + TITLE_LINE * title_lines
+    top = MARGINS["top"] + TITLE_LINE * title_lines + scale_above
     panel_width = (width - MARGINS["left"] - MARGINS["right"] - MARGINS["across"]) / 2
     panel_height = (height - MARGINS["bottom"] - top - MARGINS["down"]) / 2
     fig.subplots_adjust(

@@ -14,6 +14,7 @@
 #include "check/report_json.h"
 #include "check/report_text.h"
 #include "check/settings.h"
+#include "check/shape_lines.h"
 #include "check/table_grid.h"
 #include "check/text_format.h"
 #include "check/verdict.h"
@@ -194,6 +195,19 @@ MapCheck check_map(const CheckOptions& options, const std::string& map_path) {
         table_from_record || same_file(table_path, read.record->table_path());
     report.record = identity;
   }
+  report.first_plane_z_cm = mesh.z.front();
+  report.frequency_source = settings.frequency.source;
+  report.last_plane_z_cm = mesh.z.back();
+  report.shape = shape_of_table(table, mesh.xaper);
+  report.shape_lines = shape_lines(report.shape, mesh, table);
+  report.shape_json = shape_json(report.shape, mesh);
+  for (const auto& [direction, warning] :
+       {std::pair<const char*, const char*>{"radial", "Radial mesh resolution is less than"},
+        {"longitudinal", "Longitudinal mesh resolution is less"}}) {
+    if (table.reader_console.find(warning) != std::string::npos) {
+      report.coarse_warnings.emplace_back(direction);
+    }
+  }
   report.faithfulness = std::move(layout.figures);
   if (!faithful(report.faithfulness, thresholds.faithfulness)) {
     report.faithfulness.other_settings_tried = true;
@@ -203,8 +217,37 @@ MapCheck check_map(const CheckOptions& options, const std::string& map_path) {
   report.energy_gain = energy_gain(subject);
   report.table_physics = table_physics(subject);
   report.map_physics = map_physics(subject);
-  report.tracker_view = tracker_view(subject);
+  // The beam region: given, else inside the bore (below a bore of metal, whose radial line
+  // meets the metal), at most XAPER.
+  const bool inside_bore = !options.beam_radius_cm && report.shape.bore_from_metal &&
+                           report.shape.bore_cm <= mesh.xaper;
+  const double beam_radius = options.beam_radius_cm.value_or(
+      std::min(report.shape.bore_cm, static_cast<double>(mesh.xaper)));
+  report.tracker_view = tracker_view(subject, beam_radius, inside_bore);
+  // The particle is tracked at the frequency given, or stated by the table, or else at the
+  // one the table's fields imply by Ampere's law, where that is a plausible one.
+  TrackingFrequency frequency;
+  if (settings.frequency.value) {
+    frequency = {settings.frequency.value,
+                 settings.frequency.source == from_given ? "given" : "table"};
+  } else if (std::isfinite(report.table_physics.ampere_mhz) &&
+             report.table_physics.ampere_mhz >= plausible_low_mhz &&
+             report.table_physics.ampere_mhz <= plausible_high_mhz) {
+    frequency = {report.table_physics.ampere_mhz, "estimated"};
+  }
+  const AxisLines lines = axis_lines(subject);
+  report.energy_gain.tracking = axis_gain(lines, table.EMAX(), frequency, options.particle);
   report.driving = driving(subject, report.energy_gain);
+  report.driving.frequency_mhz = frequency.mhz;
+  report.driving.frequency_from = frequency.from;
+  report.driving.particle = options.particle;
+  report.driving.wanted_gain_mev = options.wanted_gain_mev;
+  report.driving.drive = half_and_cell(lines.map, side, table.EMAX(), frequency, options.particle,
+                                       options.wanted_gain_mev, report.shape);
+  if (options.particle) {
+    report.driving.light = half_and_cell(lines.map, side, table.EMAX(), frequency, std::nullopt,
+                                         options.wanted_gain_mev, report.shape);
+  }
   judge(report);
 
   for (const std::string& line : report_lines(report, map_path, table_path, describe(settings))) {
@@ -216,14 +259,36 @@ MapCheck check_map(const CheckOptions& options, const std::string& map_path) {
   check.side = side;
   check.offset_cm = report.offset_cm;
   check.emax_mv_per_m = report.driving.emax;
-  check.frequency_mhz = settings.frequency.value;
+  check.frequency_mhz = report.driving.frequency_mhz;
+  check.frequency_from = report.driving.frequency_from;
   check.v0_mv = report.driving.v0_mv;
   check.e0_mv_per_m = report.driving.e0_mv_per_m;
-  if (settings.frequency.value) {
-    check.transit_time_factor = report.driving.transit_time_factor;
-    check.phase_deg = report.driving.phase_deg;
-  }
+  const auto summary_of = [](const DriveFigures& figures) {
+    DriveSummary summary;
+    summary.length_cm = figures.length_cm;
+    summary.v0_mv = figures.v0_mv;
+    summary.e0_mv_per_m = figures.e0_mv_per_m;
+    if (figures.crest && figures.crest->gains) {
+      summary.transit_time_factor = figures.crest->transit_time_factor;
+      summary.crest_phase_deg = figures.crest->crest_phase_deg;
+      summary.gain_mev = figures.crest->gain_mev;
+    }
+    if (figures.amplitude && figures.amplitude->found) {
+      summary.amplitude_mv_per_m = figures.amplitude->amplitude_mv_per_m;
+      summary.amplitude_crest_phase_deg = figures.amplitude->crest_phase_deg;
+    }
+    return summary;
+  };
+  check.half = summary_of(report.driving.drive.half);
+  if (report.driving.drive.cell) check.cell = summary_of(*report.driving.drive.cell);
+  check.cell_reason = report.driving.drive.cell_reason;
+  check.transit_time_factor = check.half->transit_time_factor;
+  check.phase_deg = check.half->crest_phase_deg;
+  check.particle = options.particle ? particle_text(*options.particle) : "v = c";
+  check.table_shape = shape_summary(report.shape);
   check.tracker_view_rms = report.tracker_view.rms;
+  check.tracker_view_rms_beam = report.tracker_view.rms_beam;
+  check.beam_radius_cm = report.tracker_view.beam_radius_cm;
   check.verdict = report.verdict;
   check.verdict_line = verdict_line(report);
   for (const char* section : {"record", "faithfulness", "resolution", "energy_gain",

@@ -12,6 +12,20 @@
 
 namespace cavmap {
 
+// The figures that drive one stretch of the axis, as the summary shows them: at amplitude
+// |EMAX| the crest phase, gain and T (with a frequency), and the amplitude with its crest
+// phase for the wanted gain.
+struct DriveSummary {
+  double length_cm = 0.0;
+  double v0_mv = 0.0;
+  double e0_mv_per_m = 0.0;
+  std::optional<double> transit_time_factor;
+  std::optional<double> crest_phase_deg;
+  std::optional<double> gain_mev;
+  std::optional<double> amplitude_mv_per_m;
+  std::optional<double> amplitude_crest_phase_deg;
+};
+
 // One map's check: what the command prints for it, and the figures a summary of many maps
 // shows.
 struct MapCheck {
@@ -33,7 +47,18 @@ struct MapCheck {
   std::optional<double> e0_mv_per_m;
   std::optional<double> transit_time_factor;  // with a frequency
   std::optional<double> phase_deg;            // with a frequency
-  std::optional<double> tracker_view_rms;
+  std::optional<double> tracker_view_rms;       // over every node within XAPER, not judged
+  std::optional<double> tracker_view_rms_beam;  // within the beam radius, judged
+  std::optional<double> beam_radius_cm;
+  // The driving figures of the map (one half) and of the cell its mirror image makes, for
+  // the particle given or v = c; the cell absent, with its reason, unless the table is one
+  // half of a cell.
+  std::string frequency_from;  // "given", "table", "estimated", or empty without a frequency
+  std::string particle;        // "v = c", or e.g. "p 2.5 MeV"
+  std::optional<DriveSummary> half;
+  std::optional<DriveSummary> cell;
+  std::string cell_reason;
+  std::string table_shape;  // one column: "half cell", "whole cell (antisymmetric)", ...
   std::string verdict;                  // "consistent" or "N findings", as the report's last line
   std::string verdict_line;             // the report's last line
   std::vector<std::string> findings;    // their one-line causes

@@ -21,7 +21,8 @@ std::optional<double> real_of(const std::string& text) {
 
 std::string check_help_text() {
   return "usage: cavmap-check MAP.bfm [MAP.bfm ...] [--table TABLE] [--side {1,-1}]\n"
-         "                    [--offset Y] [--frequency MHZ] [--json] [--json-file FILE]\n"
+         "                    [--offset Y] [--frequency MHZ] [--particle e|p|MASS --energy W]\n"
+         "                    [--gain MEV] [--beam-radius R] [--json] [--json-file FILE]\n"
          "                    [--csv FILE] [--structure]\n"
          "\n"
          "Check a cavmap field map (.bfm) against the table it was made from: faithfulness,\n"
@@ -40,6 +41,12 @@ std::string check_help_text() {
          "  --frequency MHZ  the cavity's frequency in MHz (default: a T7 file's own); it gives\n"
          "                   the v = c voltage and is what the table's fields, and so its\n"
          "                   lengths, are judged against\n"
+         "  --particle P     the particle tracked along the axis: e (electron), p (proton) or\n"
+         "                   its rest energy in MeV (charge +1); with --energy (default: v = c)\n"
+         "  --energy W       its kinetic energy in MeV where it enters the map\n"
+         "  --gain MEV       the energy gain to give the amplitude for (default 1 MeV)\n"
+         "  --beam-radius R  the beam region in cm that section 6 judges (default: the table's\n"
+         "                   bore, at most XAPER)\n"
          "  --structure      check only that the map is well formed (what cavmap-plot --check\n"
          "                   prints), not against its table\n"
          "  --json           print the figures as one JSON object (for several maps, an\n"
@@ -53,15 +60,16 @@ std::string check_help_text() {
          "where each came from.\n"
          "\n"
          "thresholds (a figure beyond one is a finding):\n"
-         "  1. faithfulness: 1e-05 (E of EMAX, B of the largest |B|)\n"
+         "  1. faithfulness: 1e-05 (E of EMAX, H of the largest |H|)\n"
          "  2. resolution: 0.01 of EMAX (root mean square)\n"
-         "  3. V0 and the v = c voltage, map against table: 0.001 (relative)\n"
+         "  3. V0 and the crest gain at |EMAX| (v = c and the particle), map against table:\n"
+         "     0.001 (relative); their crest phases: 0.5 deg\n"
          "  4. the table's frequency against the stated one: 2%; with none\n"
          "     stated, outside 1 MHz to 100 GHz; without a frequency the lengths are not\n"
          "     verified (Maxwell's equations hold in any unit of length)\n"
          "  5. the map's frequency against the table's: 5%\n"
-         "  6. the map read linearly between its points against the table's nodes:\n"
-         "     0.02 of EMAX (root mean square)\n"
+         "  6. the map read linearly between its points against the table's nodes in the\n"
+         "     beam region: 0.02 of EMAX (root mean square)\n"
          "  a table whose SHA-256 is not the record's is a finding too.\n"
          "\n"
          "Several maps are checked one by one, each with its own record, and each report is\n"
@@ -74,6 +82,8 @@ std::string check_help_text() {
 ParsedCommand parse_check_command(const std::vector<std::string>& arguments) {
   ParsedCommand parsed;
   CheckOptions options;
+  std::optional<ParticleKind> particle;
+  std::optional<double> energy;
   const auto fail = [&parsed](std::string fault) {
     parsed.fault = std::move(fault);
     return parsed;
@@ -131,6 +141,22 @@ ParsedCommand parse_check_command(const std::vector<std::string>& arguments) {
         return fail("argument --frequency: invalid value: '" + text + "'");
       }
       options.given.frequency = *frequency;
+    } else if (word == "--particle") {
+      if (!value(text)) return fail("argument --particle: expected one argument");
+      particle = particle_named(text);
+      if (!particle) {
+        return fail("argument --particle: invalid choice: '" + text +
+                    "' (choose e, p or a rest energy in MeV)");
+      }
+    } else if (word == "--energy" || word == "--gain" || word == "--beam-radius") {
+      if (!value(text)) return fail("argument " + word + ": expected one argument");
+      const std::optional<double> number = real_of(text);
+      if (!number || !std::isfinite(*number) || !(*number > 0)) {
+        return fail("argument " + word + ": invalid value: '" + text + "' (a number above 0)");
+      }
+      if (word == "--energy") energy = *number;
+      if (word == "--gain") options.wanted_gain_mev = *number;
+      if (word == "--beam-radius") options.beam_radius_cm = *number;
     } else if (word.size() > 1 && word[0] == '-' && !real_of(word)) {
       return fail("unrecognized arguments: " + word);
     } else {
@@ -138,6 +164,11 @@ ParsedCommand parse_check_command(const std::vector<std::string>& arguments) {
     }
   }
   if (options.maps.empty()) return fail("the following arguments are required: MAP.bfm");
+  if (particle.has_value() != energy.has_value()) {
+    return fail(particle ? "--particle needs --energy W, its kinetic energy in MeV"
+                         : "--energy needs --particle e|p|MASS");
+  }
+  if (particle) options.particle = Particle{*particle, *energy};
   if (options.structure && (options.given.table || options.given.side || options.given.offset ||
                             options.given.frequency)) {
     return fail("--structure checks the map alone: it takes no --table, --side, --offset or "

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "check/axis_tracking.h"
 #include "check/settings.h"
 
 namespace cavmap {
@@ -17,6 +18,10 @@ struct CheckOptions {
   bool structure = false;
   std::optional<std::string> json_file;  // --json-file FILE: the JSON object written there too
   std::optional<std::string> csv_file;   // --csv FILE: the summary of the maps as CSV
+  // --particle and --energy, given together: the particle tracked along the axis, else v = c.
+  std::optional<Particle> particle;
+  double wanted_gain_mev = 1.0;              // --gain MEV: the gain the amplitude is found for
+  std::optional<double> beam_radius_cm;      // --beam-radius R: the region section 6 judges
 };
 
 // The options, or a usage fault (one line, without the program's name); --help sets help.

@@ -1,5 +1,7 @@
 #include "check/driving.h"
 
+#include <cmath>
+
 namespace cavmap {
 
 DrivingFigures driving(const MapSubject& subject, const EnergyGainFigures& gain) {
@@ -10,12 +12,14 @@ DrivingFigures driving(const MapSubject& subject, const EnergyGainFigures& gain)
   figures.length_cm = length;
   figures.v0_mv = gain.map.v0_mv;
   figures.e0_mv_per_m = figures.length_cm != 0.0 ? figures.v0_mv / (figures.length_cm / 100.0) : 0.0;
+  // Amplitudes are positive: a negative EMAX is taken up by the phase.
   if (figures.e0_mv_per_m != 0.0) {
-    figures.emax_over_e0 = figures.emax / figures.e0_mv_per_m;
-    figures.amplitude_per_e0 = figures.emax / figures.e0_mv_per_m;
+    figures.emax_over_e0 = std::fabs(figures.emax) / figures.e0_mv_per_m;
+    figures.amplitude_per_e0 = std::fabs(figures.emax) / figures.e0_mv_per_m;
   }
-  if (figures.v0_mv != 0.0) figures.amplitude_per_v0 = figures.emax / figures.v0_mv;
+  if (figures.v0_mv != 0.0) figures.amplitude_per_v0 = std::fabs(figures.emax) / figures.v0_mv;
   figures.frequency_mhz = gain.frequency_mhz;
+  figures.voltage_frequency_mhz = gain.frequency_mhz;
   if (gain.frequency_mhz) {
     figures.transit_time_factor = gain.map.transit_time_factor;
     figures.phase_deg = gain.map.phase_deg;

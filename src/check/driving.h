@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "check/axis_gain.h"
 #include "check/energy_gain.h"
 #include "check/map_subject.h"
 
@@ -19,10 +20,17 @@ struct DrivingFigures {
   double v0_mv = 0.0;
   double e0_mv_per_m = 0.0;
   std::optional<double> emax_over_e0;
-  std::optional<double> amplitude_per_v0;  // MV/m per MV
-  std::optional<double> amplitude_per_e0;
+  std::optional<double> amplitude_per_v0;  // |EMAX| / V0: MV/m per MV
+  std::optional<double> amplitude_per_e0;  // |EMAX| / E0
   std::optional<double> frequency_mhz;
-  // With a frequency:
+  std::string frequency_from;  // "given", "table" or "estimated"
+  std::optional<Particle> particle;  // none: v = c
+  double wanted_gain_mev = 1.0;
+  HalfAndCell drive;  // for the particle, or v = c
+  std::optional<HalfAndCell> light;  // v = c as well, when a particle is given
+  // With a frequency given or stated (the v = c voltage of section 3, its phase that of
+  // the integral of Ez e^{iwz/c} over the table's z):
+  std::optional<double> voltage_frequency_mhz;
   double transit_time_factor = 0.0;
   double phase_deg = 0.0;
   double v_mv = 0.0;

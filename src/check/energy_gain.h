@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "check/axis_gain.h"
 #include "check/map_subject.h"
 
 namespace cavmap {
@@ -34,6 +35,8 @@ struct EnergyGainFigures {
   double v_difference = 0.0;  // of the table's V0
   double phase_difference_deg = 0.0;
   double transit_time_factor_difference = 0.0;
+  // The particle tracked at amplitude |EMAX| along the map's line and the table's, in s.
+  AxisGain tracking;
 };
 
 EnergyGainFigures energy_gain(const MapSubject& subject);

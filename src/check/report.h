@@ -14,7 +14,9 @@
 #include "check/resolution.h"
 #include "check/settings.h"
 #include "check/table_physics.h"
+#include "check/table_shape.h"
 #include "check/tracker_view.h"
+#include "record/json_value.h"
 
 namespace cavmap {
 
@@ -56,6 +58,16 @@ struct Report {
   double offset_cm = 0.0;
   double xaper_cm = 0.0;
   std::optional<RecordIdentity> record;
+  TableShape shape;
+  // The table's z of the map's first and last planes: s = |z - first|.
+  double first_plane_z_cm = 0.0;
+  double last_plane_z_cm = 0.0;
+  std::string frequency_source;  // of the frequency setting: "given", "record", ...
+  std::vector<std::string> shape_lines;  // the report's first lines on the table's shape
+  JsonValue shape_json;                  // the same for --json
+  // The conversion's warnings that the table's mesh is coarser than half the map's, as its
+  // reader gave them ("radial", "longitudinal").
+  std::vector<std::string> coarse_warnings;
   FaithfulnessFigures faithfulness;
   ResolutionFigures resolution;
   EnergyGainFigures energy_gain;

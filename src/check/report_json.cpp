@@ -1,5 +1,6 @@
 #include "check/report_json.h"
 
+#include "check/shape_lines.h"
 #include "check/verdict.h"
 
 namespace cavmap {
@@ -15,6 +16,67 @@ J voltage_json(const AxisVoltage& voltage, bool with_frequency) {
         .add("phase_deg", J::of(voltage.phase_deg))
         .add("transit_time_factor", J::of(voltage.transit_time_factor));
   }
+  return json;
+}
+
+J crest_json(const CrestFigures& crest) {
+  J json = J::object();
+  json.add("gains", J::of(crest.gains));
+  if (crest.gains) {
+    json.add("crest_phase_deg", J::of(crest.crest_phase_deg))
+        .add("gain_mev", J::of(crest.gain_mev))
+        .add("t", J::of(crest.transit_time_factor));
+  } else {
+    json.add("reason", J::of(crest.reason));
+  }
+  return json;
+}
+
+J tracked_json(const TrackedPair& pair) {
+  J json = J::object();
+  json.add("map", crest_json(pair.map))
+      .add("table", crest_json(pair.table))
+      .add("gain_difference", J::of(pair.gain_difference))
+      .add("gain_difference_of_v0", J::of(pair.gain_difference_of_v0))
+      .add("crest_phase_difference_deg", J::of(pair.crest_phase_difference_deg));
+  return json;
+}
+
+J particle_json(const std::optional<Particle>& particle) {
+  if (!particle) return J{};
+  J json = J::object();
+  json.add("rest_mev", J::of(particle->kind.rest_mev))
+      .add("charge", J::of(particle->kind.charge))
+      .add("kinetic_mev", J::of(particle->kinetic_mev));
+  return json;
+}
+
+// One stretch's driving figures: at amplitude |EMAX| the crest phase, gain and T; the
+// amplitude for the wanted gain with its crest phase (null without a frequency, or where
+// none gives it).
+J drive_json(const DriveFigures& figures) {
+  J json = J::object();
+  json.add("length_cm", J::of(figures.length_cm))
+      .add("v0_mv", J::of(figures.v0_mv))
+      .add("e0_mv_per_m", J::of(figures.e0_mv_per_m));
+  const bool gains = figures.crest && figures.crest->gains;
+  json.add("t", gains ? J::of(figures.crest->transit_time_factor) : J{})
+      .add("crest_phase_deg", gains ? J::of(figures.crest->crest_phase_deg) : J{})
+      .add("gain_mev", gains ? J::of(figures.crest->gain_mev) : J{});
+  if (figures.crest && !figures.crest->gains) json.add("no_gain_reason", J::of(figures.crest->reason));
+  const bool found = figures.amplitude && figures.amplitude->found;
+  json.add("amplitude_mv_per_m", found ? J::of(figures.amplitude->amplitude_mv_per_m) : J{})
+      .add("amplitude_crest_phase_deg", found ? J::of(figures.amplitude->crest_phase_deg) : J{});
+  if (figures.amplitude && !figures.amplitude->found) {
+    json.add("no_amplitude_reason", J::of(figures.amplitude->reason));
+  }
+  return json;
+}
+
+J half_and_cell_json(J& json, const HalfAndCell& figures) {
+  json.add("half", drive_json(figures.half));
+  json.add("cell", figures.cell ? drive_json(*figures.cell) : J{});
+  json.add("cell_reason", figures.cell ? J{} : J::of(figures.cell_reason));
   return json;
 }
 
@@ -102,6 +164,16 @@ J energy_gain_json(const EnergyGainFigures& figures) {
         .add("phase_difference_deg", J::of(figures.phase_difference_deg))
         .add("transit_time_factor_difference", J::of(figures.transit_time_factor_difference));
   }
+  // The crest gain at amplitude |EMAX| in the tracker's convention, map against table.
+  const AxisGain& tracking = figures.tracking;
+  J tracked = J::object();
+  tracked.add("amplitude_mv_per_m", J::of(tracking.amplitude))
+      .add("frequency_mhz", J::of(tracking.frequency.mhz))
+      .add("frequency_from", tracking.frequency.mhz ? J::of(tracking.frequency.from) : J{})
+      .add("particle", particle_json(tracking.particle))
+      .add("speed_of_light", tracking.light ? tracked_json(*tracking.light) : J{})
+      .add("particle_tracked", tracking.tracked ? tracked_json(*tracking.tracked) : J{});
+  json.add("tracking", std::move(tracked));
   return json;
 }
 
@@ -147,7 +219,24 @@ J tracker_view_json(const TrackerViewFigures& figures) {
       .add("without_field", J::of(static_cast<std::int64_t>(figures.without_field)))
       .add("outside", J::of(static_cast<std::int64_t>(figures.outside)))
       .add("azimuths", J::of(figures.azimuths))
-      .add("rms", J::of(figures.rms));
+      .add("rms", J::of(figures.rms))
+      .add("beam_radius_cm", J::of(figures.beam_radius_cm))
+      .add("beam_below_radius", J::of(figures.beam_below_radius))
+      .add("beam_nodes", J::of(static_cast<std::int64_t>(figures.beam_nodes)))
+      .add("rms_beam", figures.beam_nodes > 0 ? J::of(figures.rms_beam) : J{});
+  J largest_beam;
+  if (figures.largest_beam) {
+    const TrackerLargest& l = *figures.largest_beam;
+    largest_beam = J::object();
+    largest_beam.add("largest", J::of(l.largest))
+        .add("component", J::of(l.component))
+        .add("r_cm", J::of(l.r_cm))
+        .add("z_cm", J::of(l.z_cm))
+        .add("azimuth_deg", J::of(l.azimuth_deg))
+        .add("map", J::of(l.map))
+        .add("table", J::of(l.table));
+  }
+  json.add("largest_beam", std::move(largest_beam));
   J largest;
   if (figures.largest) {
     const TrackerLargest& l = *figures.largest;
@@ -185,10 +274,19 @@ J driving_json(const DrivingFigures& figures) {
       .add("amplitude_per_v0", J::of(figures.amplitude_per_v0))
       .add("amplitude_per_e0", J::of(figures.amplitude_per_e0))
       .add("frequency_mhz", J::of(figures.frequency_mhz));
-  if (figures.frequency_mhz) {
+  if (figures.voltage_frequency_mhz) {
     json.add("transit_time_factor", J::of(figures.transit_time_factor))
         .add("phase_deg", J::of(figures.phase_deg))
         .add("v_mv", J::of(figures.v_mv));
+  }
+  json.add("frequency_from", figures.frequency_mhz ? J::of(figures.frequency_from) : J{})
+      .add("particle", particle_json(figures.particle))
+      .add("wanted_gain_mev", J::of(figures.wanted_gain_mev));
+  half_and_cell_json(json, figures.drive);
+  if (figures.light) {
+    J light = J::object();
+    half_and_cell_json(light, *figures.light);
+    json.add("speed_of_light", std::move(light));
   }
   J ccell = J::object();
   ccell.add("xaper_cm", J::of(figures.xaper_cm))
@@ -251,7 +349,10 @@ J report_json(const Report& report, const std::string& map_name, const std::stri
       .add("voltage", J::of(limits.voltage))
       .add("table_frequency", J::of(limits.table_frequency))
       .add("map_frequency", J::of(limits.map_frequency))
-      .add("tracker_view", J::of(limits.tracker_view));
+      .add("tracker_view", J::of(limits.tracker_view))
+      .add("gain_of_v0", J::of(limits.gain))
+      .add("crest_phase_deg", J::of(limits.crest_phase_deg))
+      .add("crest_phase_from_t", J::of(limits.crest_phase_from_t));
   json.add("thresholds", std::move(limits_json))
       .add("faithfulness", faithfulness_json(report.faithfulness))
       .add("resolution", resolution_json(report.resolution))
@@ -259,7 +360,8 @@ J report_json(const Report& report, const std::string& map_name, const std::stri
       .add("table_physics", table_physics_json(report.table_physics))
       .add("map_physics", map_physics_json(report.map_physics))
       .add("tracker_view", tracker_view_json(report.tracker_view))
-      .add("driving", driving_json(report.driving));
+      .add("driving", driving_json(report.driving))
+      .add("table_shape", report.shape_json);
   J findings = J::object();
   for (const char* section : {"record", "faithfulness", "resolution", "energy_gain",
                               "table_physics", "map_physics", "tracker_view"}) {

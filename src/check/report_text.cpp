@@ -12,10 +12,36 @@ std::string g(const char* spec, double value) {
   return format_number(spec, value);
 }
 
-std::string at(const PointPlace& where) {
+std::string at(const Report& report, const PointPlace& where) {
   return "plane " + std::to_string(where.plane) + ", row " + std::to_string(where.row) +
          ", column " + std::to_string(where.column) + " (r = " + g("%.4g", where.r_cm) +
-         " cm, z = " + g("%.5g", where.z_cm) + " cm)";
+         " cm, " + place_in_s(report, where.z_cm) + ")";
+}
+
+std::string crest_text(const CrestFigures& crest) {
+  if (!crest.gains) return "no gain: " + crest.reason;
+  return "crest phase " + g("%.3f", crest.crest_phase_deg) + " deg, gain " +
+         g("%.7g", crest.gain_mev) + " MeV, T = " + g("%.6f", crest.transit_time_factor);
+}
+
+// What the amplitude and its crest phase are for a wanted gain, or why there is none.
+std::string amplitude_text(const std::optional<AmplitudeFigures>& amplitude, double wanted) {
+  if (!amplitude) return "";
+  if (!amplitude->found) return "for " + g("%g", wanted) + " MeV: no amplitude (" + amplitude->reason + ")";
+  return "for " + g("%g", wanted) + " MeV: amplitude " + g("%.6g", amplitude->amplitude_mv_per_m) +
+         " MV/m at crest phase " + g("%.3f", amplitude->crest_phase_deg) + " deg";
+}
+
+std::string drive_line(const char* name, const DriveFigures& figures, double wanted,
+                       const std::string& stretch) {
+  std::string line = std::string(name) + " (" + stretch + "): length " + g("%.7g", figures.length_cm) +
+                     " cm, V0 = " + g("%.7g", figures.v0_mv) + " MV, E0 = " +
+                     g("%.7g", figures.e0_mv_per_m) + " MV/m";
+  if (figures.crest) {
+    line += "; at |EMAX|: " + crest_text(*figures.crest);
+    line += "; " + amplitude_text(figures.amplitude, wanted);
+  }
+  return line;
 }
 
 std::string section_verdict(const std::vector<std::string>& found, bool unverified) {
@@ -29,30 +55,43 @@ std::string section_verdict(const std::vector<std::string>& found, bool unverifi
 
 }  // namespace
 
+std::string place_in_s(const Report& report, double z_cm) {
+  const double direction = report.last_plane_z_cm < report.first_plane_z_cm ? -1.0 : 1.0;
+  double s = (z_cm - report.first_plane_z_cm) * direction;
+  if (std::fabs(s) < 1e-6) s = 0.0;
+  return "s = " + g("%.5g", s) + " cm (table z = " + g("%.5g", z_cm) + " cm)";
+}
+
 std::string section_title(const std::string& section) {
   if (section == "faithfulness") {
     return "1. faithfulness: map against the conversion's interpolation of the table";
   }
   if (section == "resolution") return "2. resolution: bilinear against cubic interpolation of the table";
-  if (section == "energy_gain") return "3. energy gain on the axis";
+  if (section == "energy_gain") {
+    return "3. the axis: V0 and the crest energy gain at amplitude |EMAX|, of the map's planes "
+           "against the table's nodes";
+  }
   if (section == "table_physics") return "4. the table's own physics";
   if (section == "map_physics") return "5. the map's own physics";
   if (section == "tracker_view") {
     return "6. the map as the tracker sees it: read linearly between its points, against the "
            "table's nodes";
   }
-  return "7. how to drive the map";
+  return "7. how to drive the map: the amplitude and crest phase for a wanted energy gain, of "
+         "the map (one half) and of the cell";
 }
 
-std::vector<std::string> faithfulness_lines(const FaithfulnessFigures& figures, double limit) {
+std::vector<std::string> faithfulness_lines(const Report& report, const FaithfulnessFigures& figures,
+                                            double limit) {
   const LargestDifference& e = figures.e;
   const LargestDifference& b = figures.b;
   std::vector<std::string> lines = {
       "points within XAPER: " + std::to_string(figures.points),
       "largest |E difference|: " + g("%.3g", e.largest) + " of EMAX (" + e.component + " " +
-          g("%.7g", e.map) + " against " + g("%.7g", e.table) + "), at " + at(e.at),
-      "largest |B difference|: " + g("%.3g", b.largest) + " of the largest |B| (" +
-          g("%.6g", figures.largest_b) + " (A/m)/(MV/m)) (" + b.component + "), at " + at(b.at),
+          g("%.7g", e.map) + " against " + g("%.7g", e.table) + "), at " + at(report, e.at),
+      "largest |H difference|: " + g("%.3g", b.largest) + " of the largest |H| (" +
+          g("%.6g", figures.largest_b) + " (A/m)/(MV/m)) (" + b.component + ", which holds H), at " +
+          at(report, b.at),
       "threshold: " + g("%g", limit),
   };
   if (figures.other_settings_tried) {
@@ -64,50 +103,80 @@ std::vector<std::string> faithfulness_lines(const FaithfulnessFigures& figures, 
   return lines;
 }
 
-std::vector<std::string> resolution_lines(const ResolutionFigures& figures, double limit) {
-  return {
+std::vector<std::string> resolution_lines(const Report& report, const ResolutionFigures& figures,
+                                          double limit,
+                                          const std::vector<std::string>& coarse_warnings) {
+  std::vector<std::string> lines = {
       "points compared: " + std::to_string(figures.points) + " (" +
           std::to_string(figures.near_metal) +
           " left out: in a cell next to a node without field)",
       "largest difference: " + g("%.3g", figures.largest) +
           " (of |EMAX| for E, of the largest |H| for H), " + figures.component + " at r = " +
-          g("%.4g", figures.r_cm) + " cm, z = " + g("%.5g", figures.z_cm) + " cm",
+          g("%.4g", figures.r_cm) + " cm, " + place_in_s(report, figures.z_cm),
       "root mean square: " + g("%.3g", figures.rms),
       "threshold: " + g("%g", limit) + " (root mean square)",
   };
+  // The conversion warns when the table has fewer nodes across (or along) than half the
+  // map's points: the map then reads the table between its nodes, which loses nothing by
+  // itself. What matters is whether the table resolves its field, which this section
+  // measures.
+  for (const std::string& direction : coarse_warnings) {
+    const bool matters = !(figures.rms <= limit);
+    lines.push_back("the conversion warned that the table's " + direction +
+                    " mesh is coarser than half the map's: " +
+                    (matters ? "it matters for this table: the table does not resolve its field "
+                               "(rms above the threshold)"
+                             : "it does not matter for this table: the table resolves its field "
+                               "to within the threshold, and the map reads it linearly between "
+                               "its nodes"));
+  }
+  return lines;
 }
 
-std::vector<std::string> energy_gain_lines(const EnergyGainFigures& figures, double limit) {
+std::vector<std::string> energy_gain_lines(const EnergyGainFigures& figures, const Thresholds& limits) {
   std::vector<std::string> lines = {"line nearest the axis: row " + std::to_string(figures.row) +
                                     ", column " + std::to_string(figures.column) + " (r = " +
                                     g("%.3g", figures.r_cm) + " cm)"};
   lines.push_back("map: V0 = " + g("%.7g", figures.map.v0_mv) + " MV");
   lines.push_back("table: V0 = " + g("%.7g", figures.table.v0_mv) + " MV");
   lines.push_back("V0 difference (map - table) / table: " + g("%.3g", figures.v0_difference));
-  if (figures.frequency_mhz) {
-    lines.push_back("at " + g("%.7g", *figures.frequency_mhz) + " MHz, v = c:");
-    for (const auto& [name, values] :
-         {std::pair<const char*, const AxisVoltage&>{"map", figures.map}, {"table", figures.table}}) {
-      lines.push_back(std::string(name) + ": V = " + g("%.7g", values.v_mv) + " MV, phase " +
-                      g("%.3f", values.phase_deg) + " deg, T = " +
-                      g("%.6f", values.transit_time_factor));
-    }
-    lines.push_back("V difference / V0: " + g("%.3g", figures.v_difference) +
-                    "; phase difference " + g("%.3g", figures.phase_difference_deg) +
-                    " deg; T difference " + g("%.3g", figures.transit_time_factor_difference));
+  const AxisGain& tracking = figures.tracking;
+  if (tracking.frequency.mhz) {
+    lines.push_back("tracked at amplitude |EMAX| = " + g("%.7g", tracking.amplitude) + " MV/m, " +
+                    g("%.7g", *tracking.frequency.mhz) + " MHz (" + tracking.frequency.from +
+                    "), in E = A m(s) cos(w t + phi), s and t = 0 at the map's first plane:");
+    const auto pair_lines = [&lines](const std::string& who, const TrackedPair& pair) {
+      lines.push_back(who + ": map: " + crest_text(pair.map));
+      lines.push_back(who + ": table: " + crest_text(pair.table));
+      if (pair.map.gains && pair.table.gains) {
+        lines.push_back(who + ": gain difference (map - table) " + g("%.3g", pair.gain_difference) +
+                        " of the table's gain, " + g("%.3g", pair.gain_difference_of_v0) +
+                        " of |q| V0; crest phase difference " +
+                        g("%.3g", pair.crest_phase_difference_deg) + " deg");
+      }
+    };
+    if (tracking.light) pair_lines("v = c (charge +e)", *tracking.light);
+    if (tracking.tracked && tracking.particle) pair_lines(particle_text(*tracking.particle), *tracking.tracked);
   } else {
-    lines.push_back("no frequency (give --frequency): no v = c voltage");
+    lines.push_back("no frequency (give --frequency; the table's fields imply none from 1 MHz to "
+                    "100 GHz): no tracking");
   }
-  lines.push_back("threshold: " + g("%g", limit) + " (relative, V0 and V)");
+  lines.push_back("thresholds: " + g("%g", limits.voltage) + " (V0, relative), " +
+                  g("%g", limits.gain) + " of |q| V0 (the gain), " + g("%g", limits.crest_phase_deg) +
+                  " deg (the crest phase, where T is " + g("%g", limits.crest_phase_from_t) +
+                  " or more)");
   return lines;
 }
 
-std::vector<std::string> table_physics_lines(const TablePhysicsFigures& figures, double limit) {
+std::vector<std::string> table_physics_lines(const Report& report, const TablePhysicsFigures& figures,
+                                             double limit,
+                                             const std::string& frequency_source) {
   std::vector<std::string> lines = {"Ampere's law (curl H = eps0 w E) over " +
                                     std::to_string(figures.nodes) + " interior nodes: " +
                                     g("%.6g", figures.ampere_mhz) + " MHz"};
   if (figures.stated_mhz) {
-    lines.push_back("stated: " + g("%.6g", *figures.stated_mhz) + " MHz, difference " +
+    const std::string source = frequency_source == from_given ? "given" : "stated by the table";
+    lines.push_back(source + ": " + g("%.6g", *figures.stated_mhz) + " MHz, difference " +
                     g("%+.3g", figures.difference));
     lines.push_back("threshold: " + g("%g", limit) + " (relative)");
   } else {
@@ -126,19 +195,19 @@ std::vector<std::string> table_physics_lines(const TablePhysicsFigures& figures,
     const TableDivergence& d = *figures.divergence;
     lines.push_back("|div E| x spacing / largest |E| over " + std::to_string(d.nodes) +
                     " nodes off metal walls: largest " + g("%.3g", d.largest) + " at r = " +
-                    g("%.4g", d.r_cm) + " cm, z = " + g("%.5g", d.z_cm) + " cm; rms " +
+                    g("%.4g", d.r_cm) + " cm, " + place_in_s(report, d.z_cm) + "; rms " +
                     g("%.3g", d.rms) + " (" + not_judged_divergence + ")");
   }
   return lines;
 }
 
-std::vector<std::string> map_physics_lines(const MapPhysicsFigures& figures, double limit,
-                                           std::optional<double> table_mhz) {
+std::vector<std::string> map_physics_lines(const Report& report, const MapPhysicsFigures& figures,
+                                           double limit, std::optional<double> table_mhz) {
   const bool reference = table_mhz && *table_mhz != 0.0;
   const double ratio = reference ? figures.ampere_mhz / *table_mhz - 1 : NAN;
   const MapDivergence& d = figures.divergence;
   return {
-      "Ampere's law (curl B = eps0 w E) over " + std::to_string(figures.points) +
+      "Ampere's law (curl H = eps0 w E) over " + std::to_string(figures.points) +
           " interior points (" + std::to_string(figures.left_out) +
           " left out: not interpolated or on the border): " + g("%.6g", figures.ampere_mhz) +
           " MHz",
@@ -147,64 +216,107 @@ std::vector<std::string> map_physics_lines(const MapPhysicsFigures& figures, dou
                 : "no frequency of the table to judge it against",
       "threshold: " + g("%g", limit) + " (relative)",
       "|div E| x spacing / largest |E| over " + std::to_string(d.points) +
-          " points off metal walls: largest " + g("%.3g", d.largest) + " at " + at(d.at) +
+          " points off metal walls: largest " + g("%.3g", d.largest) + " at " + at(report, d.at) +
           "; rms " + g("%.3g", d.rms) + " (" + not_judged_divergence + ")",
   };
 }
 
-std::vector<std::string> tracker_view_lines(const TrackerViewFigures& figures, double limit) {
-  std::string compared = "nodes compared: " + std::to_string(figures.nodes) + ", each from " +
-                         std::to_string(figures.azimuths) + " azimuths (" +
-                         std::to_string(figures.without_field) + " without field left out";
+std::vector<std::string> tracker_view_lines(const Report& report, double limit) {
+  const TrackerViewFigures& figures = report.tracker_view;
+  const auto largest_text = [&report](const TrackerLargest& largest) {
+    const std::string where =
+        largest.last_plane ? ", on the table's z max, where the map holds node values along r" : "";
+    return g("%.3g", largest.largest) + " of EMAX, " + largest.component + " at r = " +
+           g("%.4g", largest.r_cm) + " cm, " + place_in_s(report, largest.z_cm) + ", azimuth " +
+           g("%g", largest.azimuth_deg) + " deg" + where + " (map " + g("%.4g", largest.map) +
+           ", table " + g("%.4g", largest.table) + ")";
+  };
+  std::vector<std::string> lines;
+  lines.push_back(figures.beam_below_radius
+                      ? "beam region: r below the bore, " + g("%.4g", figures.beam_radius_cm) +
+                            " cm, whose radial line meets the metal (or give --beam-radius)"
+                      : "beam region: r up to " + g("%.4g", figures.beam_radius_cm) + " cm (" +
+                            (report.shape.bore_from_metal ? "XAPER, inside the bore"
+                                                          : "no bore: XAPER") +
+                            ", or --beam-radius)");
+  if (figures.beam_nodes == 0) {
+    lines.push_back("no node that carries field lies in the beam region (the axis runs through "
+                    "metal and nothing is open around it): nothing to judge");
+  } else {
+    lines.push_back("in the beam region: " + std::to_string(figures.beam_nodes) +
+                    " nodes with field, each from " + std::to_string(figures.azimuths) +
+                    " azimuths; root mean square " + g("%.3g", figures.rms_beam) +
+                    " of EMAX (H as Z0 H)");
+    if (figures.largest_beam) {
+      lines.push_back("largest difference in the beam region: " + largest_text(*figures.largest_beam));
+    }
+  }
+  std::string compared = "over every node within XAPER (shown, not judged: near metal it "
+                         "mostly counts the nodes there): " + std::to_string(figures.nodes) +
+                         " nodes, " + std::to_string(figures.without_field) +
+                         " without field left out";
   if (figures.outside) {
-    compared += "; " + std::to_string(figures.outside) +
+    compared += ", " + std::to_string(figures.outside) +
                 " places (node and azimuth) beyond the rows, which the offset moves";
   }
-  std::vector<std::string> lines = {compared + ")", "root mean square: " + g("%.3g", figures.rms) +
-                                                        " of EMAX (H as Z0 H)"};
-  if (figures.largest) {
-    const TrackerLargest& largest = *figures.largest;
-    const std::string where =
-        largest.last_plane ? ", the last plane, where the map holds node values along r" : "";
-    lines.push_back("largest difference: " + g("%.3g", largest.largest) + " of EMAX, " +
-                    largest.component + " at r = " + g("%.4g", largest.r_cm) + " cm, z = " +
-                    g("%.5g", largest.z_cm) + " cm, azimuth " + g("%g", largest.azimuth_deg) +
-                    " deg" + where + " (map " + g("%.4g", largest.map) + ", table " +
-                    g("%.4g", largest.table) + ")");
-  }
+  lines.push_back(compared + "; root mean square " + g("%.3g", figures.rms));
+  if (figures.largest) lines.push_back("largest difference within XAPER: " + largest_text(*figures.largest));
   if (figures.axis) {
     const TrackerAxis& axis = *figures.axis;
     lines.push_back("on the axis: largest Ez difference " + g("%.3g", axis.largest) +
-                    " of EMAX at z = " + g("%.5g", axis.z_cm) + " cm (map " + g("%.4g", axis.map) +
+                    " of EMAX at " + place_in_s(report, axis.z_cm) + " (map " + g("%.4g", axis.map) +
                     ", table " + g("%.4g", axis.table) + ")");
   }
-  lines.push_back("threshold: " + g("%g", limit) + " (root mean square)");
+  lines.push_back("threshold: " + g("%g", limit) + " (root mean square in the beam region)");
   return lines;
 }
 
-std::vector<std::string> driving_lines(const DrivingFigures& figures) {
+std::vector<std::string> driving_lines(const Report& report) {
+  const DrivingFigures& figures = report.driving;
   const std::string& unit = figures.e_unit;
+  const double emax = figures.emax;
   std::vector<std::string> lines = {
-      "EMAX = " + g("%.7g", figures.emax) + " " + unit +
-          ": the map holds the fields divided by it, so amplitude " + g("%.7g", figures.emax) +
-          " " + unit + " gives the solver's own field",
-      "length along z: " + g("%.7g", figures.length_cm) + " cm",
-      "V0 = " + g("%.7g", figures.v0_mv) + " MV on the line nearest the axis; E0 = V0 / length = " +
-          g("%.7g", figures.e0_mv_per_m) + " MV/m",
+      "EMAX = " + g("%.7g", emax) + " " + unit +
+          ": the map holds the fields divided by EMAX with its sign, so amplitude " +
+          g("%.7g", std::fabs(emax)) + " " + unit + " gives the solver's own field" +
+          (emax < 0 ? " reversed, which the phase takes up (amplitudes here are positive, each "
+                      "with its crest phase)"
+                    : ""),
   };
   if (figures.frequency_mhz) {
-    lines.push_back("at " + g("%.7g", *figures.frequency_mhz) + " MHz, v = c: T = " +
-                    g("%.6f", figures.transit_time_factor) + ", phase " +
-                    g("%.3f", figures.phase_deg) + " deg, V = T V0 = " + g("%.7g", figures.v_mv) +
-                    " MV");
+    lines.push_back("convention: the tracker's field E(s, t) = A m(s) cos(w t + phi), A > 0, m the "
+                    "map's on-axis EZ read linearly between its planes, s and t = 0 at the first "
+                    "plane; " + g("%.7g", *figures.frequency_mhz) + " MHz (" + figures.frequency_from +
+                    "); " + (figures.particle ? particle_text(*figures.particle) + " (charge " +
+                                                    (figures.particle->kind.charge < 0 ? "-" : "+") +
+                                                    (std::abs(figures.particle->kind.charge) == 1
+                                                         ? std::string("e")
+                                                         : std::to_string(std::abs(figures.particle->kind.charge)) + "e") +
+                                                    ") entering at s = 0"
+                                              : std::string("v = c, charge +e")));
   } else {
-    lines.push_back("no frequency (give --frequency): no T and no phase");
+    lines.push_back("no frequency (give --frequency MHZ; the table's fields imply none from 1 MHz "
+                    "to 100 GHz): lengths and V0 only");
+  }
+  const double wanted = figures.wanted_gain_mev;
+  const double length = std::fabs(report.last_plane_z_cm - report.first_plane_z_cm);
+  const std::string half_stretch = "the map, s from 0 to " + g("%.6g", length) + " cm";
+  const std::string cell_stretch = "the side 1 map, then the side -1 map, s from 0 to " +
+                                   g("%.6g", 2 * length) + " cm, t = 0 at the side 1 map's first plane";
+  lines.push_back(drive_line("half", figures.drive.half, wanted, half_stretch));
+  if (figures.drive.cell) {
+    lines.push_back(drive_line("cell", *figures.drive.cell, wanted, cell_stretch));
+  } else {
+    lines.push_back("cell: left out: " + figures.drive.cell_reason);
+  }
+  if (figures.light) {
+    lines.push_back(drive_line("v = c, half", figures.light->half, wanted, "the map"));
+    if (figures.light->cell) lines.push_back(drive_line("v = c, cell", *figures.light->cell, wanted, "the cell"));
   }
   if (figures.amplitude_per_v0) {
-    lines.push_back("EMAX / E0 = " + g("%.6g", figures.emax_over_e0.value_or(NAN)));
-    lines.push_back("amplitude for a wanted V0: " + g("%.6g", *figures.amplitude_per_v0) +
-                    " x V0 (" + unit + " per MV)");
-    lines.push_back("amplitude for a wanted E0: " + g("%.6g", figures.amplitude_per_e0.value_or(NAN)) +
+    lines.push_back("E0 is the average |Ez| over the length, V0 / length; the amplitude for a wanted "
+                    "V0 of the map is " + g("%.6g", *figures.amplitude_per_v0) + " x V0 (" + unit +
+                    " per MV), for a wanted E0 " + g("%.6g", figures.amplitude_per_e0.value_or(NAN)) +
                     " x E0");
   } else {
     lines.push_back("no field on the line nearest the axis: V0 is 0, no amplitude follows from it");
@@ -256,17 +368,19 @@ std::vector<std::string> report_lines(const Report& report, const std::string& m
                                 : "the table's SHA-256 is NOT the record's";
     lines.push_back("record: " + record.file + " (" + record.program + "): " + state);
   }
+  for (const std::string& line : report.shape_lines) lines.push_back(line);
   const Thresholds& limits = thresholds;
   const TablePhysicsFigures& own = report.table_physics;
   const std::optional<double> table_mhz =
       std::isfinite(own.ampere_mhz) ? std::optional(own.ampere_mhz) : own.stated_mhz;
   const std::vector<std::pair<std::string, std::vector<std::string>>> bodies = {
-      {"faithfulness", faithfulness_lines(report.faithfulness, limits.faithfulness)},
-      {"resolution", resolution_lines(report.resolution, limits.resolution)},
-      {"energy_gain", energy_gain_lines(report.energy_gain, limits.voltage)},
-      {"table_physics", table_physics_lines(report.table_physics, limits.table_frequency)},
-      {"map_physics", map_physics_lines(report.map_physics, limits.map_frequency, table_mhz)},
-      {"tracker_view", tracker_view_lines(report.tracker_view, limits.tracker_view)},
+      {"faithfulness", faithfulness_lines(report, report.faithfulness, limits.faithfulness)},
+      {"resolution", resolution_lines(report, report.resolution, limits.resolution, report.coarse_warnings)},
+      {"energy_gain", energy_gain_lines(report.energy_gain, limits)},
+      {"table_physics", table_physics_lines(report, report.table_physics, limits.table_frequency,
+                                            report.frequency_source)},
+      {"map_physics", map_physics_lines(report, report.map_physics, limits.map_frequency, table_mhz)},
+      {"tracker_view", tracker_view_lines(report, limits.tracker_view)},
   };
   for (const auto& [section, body] : bodies) {
     lines.push_back("");
@@ -277,7 +391,7 @@ std::vector<std::string> report_lines(const Report& report, const std::string& m
   }
   lines.push_back("");
   lines.push_back(section_title("driving"));
-  for (const std::string& line : driving_lines(report.driving)) lines.push_back("  " + line);
+  for (const std::string& line : driving_lines(report)) lines.push_back("  " + line);
   lines.push_back("");
   lines.push_back(verdict_line(report));
   return lines;

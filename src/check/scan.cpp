@@ -93,10 +93,12 @@ SummaryRow summary_row(const MapCheck& check) {
     return row;
   }
   row.side = check.side;
+  row.table_shape = check.table_shape;
   row.emax = check.emax_mv_per_m;
   row.v0 = check.v0_mv;
   row.e0 = check.e0_mv_per_m;
   row.frequency = check.frequency_mhz;
+  if (check.frequency_mhz) row.frequency_from = check.frequency_from;
   row.transit_time = check.transit_time_factor;
   row.phase = check.phase_deg;
   row.tracker_view_rms = check.tracker_view_rms;

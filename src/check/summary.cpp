@@ -26,7 +26,7 @@ constexpr std::array<Figure, 7> figures{{
     {"E0 MV/m", "E0 (MV/m)", &SummaryRow::e0, 6},
     {"f MHz", "frequency (MHz)", &SummaryRow::frequency, 7},
     {"T", "T", &SummaryRow::transit_time, 6},
-    {"phase deg", "phase (deg)", &SummaryRow::phase, 6},
+    {"crest deg", "crest phase (deg)", &SummaryRow::phase, 6},
     {"tracker rms", "tracker-view rms (of EMAX)", &SummaryRow::tracker_view_rms, 3},
 }};
 
@@ -58,12 +58,16 @@ std::size_t width_of(std::string_view text) {
 }
 
 // The console's columns of one row, or of the heading: the map, the table, the side, the
-// figures; the verdict follows unaligned.
-constexpr std::size_t aligned_columns = 3 + figures.size();
+// table's shape, the figures; the verdict follows unaligned.
+constexpr std::size_t leading_columns = 5;
+constexpr std::size_t aligned_columns = leading_columns + figures.size();
 
 std::array<std::string, aligned_columns> console_cells(const SummaryRow& row) {
-  std::array<std::string, aligned_columns> cells{row.map, row.table, side_text(row)};
-  for (std::size_t i = 0; i < figures.size(); ++i) cells[3 + i] = figure_text(row, figures[i]);
+  std::array<std::string, aligned_columns> cells{row.map, row.table, side_text(row),
+                                                 row.table_shape, row.frequency_from};
+  for (std::size_t i = 0; i < figures.size(); ++i) {
+    cells[leading_columns + i] = figure_text(row, figures[i]);
+  }
   for (std::string& cell : cells) {
     if (cell.empty()) cell.assign(1, '-');
   }
@@ -162,8 +166,11 @@ std::string summary_text(const std::vector<SummaryRow>& rows) {
   std::string text = "summary of " + counted(rows.size(), rows.size() == 1 ? "map" : "maps") +
                      counts + "\n";
 
-  std::array<std::string, aligned_columns> heading{"map", "table", "side"};
-  for (std::size_t i = 0; i < figures.size(); ++i) heading[3 + i] = figures[i].heading;
+  std::array<std::string, aligned_columns> heading{"map", "table", "side", "table shape",
+                                                   "f from"};
+  for (std::size_t i = 0; i < figures.size(); ++i) {
+    heading[leading_columns + i] = figures[i].heading;
+  }
   std::vector<std::array<std::string, aligned_columns>> lines{heading};
   std::vector<std::string> verdicts{"verdict"};
   for (const SummaryRow& row : rows) {
@@ -180,8 +187,8 @@ std::string summary_text(const std::vector<SummaryRow>& rows) {
     for (std::size_t i = 0; i < aligned_columns; ++i) {
       const std::string& cell = lines[line][i];
       const std::string padding(widths[i] - width_of(cell), ' ');
-      // The map and the table read from the left, the numbers from the right.
-      text += i < 2 ? cell + padding : padding + cell;
+      // The words read from the left, the numbers from the right.
+      text += i < 2 || i == 3 || i == 4 ? cell + padding : padding + cell;
       text += "  ";
     }
     text += verdicts[line] + "\n";
@@ -190,12 +197,13 @@ std::string summary_text(const std::vector<SummaryRow>& rows) {
 }
 
 std::string summary_csv(const std::vector<SummaryRow>& rows) {
-  std::vector<std::string> heading{"map", "table", "side"};
+  std::vector<std::string> heading{"map", "table", "side", "table shape", "frequency from"};
   for (const Figure& figure : figures) heading.emplace_back(figure.csv_heading);
   heading.insert(heading.end(), {"verdict", "causes"});
   std::string text = csv_line(heading);
   for (const SummaryRow& row : rows) {
-    std::vector<std::string> fields{row.map, row.table, side_text(row)};
+    std::vector<std::string> fields{row.map, row.table, side_text(row), row.table_shape,
+                                    row.frequency_from};
     for (const Figure& figure : figures) fields.push_back(figure_text(row, figure));
     fields.push_back(row.verdict);
     fields.push_back(joined_causes(row));

@@ -17,12 +17,16 @@ struct SummaryRow {
   int status = 0;     // the map's own exit status: 0 consistent, 3 findings, 2 bad input
   std::string table;  // the table the map was checked against; empty when none
   std::optional<int> side;
+  // What the table is, in a few words: "half cell", "whole cell (antisymmetric)", "z min
+  // wall; axis in metal", ...; empty when the table was not read.
+  std::string table_shape;
   std::optional<double> emax;              // MV/m
   std::optional<double> v0;                // MV, on the map's line nearest the axis
   std::optional<double> e0;                // MV/m, V0 over the map's length
   std::optional<double> frequency;         // MHz
-  std::optional<double> transit_time;      // T at v = c
-  std::optional<double> phase;             // deg, at v = c
+  std::string frequency_from;              // "given", "table" or "estimated"; empty without one
+  std::optional<double> transit_time;      // T of the half, for the particle checked (v = c by default)
+  std::optional<double> phase;             // deg, the half's crest phase in the tracker's convention
   std::optional<double> tracker_view_rms;  // of EMAX
   std::string verdict;                     // "consistent", "2 findings", "bad input", ...
   // The findings' one-line causes; for a map not checked, or not against its table, why

@@ -30,7 +30,8 @@ Place place_on(const std::array<double, N>& axis, double value) {
 
 }  // namespace
 
-TrackerViewFigures tracker_view(const MapSubject& subject) {
+TrackerViewFigures tracker_view(const MapSubject& subject, double beam_radius_cm,
+                                bool below_radius) {
   const MapMesh& mesh = subject.mesh;
   const TableGrid& table = subject.table;
   const MapField& field = subject.field;
@@ -95,8 +96,14 @@ TrackerViewFigures tracker_view(const MapSubject& subject) {
   const std::vector<double>* planes[3] = {&table.ER, &table.EZ, &table.H};
 
   TrackerViewFigures figures;
+  figures.beam_radius_cm = beam_radius_cm;
+  figures.beam_below_radius = below_radius;
+  const double rounding = 1e-6 * std::fabs(static_cast<double>(table.DR()));
+  const double beam_reach = below_radius ? beam_radius_cm - rounding : beam_radius_cm + rounding;
   double squares = 0.0;
   long count = 0;
+  double beam_squares = 0.0;
+  long beam_count = 0;
   long with_field = 0;
   long all_nodes = 0;
   std::array<double, 6> values{};
@@ -107,6 +114,8 @@ TrackerViewFigures tracker_view(const MapSubject& subject) {
     double worst = -1.0;
     TrackerLargest candidate;
     bool candidate_used = false;
+    double beam_worst = -1.0;
+    std::optional<TrackerLargest> beam_candidate;
     std::optional<TrackerAxis> axis;
     double axis_worst = -1.0;
     bool axis_used = false;
@@ -125,6 +134,8 @@ TrackerViewFigures tracker_view(const MapSubject& subject) {
         const double y = r * sine;
         const bool reached = y >= reach_low && y <= reach_high;
         const bool used = field_here && reached;
+        const bool in_beam = used && r <= beam_reach;
+        if (in_beam && step == 0) ++figures.beam_nodes;
         if (field_here && !reached) ++figures.outside;
         read_between_points(column, row, planes_of[n], values);
         const double seen[3] = {turn * (values[0] * cosine + values[1] * sine), values[2],
@@ -134,6 +145,16 @@ TrackerViewFigures tracker_view(const MapSubject& subject) {
           const double difference = used ? (seen[c] - expected) * force_scale[c] : 0.0;
           if (used) {
             squares += difference * difference;
+          }
+          if (in_beam) {
+            beam_squares += difference * difference;
+            if (std::fabs(difference) > beam_worst) {
+              beam_worst = std::fabs(difference);
+              beam_candidate = TrackerLargest{std::fabs(difference), names[c], r, z,
+                                              360.0 * step / tracker_azimuths,
+                                              seen[c] * force_scale[c], expected * force_scale[c],
+                                              z >= z_axis.back() - tolerance};
+            }
           }
           if (std::fabs(difference) > worst) {
             worst = std::fabs(difference);
@@ -151,11 +172,16 @@ TrackerViewFigures tracker_view(const MapSubject& subject) {
           }
         }
         if (used) count += 3;
+        if (in_beam) beam_count += 3;
         if (used && l == 0) axis_used = true;
       }
     }
     if (candidate_used && (!figures.largest || candidate.largest > figures.largest->largest)) {
       figures.largest = candidate;
+    }
+    if (beam_candidate &&
+        (!figures.largest_beam || beam_candidate->largest > figures.largest_beam->largest)) {
+      figures.largest_beam = beam_candidate;
     }
     // The table's line of nodes on the axis, where any of them is compared.
     if (step == 0 && table.node_r(0) == 0.0 && axis_used) figures.axis = axis;
@@ -163,6 +189,7 @@ TrackerViewFigures tracker_view(const MapSubject& subject) {
   figures.nodes = with_field;
   figures.without_field = all_nodes - with_field;
   figures.rms = count > 0 ? std::sqrt(squares / static_cast<double>(count)) : 0.0;
+  figures.rms_beam = beam_count > 0 ? std::sqrt(beam_squares / static_cast<double>(beam_count)) : 0.0;
   return figures;
 }
 

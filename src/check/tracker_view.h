@@ -37,11 +37,20 @@ struct TrackerViewFigures {
   long without_field = 0;  // left out
   long outside = 0;        // node and azimuth beyond the rows, which the offset moves
   int azimuths = tracker_azimuths;
-  double rms = 0.0;
+  double rms = 0.0;  // over every node within XAPER, shown, not judged
   std::optional<TrackerLargest> largest;
+  // Within the beam radius: the figures judged.
+  double beam_radius_cm = 0.0;
+  bool beam_below_radius = false;  // r < the radius (a bore of metal), else r up to it
+  long beam_nodes = 0;  // with field, within the beam radius
+  double rms_beam = 0.0;
+  std::optional<TrackerLargest> largest_beam;
   std::optional<TrackerAxis> axis;
 };
 
-TrackerViewFigures tracker_view(const MapSubject& subject);
+// The beam region: the nodes with r below beam_radius_cm where below_radius (the line at a
+// bore of metal meets the metal), else up to it.
+TrackerViewFigures tracker_view(const MapSubject& subject, double beam_radius_cm,
+                                bool below_radius = false);
 
 }  // namespace cavmap

@@ -50,9 +50,9 @@ std::vector<std::string> faithfulness_findings(const Report& report, double limi
   std::string text;
   if (!(e <= limit)) text = "E of the map differs from the table's by " + format_number("%.3g", e);
   if (!(b <= limit)) {
-    text += text.empty() ? "B of the map differs from the table's by " + format_number("%.3g", b) +
-                               " of the largest |B|"
-                         : " and B by " + format_number("%.3g", b) + " of the largest |B|";
+    text += text.empty() ? "H of the map differs from the table's by " + format_number("%.3g", b) +
+                               " of the largest |H|"
+                         : " and H by " + format_number("%.3g", b) + " of the largest |H|";
   }
   if (text.empty()) return {};
   if (faithful.matches) text += ": " + matched_text(report.side, report.offset_cm, *faithful.matches);
@@ -110,9 +110,31 @@ void judge(Report& report) {
     findings["energy_gain"].push_back("V0 of map and table differ by " +
                                       format_number("%.3g", gain.v0_difference));
   }
-  if (gain.frequency_mhz && !(std::fabs(gain.v_difference) <= limit.voltage)) {
-    findings["energy_gain"].push_back("the v = c voltage of map and table differ by " +
-                                      format_number("%.3g", gain.v_difference) + " of V0");
+  // The crest gain and phase of the map's planes against the table's nodes, tracked alike:
+  // the planes too few for the field on the axis, or the map made with the other side.
+  const auto tracked_findings = [&](const std::string& who, const TrackedPair& pair) {
+    if (pair.map.gains != pair.table.gains) {
+      findings["energy_gain"].push_back(who + ": " + (pair.map.gains ? "the table" : "the map") +
+                                        " gives no gain at any phase, the other does");
+      return;
+    }
+    if (!pair.map.gains) return;
+    if (!(std::fabs(pair.gain_difference_of_v0) <= limit.gain)) {
+      findings["energy_gain"].push_back(who + ": the crest gain of map and table differ by " +
+                                        format_number("%.3g", pair.gain_difference_of_v0) +
+                                        " of |q| V0");
+    }
+    if (pair.table.transit_time_factor >= limit.crest_phase_from_t &&
+        !(std::fabs(pair.crest_phase_difference_deg) <= limit.crest_phase_deg)) {
+      findings["energy_gain"].push_back(
+          who + ": the crest phases of map and table differ by " +
+          format_number("%.3g", pair.crest_phase_difference_deg) +
+          " deg (a map made with the other side gives this)");
+    }
+  };
+  if (gain.tracking.light) tracked_findings("v = c", *gain.tracking.light);
+  if (gain.tracking.tracked && gain.tracking.particle) {
+    tracked_findings(particle_text(*gain.tracking.particle), *gain.tracking.tracked);
   }
   const TablePhysicsFigures& table = report.table_physics;
   findings["table_physics"] = table_findings(table, limit.table_frequency);
@@ -128,10 +150,10 @@ void judge(Report& report) {
           " MHz");
     }
   }
-  if (!(report.tracker_view.rms <= limit.tracker_view)) {
+  if (report.tracker_view.beam_nodes > 0 && !(report.tracker_view.rms_beam <= limit.tracker_view)) {
     findings["tracker_view"].push_back(
-        "the map read between its points differs from the table's nodes by " +
-        format_number("%.3g", report.tracker_view.rms) + " of EMAX (rms)");
+        "the map read between its points differs from the table's nodes in the beam region by " +
+        format_number("%.3g", report.tracker_view.rms_beam) + " of EMAX (rms)");
   }
   report.lengths_not_verified = !table.stated_mhz;
   const int count = report.finding_count();

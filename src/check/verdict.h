@@ -18,6 +18,16 @@ struct Thresholds {
   // field bends near the metal edge); a coaxial quarter-wave resonator table, whose field
   // bends sharply at the inner conductor's corners, 8.6e-2.
   double tracker_view = 2e-2;
+  // The crest gain of the particle (or v = c) tracked through the map's planes against the
+  // table's nodes at amplitude |EMAX|, of |q| V0 (the most the field can give: relative to
+  // the gain itself a particle the field hardly accelerates would be judged on rounding); and
+  // their crest phases, where the table's T is at least crest_phase_from_t (below it the gain
+  // hardly depends on the phase, and the crest is not well defined). Sound real tables give
+  // up to 5e-4 of V0 and 0.15 deg; a map checked as the other side, phases tens of degrees
+  // apart.
+  double gain = 1e-3;
+  double crest_phase_deg = 0.5;
+  double crest_phase_from_t = 0.01;
 };
 inline constexpr Thresholds thresholds{};
 

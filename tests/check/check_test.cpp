@@ -137,7 +137,7 @@ TEST(Check, TheSamplesFiguresAreItsClosedForm) {
   EXPECT_EQ(result.report_text.find("settings: table " + sample.table() + " (record), side -1 "
                                     "(record), offset 0 cm (record), frequency "),
             0u);
-  for (const char* title : {"\n1. faithfulness", "\n2. resolution", "\n3. energy gain",
+  for (const char* title : {"\n1. faithfulness", "\n2. resolution", "\n3. the axis",
                             "\n4. the table's own physics", "\n5. the map's own physics",
                             "\n6. the map as the tracker sees it", "\n7. how to drive the map"}) {
     EXPECT_NE(result.report_text.find(title), std::string::npos) << title;
@@ -294,7 +294,7 @@ TEST(Check, TheJsonIsTheReportsFiguresAndGoesToAFileToo) {
       "map",        "table_file",  "settings",      "table",         "side",
       "offset_cm",  "xaper_cm",    "record",        "thresholds",    "faithfulness",
       "resolution", "energy_gain", "table_physics", "map_physics",   "tracker_view",
-      "driving",    "findings",    "not_verified",  "verdict"};
+      "driving",    "table_shape", "findings",      "not_verified",  "verdict"};
   EXPECT_EQ(printed.value->keys(), keys);
   const RunResult text = run_check(sample.dir(), {"tm011.txt.bfm"});
   char line[80];

@@ -16,10 +16,12 @@ SummaryRow consistent_row() {
   row.status = 0;
   row.table = "tm011.txt";
   row.side = -1;
+  row.table_shape = "whole cell (antisymmetric)";
   row.emax = 20;
   row.v0 = 0.81477741;
   row.e0 = 12.730916;
   row.frequency = 3023.7;
+  row.frequency_from = "given";
   row.transit_time = 0.85465512;
   row.phase = 26.189531;
   row.tracker_view_rms = 0.0016912;
@@ -33,6 +35,7 @@ SummaryRow finding_row() {
   row.status = 3;
   row.table = "OUTSF7.TXT";
   row.side = 1;
+  row.table_shape = "z min wall; axis in metal";
   row.emax = -35.5;
   row.v0 = 1.25e-3;
   row.e0 = 0.0625;
@@ -125,15 +128,16 @@ TEST(SummaryCsv, HeaderAndOneRowPerMapInCrLfLines) {
   consistent.verdict_line = "consistent, as the console shows it";
   const std::string csv = summary_csv({consistent, finding_row(), unreadable_row()});
   EXPECT_EQ(csv,
-            "map,table,side,EMAX (MV/m),V0 (MV),E0 (MV/m),frequency (MHz),T,phase (deg),"
-            "tracker-view rms (of EMAX),verdict,causes\r\n"
-            "tm011.txt.bfm,tm011.txt,-1,20,0.8147774,12.7309,3023.7,0.854655,26.1895,0.00169,"
-            "consistent,\r\n"
-            "\"cell, \"\"upstream\"\".bfm\",OUTSF7.TXT,1,-35.5,0.00125,0.0625,,,,0.0855,"
+            "map,table,side,table shape,frequency from,EMAX (MV/m),V0 (MV),E0 (MV/m),"
+            "frequency (MHz),T,crest phase (deg),tracker-view rms (of EMAX),verdict,causes\r\n"
+            "tm011.txt.bfm,tm011.txt,-1,whole cell (antisymmetric),given,20,0.8147774,12.7309,"
+            "3023.7,0.854655,26.1895,0.00169,consistent,\r\n"
+            "\"cell, \"\"upstream\"\".bfm\",OUTSF7.TXT,1,z min wall; axis in metal,,-35.5,"
+            "0.00125,0.0625,,,,0.0855,"
             "2 findings,\"E of the map differs from the table's by 1.98: the map matches side -1, "
             "not 1; the map read between its points differs from the table's nodes by 0.0855 "
             "of EMAX (rms)\"\r\n"
-            "missing.bfm,,,,,,,,,,bad input,missing.bfm: no such file\r\n");
+            "missing.bfm,,,,,,,,,,,,bad input,missing.bfm: no such file\r\n");
 }
 
 // A reader of the RFC's dialect gets back every name as it was, whatever it holds.
@@ -163,31 +167,33 @@ TEST(SummaryCsv, NamesComeBackWholeThroughQuoting) {
 TEST(SummaryCsv, NoMapsIsTheHeaderAlone) {
   const std::vector<std::vector<std::string>> records = read_csv(summary_csv({}));
   ASSERT_EQ(records.size(), 1u);
-  EXPECT_EQ(records[0].size(), 12u);
+  EXPECT_EQ(records[0].size(), 14u);
 }
 
 TEST(SummaryText, CountsAndAlignsOneLinePerMap) {
   SummaryRow accented = consistent_row();
   accented.map = "\xc3\xa9t\xc3\xa9.bfm";  // 7 characters in 9 bytes
   accented.frequency.reset();
+  accented.frequency_from.clear();
   accented.transit_time.reset();
   accented.phase.reset();
   accented.verdict_line = "consistent, lengths not verified (no frequency: give --frequency MHZ)";
   EXPECT_EQ(summary_text({consistent_row(), finding_row(), unreadable_row(), accented}),
             "summary of 4 maps: 2 without findings, 1 with findings, 1 bad input\n"
-            "map                   table       side  EMAX MV/m      V0 MV  E0 MV/m   f MHz"
-            "         T  phase deg  tracker rms  verdict\n"
-            "tm011.txt.bfm         tm011.txt     -1         20  0.8147774  12.7309  3023.7"
-            "  0.854655    26.1895      0.00169  consistent\n"
-            "cell, \"upstream\".bfm  OUTSF7.TXT     1      -35.5    0.00125   0.0625       -"
-            "         -          -       0.0855  2 findings: E of the map differs from the "
-            "table's by 1.98: the map matches side -1, not 1; the map read between its points "
-            "differs from the table's nodes by 0.0855 of EMAX (rms)\n"
-            "missing.bfm           -              -          -          -        -       -"
-            "         -          -            -  bad input: missing.bfm: no such file\n"
-            "\xc3\xa9t\xc3\xa9.bfm               tm011.txt     -1         20  0.8147774  12.7309"
-            "       -         -          -      0.00169  consistent, lengths not verified (no "
-            "frequency: give --frequency MHZ)\n");
+            "map                   table       side  table shape                 f from  "
+            "EMAX MV/m      V0 MV  E0 MV/m   f MHz         T  crest deg  tracker rms  verdict\n"
+            "tm011.txt.bfm         tm011.txt     -1  whole cell (antisymmetric)  given   "
+            "       20  0.8147774  12.7309  3023.7  0.854655    26.1895      0.00169  consistent\n"
+            "cell, \"upstream\".bfm  OUTSF7.TXT     1  z min wall; axis in metal   -       "
+            "    -35.5    0.00125   0.0625       -         -          -       0.0855  2 findings: "
+            "E of the map differs from the table's by 1.98: the map matches side -1, not 1; the "
+            "map read between its points differs from the table's nodes by 0.0855 of EMAX (rms)\n"
+            "missing.bfm           -              -  -                           -       "
+            "        -          -        -       -         -          -            -  bad input: "
+            "missing.bfm: no such file\n"
+            "\xc3\xa9t\xc3\xa9.bfm               tm011.txt     -1  whole cell (antisymmetric)  -       "
+            "       20  0.8147774  12.7309       -         -          -      0.00169  consistent, "
+            "lengths not verified (no frequency: give --frequency MHZ)\n");
 }
 
 TEST(SummaryText, OneMapIsCountedInTheSingular) {

@@ -205,9 +205,10 @@ TEST_F(CheckScan, CsvRowsCarryTheFiguresOfEachMapsJson) {
   const std::string csv = file_contents(dir() / "scan.csv");
   const std::vector<std::vector<std::string>> records = csv_records(csv);
   ASSERT_EQ(records.size(), maps.size() + 1);
-  const std::vector<std::string> header = {"map", "table", "side", "EMAX (MV/m)", "V0 (MV)",
-                                           "E0 (MV/m)", "frequency (MHz)", "T", "phase (deg)",
-                                           "tracker-view rms (of EMAX)", "verdict", "causes"};
+  const std::vector<std::string> header = {
+      "map",     "table",    "side",           "table shape", "frequency from",
+      "EMAX (MV/m)", "V0 (MV)", "E0 (MV/m)", "frequency (MHz)", "T",
+      "crest phase (deg)", "tracker-view rms (of EMAX)", "verdict", "causes"};
   EXPECT_EQ(records[0], header);
   const std::regex plain_decimal("(-?[0-9]+(\\.[0-9]*[1-9])?)?");  // or empty
 
@@ -215,15 +216,15 @@ TEST_F(CheckScan, CsvRowsCarryTheFiguresOfEachMapsJson) {
     const std::vector<std::string>& row = records[i + 1];
     ASSERT_EQ(row.size(), header.size()) << maps[i];
     EXPECT_EQ(row[0], maps[i]);
-    for (std::size_t column = 2; column < 10; ++column) {
+    for (std::size_t column = 5; column < 12; ++column) {
       EXPECT_TRUE(std::regex_match(row[column], plain_decimal))
           << maps[i] << " " << header[column] << ": " << row[column];
     }
     const RunResult alone = run_check(dir(), {maps[i], "--json"});
     if (alone.status == 2) {
-      EXPECT_EQ(row[10], "bad input");
-      EXPECT_EQ("cavmap-check: " + row[11] + "\n", alone.err);
-      for (std::size_t column = 1; column < 10; ++column) EXPECT_EQ(row[column], "") << column;
+      EXPECT_EQ(row[12], "bad input");
+      EXPECT_EQ("cavmap-check: " + row[13] + "\n", alone.err);
+      for (std::size_t column = 1; column < 12; ++column) EXPECT_EQ(row[column], "") << column;
       continue;
     }
     const std::optional<JsonValue> json = read_json(alone.out);
@@ -231,6 +232,7 @@ TEST_F(CheckScan, CsvRowsCarryTheFiguresOfEachMapsJson) {
     const JsonValue& driving = (*json)["driving"];
     EXPECT_EQ(row[1], (*json)["table_file"].text);
     EXPECT_EQ(row[2], std::to_string(static_cast<int>((*json)["side"].number)));
+    EXPECT_FALSE(row[3].empty()) << maps[i];
     // Each figure as the JSON has it, to the digits the summary gives it.
     const auto same_figure = [&](std::size_t column, const JsonValue& value, int digits) {
       if (value.is_null()) {
@@ -242,19 +244,21 @@ TEST_F(CheckScan, CsvRowsCarryTheFiguresOfEachMapsJson) {
                   std::abs(value.number) * 0.6 * std::pow(10.0, 1 - digits))
           << maps[i] << " " << header[column];
     };
-    same_figure(3, driving["emax"], 7);
-    same_figure(4, driving["v0_mv"], 7);
-    same_figure(5, driving["e0_mv_per_m"], 6);
-    same_figure(6, driving["frequency_mhz"], 7);
-    same_figure(7, driving["transit_time_factor"], 6);
-    same_figure(8, driving["phase_deg"], 6);
-    same_figure(9, (*json)["tracker_view"]["rms"], 3);
-    EXPECT_EQ(row[10], (*json)["verdict"].text);
-    EXPECT_EQ(row[11].empty(), row[10] == "consistent") << row[11];
+    same_figure(5, driving["emax"], 7);
+    same_figure(6, driving["v0_mv"], 7);
+    same_figure(7, driving["e0_mv_per_m"], 6);
+    same_figure(8, driving["frequency_mhz"], 7);
+    // T and the crest phase are the half's, in the tracker's convention.
+    same_figure(9, driving["half"]["t"], 6);
+    same_figure(10, driving["half"]["crest_phase_deg"], 6);
+    same_figure(11, (*json)["tracker_view"]["rms"], 3);
+    EXPECT_EQ(row[4], driving["frequency_from"].is_null() ? "" : driving["frequency_from"].text);
+    EXPECT_EQ(row[12], (*json)["verdict"].text);
+    EXPECT_EQ(row[13].empty(), row[12] == "consistent") << row[13];
   }
-  // The T7 file states its frequency: its row has T and the phase; the sample's has none.
-  EXPECT_FALSE(records[2][7].empty());
-  EXPECT_TRUE(records[1][7].empty());
+  // The T7 file states its frequency; the sample's is the one its fields imply.
+  EXPECT_EQ(records[2][4], "table");
+  EXPECT_EQ(records[1][4], "estimated");
 
   // One map, asked for a CSV, gets a row too, and still no summary on the console.
   const RunResult one = run_check(dir(), {"b.t7.bfm", "--csv", "one.csv"});

@@ -131,6 +131,21 @@ std::string replaced(std::string text,
   return text;
 }
 
+// The generator's half cell is the mode from its end wall to the cavity's middle, 81 nodes
+// along z; it sets the z range itself.
+TEST(FieldFormats, GeneratorsHalfCellIsTheModeUpToTheMiddle) {
+  ScratchDir dir;
+  ASSERT_EQ(run_fieldgen({"--half", "--output", (dir / "half.txt").string()}), 0);
+  ASSERT_EQ(run_fieldgen({"--zmax", "3.2", "--nz", "81", "--output", (dir / "cut.txt").string()}),
+            0);
+  EXPECT_EQ(file_contents(dir / "half.txt"), file_contents(dir / "cut.txt"));
+  ASSERT_EQ(run_fieldgen({"--half", "--nz", "41", "--output", (dir / "coarse.txt").string()}), 0);
+  ASSERT_EQ(run_fieldgen({"--zmax", "3.2", "--nz", "41", "--output", (dir / "cut41.txt").string()}),
+            0);
+  EXPECT_EQ(file_contents(dir / "coarse.txt"), file_contents(dir / "cut41.txt"));
+  EXPECT_EQ(run_fieldgen({"--half", "--zmin", "1", "--output", (dir / "no.txt").string()}), 2);
+}
+
 TEST(FieldFormats, CrLfTrailingBlanksAndAnUnendedLastLineAreNoFaults) {
   ScratchDir dir;
   write_file(dir / "tidy.sf7", sf7_table());

@@ -64,6 +64,48 @@ def axis_voltage(z_cm, ez_mv_per_m, frequency_mhz=None):
     return figures
 
 
+def crest_at_speed_of_light(field, grid, mesh, frequency_mhz):
+    """The v = c crest, in the tracker's convention, of the map and of the table along the
+    line nearest the axis, both in s from the map's first plane (the file's order).
+
+    The gain at phase phi is A Re(e^{i phi} F), F = ∫ m(s) e^{iωs/c} ds, so the crest phase is
+    -arg F and the crest gain at A = |EMAX| is |EMAX| |F|.
+
+    Returns
+    -------
+    dict
+        ``map`` and ``table``, each ``crest_phase_deg`` and ``gain_mev``, and
+        ``crest_phase_difference_deg`` (map - table, in (-180, 180]).
+    """
+    row, column = mesh.axis
+    emax = np.float64(grid.EMAX)
+    z_file = mesh.z.astype(np.float64)
+    direction = -1.0 if z_file[-1] < z_file[0] else 1.0
+    s_map = np.abs(z_file - z_file[0])
+    m_map = field[:, row, column, COMPONENTS.index("EZ")].astype(np.float64)
+    line_r = np.float64(mesh.r[row, column])
+    place = (line_r - np.float64(grid.RMIN)) / np.float64(grid.DR)
+    lower = int(min(max(math.floor(place), 0), grid.EZ.shape[0] - 2)) if grid.EZ.shape[0] > 1 else 0
+    fraction = place - lower if grid.EZ.shape[0] > 1 else 0.0
+    upper = min(lower + 1, grid.EZ.shape[0] - 1)
+    ez_line = (1 - fraction) * grid.EZ[lower].astype(np.float64) + fraction * grid.EZ[upper]
+    s_nodes = (grid.node_z() - z_file[0]) * direction
+    tolerance = 0.1 * abs(np.float64(grid.DZ))
+    inside = (s_nodes >= -tolerance) & (s_nodes <= s_map[-1] + tolerance)
+    order = np.argsort(s_nodes[inside], kind="stable")
+    s_table = np.clip(s_nodes[inside][order], 0.0, s_map[-1])
+    m_table = ez_line[inside][order] / emax
+    wavenumber = 2 * math.pi * frequency_mhz * 1e6 / SPEED_OF_LIGHT  # 1/m
+    figures = {}
+    for name, s, m in (("map", s_map, m_map), ("table", s_table, m_table)):
+        integral = _linear_fourier_integral(s / PER_CM, m, wavenumber)
+        figures[name] = {"crest_phase_deg": -math.degrees(np.angle(integral)),
+                         "gain_mev": abs(float(emax)) * abs(integral)}
+    difference = figures["map"]["crest_phase_deg"] - figures["table"]["crest_phase_deg"]
+    figures["crest_phase_difference_deg"] = -((-difference + 180.0) % 360.0 - 180.0)
+    return figures
+
+
 def energy_gain(field, grid, mesh, frequency_mhz=None):
     """Axial voltage from the map's line nearest the axis and from the table along that line.
 

@@ -39,9 +39,9 @@ def driving(grid, mesh, gain, e_unit="MV/m"):
     e0 = v0 / (length_cm / PER_CM) if length_cm else 0.0
     figures = {"emax": emax, "e_unit": e_unit, "length_cm": length_cm, "v0_mv": v0,
                "e0_mv_per_m": e0,
-               "emax_over_e0": emax / e0 if e0 else None,
-               "amplitude_per_v0": emax / v0 if v0 else None,
-               "amplitude_per_e0": emax / e0 if e0 else None,
+               "emax_over_e0": abs(emax) / e0 if e0 else None,
+               "amplitude_per_v0": abs(emax) / v0 if v0 else None,
+               "amplitude_per_e0": abs(emax) / e0 if e0 else None,
                "frequency_mhz": gain["frequency_mhz"]}
     if gain["frequency_mhz"]:
         figures.update(transit_time_factor=gain["map"]["transit_time_factor"],

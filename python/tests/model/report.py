@@ -3,7 +3,7 @@
 import math
 from pathlib import Path
 
-from .axis_voltage import energy_gain
+from .axis_voltage import crest_at_speed_of_light, energy_gain
 from .conversion_rules import expected_map, map_mesh
 from .driving import driving
 from .faithfulness import faithful, faithfulness, matching_setting, resolution
@@ -65,6 +65,18 @@ def build_report(field, grid, side=-1, offset=0.0, frequency_mhz=None, record=No
         faithful_figures["matches"] = matching_setting(field, grid, mesh,
                                                        THRESHOLDS["faithfulness"])
     gain = energy_gain(field, grid, mesh, stated)
+    # The particle is tracked at the stated frequency, else at the one the table's fields
+    # imply where that is plausible.
+    own = table_physics(grid, stated)
+    tracked_at = stated
+    if not tracked_at and math.isfinite(own["ampere_mhz"]) and \
+            PLAUSIBLE_FREQUENCY_MHZ[0] <= own["ampere_mhz"] <= PLAUSIBLE_FREQUENCY_MHZ[1]:
+        tracked_at = own["ampere_mhz"]
+    if tracked_at:
+        gain["speed_of_light"] = crest_at_speed_of_light(field, grid, mesh, tracked_at)
+        tracked = energy_gain(field, grid, mesh, tracked_at)
+        gain["speed_of_light"]["gain_difference_of_v0"] = tracked["v_difference"]
+        gain["speed_of_light"]["table_t"] = tracked["table"]["transit_time_factor"]
     report = {
         "table": {"kind": grid.kind, "emax_mv_per_m": float(grid.EMAX),
                   "nodes": [int(n) for n in grid.EZ.shape], "dr_cm": float(grid.DR),

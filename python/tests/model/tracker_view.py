@@ -104,6 +104,18 @@ def tracker_view(field, grid, mesh):
     overhang = max(float(node_r[-1]) - float(mesh.xaper), 0.0) + 1e-6 * float(mesh.xaper)
     reach = (y_axis[0] - overhang, y_axis[-1] + overhang)
 
+    # The beam region: the bore (the smallest r > 0 of a node without field anywhere), at
+    # most XAPER.
+    every_line = grid.node_r()
+    without = ~grid.carries_field()
+    metal_lines = [l for l in range(len(every_line)) if every_line[l] > 0 and without[l].any()]
+    beam_radius = min(float(every_line[metal_lines[0]]), float(mesh.xaper)) if metal_lines \
+        else float(mesh.xaper)
+    # Below a bore of metal, whose radial line meets the metal; up to XAPER without one.
+    below = bool(metal_lines) and float(every_line[metal_lines[0]]) <= float(mesh.xaper)
+    rounding = 1e-6 * abs(float(grid.DR))
+    in_beam = r < beam_radius - rounding if below else r <= beam_radius + rounding
+    beam_squares, beam_count = 0.0, 0
     squares, count, outside = 0.0, 0, 0
     largest, axis = None, None
     for step in range(AZIMUTHS):
@@ -120,6 +132,8 @@ def tracker_view(field, grid, mesh):
         difference = np.where(used[..., None], (seen - table) * force_scale, 0.0)
         squares += float(np.sum(difference**2))
         count += 3 * int(np.count_nonzero(used))
+        beam_squares += float(np.sum(np.where(in_beam[..., None], difference, 0.0) ** 2))
+        beam_count += 3 * int(np.count_nonzero(used & in_beam))
         at = np.unravel_index(int(np.argmax(np.abs(difference))), difference.shape)
         if used[at[:2]] and (largest is None or abs(difference[at]) > largest["largest"]):
             line, node, component = at
@@ -137,4 +151,6 @@ def tracker_view(field, grid, mesh):
     nodes = int(np.count_nonzero(with_field))
     return {"nodes": nodes, "without_field": int(with_field.size - nodes), "outside": outside,
             "azimuths": AZIMUTHS, "rms": math.sqrt(squares / count) if count else 0.0,
-            "largest": largest, "axis": axis}
+            "largest": largest, "axis": axis, "beam_radius_cm": beam_radius,
+            "beam_nodes": int(np.count_nonzero(with_field & in_beam)),
+            "rms_beam": math.sqrt(beam_squares / beam_count) if beam_count else 0.0}

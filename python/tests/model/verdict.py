@@ -15,6 +15,11 @@ THRESHOLDS = {
     # cone, whose field bends near the metal edge); a coaxial quarter-wave resonator table,
     # whose field bends sharply at the inner conductor's corners, 8.6e-2.
     "tracker_view": 2e-2,
+    # The v = c crest gain of map and table, of V0, and their crest phases where the
+    # table's T is at least crest_phase_from_t.
+    "gain_of_v0": 1e-3,
+    "crest_phase_deg": 0.5,
+    "crest_phase_from_t": 0.01,
 }
 SECTIONS = ("faithfulness", "resolution", "energy_gain", "table_physics", "map_physics",
             "tracker_view")
@@ -49,8 +54,8 @@ def _faithfulness_findings(report, limit):
     if not e <= limit:
         parts.append(f"E of the map differs from the table's by {e:.3g}")
     if not b <= limit:
-        parts.append(f"B by {b:.3g} of the largest |B|" if parts else
-                     f"B of the map differs from the table's by {b:.3g} of the largest |B|")
+        parts.append(f"H by {b:.3g} of the largest |H|" if parts else
+                     f"H of the map differs from the table's by {b:.3g} of the largest |H|")
     if not parts:
         return []
     text = " and ".join(parts)
@@ -107,9 +112,18 @@ def judge(report):
     gain = report["energy_gain"]
     if not abs(gain["v0_difference"]) <= limit["voltage"]:
         findings["energy_gain"].append(f"V0 of map and table differ by {gain['v0_difference']:.3g}")
-    if "v_difference" in gain and not abs(gain["v_difference"]) <= limit["voltage"]:
-        findings["energy_gain"].append(
-            f"the v = c voltage of map and table differ by {gain['v_difference']:.3g} of V0")
+    light = gain.get("speed_of_light")
+    if light:
+        if not abs(light["gain_difference_of_v0"]) <= limit["gain_of_v0"]:
+            findings["energy_gain"].append(
+                f"v = c: the crest gain of map and table differ by "
+                f"{light['gain_difference_of_v0']:.3g} of |q| V0")
+        if light["table_t"] >= limit["crest_phase_from_t"] and \
+                not abs(light["crest_phase_difference_deg"]) <= limit["crest_phase_deg"]:
+            findings["energy_gain"].append(
+                f"v = c: the crest phases of map and table differ by "
+                f"{light['crest_phase_difference_deg']:.3g} deg (a map made with the other side "
+                f"gives this)")
     table = report["table_physics"]
     findings["table_physics"] = _table_findings(table, limit["table_frequency"])
     findings["map_physics"] = []
@@ -126,10 +140,10 @@ def judge(report):
                 f"{reference:.6g} MHz")
     findings["tracker_view"] = []
     seen = report["tracker_view"]
-    if not seen["rms"] <= limit["tracker_view"]:
+    if seen["beam_nodes"] and not seen["rms_beam"] <= limit["tracker_view"]:
         findings["tracker_view"].append(
-            f"the map read between its points differs from the table's nodes by "
-            f"{seen['rms']:.3g} of EMAX (rms)")
+            f"the map read between its points differs from the table's nodes in the beam "
+            f"region by {seen['rms_beam']:.3g} of EMAX (rms)")
     return findings
 
 

@@ -1,0 +1,118 @@
+// A particle tracked along the axis of a map, as the tracker drives it.
+//
+// The convention, in one place: the field the tracker makes on the axis is
+//
+//   E(s, t) = A m(s) cos(w t + phi),
+//
+// m(s) the map's on-axis EZ (the field divided by EMAX with its sign) read linearly between
+// its planes, s the map's own coordinate (0 at its first plane, increasing in the order the
+// tracker meets the planes), A > 0 the amplitude given to the tracker (MV/m), t = 0 when the
+// particle crosses s = 0. A particle of charge q (in units of e; -1 for an electron) and
+// kinetic energy W obeys
+//
+//   dW/ds = q E(s, t),   dt/ds = 1 / v(W),
+//
+// with v relativistic. Without a particle the tracker's v = c is taken, for a charge of +e:
+// then t = s / c and the gain at phase phi is A Re(e^{i phi} F), F = the integral of
+// m(s) e^{i w s / c} ds, exactly, whose crest lies at phi = -arg F.
+//
+// Everything is in double precision: s in cm, A in MV/m, energies in MeV, phases in degrees.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace cavmap {
+
+// A particle kind: its rest energy and charge.
+struct ParticleKind {
+  double rest_mev = 0.0;
+  int charge = 1;  // in units of the elementary charge
+};
+
+inline constexpr double kElectronRestMev = 0.51099895;
+inline constexpr double kProtonRestMev = 938.27208816;
+
+// "e" (electron), "p" (proton), or a positive rest energy in MeV (charge +1); nothing for
+// anything else.
+std::optional<ParticleKind> particle_named(std::string_view name);
+
+// A particle entering the map: its kind and its kinetic energy there.
+struct Particle {
+  ParticleKind kind;
+  double kinetic_mev = 0.0;
+};
+
+// "2.5 MeV protons", "0.2 MeV electrons", "2.5 MeV particles of rest energy 1875.6 MeV and
+// charge +1".
+std::string particle_text(const Particle& particle);
+
+// The on-axis field as the tracker reads it: m at the map's planes, s increasing from 0.
+struct AxisField {
+  std::vector<double> s_cm;
+  std::vector<double> m;
+};
+
+// The cell that the side 1 map followed by the side -1 map of one table make, from the
+// on-axis field of one of them (as it lies in its own map's order): the table's half
+// mirrored at the table's z min, s running from 0 at the side 1 map's first plane to twice
+// the length. The plane at the mirror is taken once.
+AxisField mirrored_cell(const AxisField& half, int side);
+
+// The integral of |m| over the map (cm), the field linear between the planes.
+double absolute_integral_cm(const AxisField& field);
+
+// The figures at one amplitude: the crest phase and the gain there.
+struct CrestFigures {
+  bool gains = false;        // false: the particle stops or turns back at every phase
+  std::string reason;        // why not, when it does not gain
+  double crest_phase_deg = 0.0;  // in (-180, 180]
+  double gain_mev = 0.0;         // at the crest
+  double v0_mv = 0.0;            // A times the integral of |m|
+  double transit_time_factor = 0.0;  // gain / (|q| V0)
+};
+
+// The amplitude that gives a wanted gain at its crest.
+struct AmplitudeFigures {
+  bool found = false;
+  std::string reason;  // why none was found
+  double amplitude_mv_per_m = 0.0;
+  double crest_phase_deg = 0.0;
+};
+
+class AxisTracker {
+ public:
+  // frequency in MHz, > 0; without a particle, v = c and a charge of +e.
+  AxisTracker(AxisField field, double frequency_mhz, std::optional<Particle> particle);
+
+  // The energy gained through the map at one amplitude and phase; nothing when the particle
+  // stops or turns back inside it.
+  std::optional<double> gain_mev(double amplitude_mv_per_m, double phase_deg) const;
+
+  // The crest at one amplitude.
+  CrestFigures crest(double amplitude_mv_per_m) const;
+
+  // The amplitude, with its crest phase, whose crest gain is the wanted one (> 0 MeV). The
+  // gain of a slow particle is not linear in the amplitude: it is solved for.
+  AmplitudeFigures amplitude_for_gain(double wanted_gain_mev) const;
+
+  int charge() const { return particle_ ? particle_->kind.charge : 1; }
+
+ private:
+  // The crest searched over every phase, or, near a phase, within 10 degrees of it (falling
+  // back to every phase when the best lies at that window's edge).
+  CrestFigures crest_search(double amplitude, std::optional<double> near_deg) const;
+  // The amplitude solved for, each crest searched near the last one when warm.
+  AmplitudeFigures solve_amplitude(double wanted_gain_mev, bool warm) const;
+
+  AxisField field_;
+  double angular_frequency_ = 0.0;  // rad/s
+  std::optional<Particle> particle_;
+};
+
+// The phase in degrees brought into (-180, 180].
+double wrapped_phase_deg(double degrees);
+
+}  // namespace cavmap
