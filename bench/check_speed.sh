@@ -16,6 +16,11 @@
 #                      main branch (git archive of its python/cavmap_plot), or of the last
 #                      commit of main that had it
 #   PYTHON=/usr/bin/python3 the interpreter of main's Python check (numpy, scipy)
+#   BASELINE_CHECK=path another cavmap-check (e.g. one built from an earlier commit), timed
+#                      in the same alternating runs, for a before-and-after in one run
+#
+# Wall time is the median of the runs; CPU time (user + system, from the shell's `times`)
+# the median too.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cavmap=$(realpath "${1:-$root/build/cavmap}")
@@ -27,6 +32,7 @@ frequency=${FREQUENCY-3023.7}
 table=${TABLE:+$(realpath "$TABLE")}
 table_frequency=${TABLE_FREQUENCY:-}
 python=${PYTHON:-/usr/bin/python3}
+baseline=${BASELINE_CHECK:+$(realpath "$BASELINE_CHECK")}
 for program in "$cavmap" "$check"; do
   [[ -x "$program" ]] || { echo "no program $program (build it first)" >&2; exit 64; }
 done
@@ -63,6 +69,18 @@ if [[ -n "${python_commit:-}" ]]; then
 fi
 
 now() { echo "${EPOCHREALTIME/./}"; }
+# cpu_now VAR: sets VAR to the CPU time (user + system, microseconds) of the children that
+# have ended so far (`times` in this shell, not in a subshell, which has no children).
+cpu_now() {
+  local line total=0 part
+  times >"$work/times"
+  { read -r line; read -r line; } <"$work/times"
+  for part in $line; do  # e.g. 0m0.123s
+    [[ "$part" =~ ^([0-9]+)m([0-9]+)\.([0-9]{3})s$ ]] || continue
+    total=$((total + (BASH_REMATCH[1] * 60 + 10#${BASH_REMATCH[2]}) * 1000000 + 10#${BASH_REMATCH[3]} * 1000))
+  done
+  printf -v "$1" '%d' "$total"
+}
 median() { printf '%s\n' "$@" | sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
 milliseconds() { printf '%d.%03d' $(($1 / 1000)) $(($1 % 1000)); }
 peak_kb() {  # peak_kb COMMAND...: the peak resident memory of one run, in KB
@@ -97,15 +115,32 @@ bench_table() {
     return 1
   fi
 
-  local convert_times=() check_times=() python_times=() t0 t1 t2 i
+  local baseline_checking=()
+  [[ -z "$baseline" ]] || baseline_checking=("$baseline" "$name.bfm" ${at:+--frequency "$at"})
+  local convert_times=() check_times=() baseline_times=() python_times=() t0 t1 t2 i
+  local convert_cpu=() check_cpu=() baseline_cpu=() c0 c1 c2
   for ((i = 0; i < runs; i++)); do
+    cpu_now c0
     t0=$(now)
     "${convert[@]}" >/dev/null
     t1=$(now)
+    cpu_now c1
     "${checking[@]}" >/dev/null || true
     t2=$(now)
+    cpu_now c2
     convert_times+=($((t1 - t0)))
     check_times+=($((t2 - t1)))
+    convert_cpu+=($((c1 - c0)))
+    check_cpu+=($((c2 - c1)))
+    if ((${#baseline_checking[@]} > 0)); then
+      cpu_now c0
+      t0=$(now)
+      "${baseline_checking[@]}" >/dev/null || true
+      t1=$(now)
+      cpu_now c1
+      baseline_times+=($((t1 - t0)))
+      baseline_cpu+=($((c1 - c0)))
+    fi
   done
   local python_line=""
   if ((${#python_check[@]} > 0)); then
@@ -116,8 +151,8 @@ bench_table() {
       t1=$(now)
       python_times+=($((t1 - t0)))
     done
-    python_line=$(printf '%-14s %12s %16s %10s' "python check" \
-      "$(milliseconds "$(median "${python_times[@]}")")" "-" "$(peak_kb "${python_command[@]}")")
+    python_line=$(printf '%-14s %12s %12s %16s %10s' "python check" \
+      "$(milliseconds "$(median "${python_times[@]}")")" "-" "-" "$(peak_kb "${python_command[@]}")")
   fi
 
   local convert_median check_median
@@ -136,15 +171,26 @@ bench_table() {
   if [[ -n "$python_line" ]]; then
     echo "python check: ${python_command[*]}   ($python_origin)"
   fi
+  if ((${#baseline_checking[@]} > 0)); then
+    echo "baseline:     ${baseline_checking[*]}"
+  fi
   echo "runs: $runs alternating (python check: $python_runs); callgrind and /usr/bin/time -v: one run each"
-  printf '%-14s %12s %16s %10s\n' "" "median ms" "instructions" "peak KB"
-  printf '%-14s %12s %16s %10s\n' conversion "$(milliseconds "$convert_median")" \
-    "$convert_count" "$convert_peak"
-  printf '%-14s %12s %16s %10s\n' check "$(milliseconds "$check_median")" "$check_count" \
-    "$check_peak"
+  printf '%-14s %12s %12s %16s %10s\n' "" "median ms" "CPU ms" "instructions" "peak KB"
+  printf '%-14s %12s %12s %16s %10s\n' conversion "$(milliseconds "$convert_median")" \
+    "$(milliseconds "$(median "${convert_cpu[@]}")")" "$convert_count" "$convert_peak"
+  printf '%-14s %12s %12s %16s %10s\n' check "$(milliseconds "$check_median")" \
+    "$(milliseconds "$(median "${check_cpu[@]}")")" "$check_count" "$check_peak"
+  if ((${#baseline_checking[@]} > 0)); then
+    printf '%-14s %12s %12s %16s %10s\n' "baseline check" \
+      "$(milliseconds "$(median "${baseline_times[@]}")")" \
+      "$(milliseconds "$(median "${baseline_cpu[@]}")")" "$(instructions "${baseline_checking[@]}")" \
+      "$(peak_kb "${baseline_checking[@]}")"
+  fi
   [[ -z "$python_line" ]] || echo "$python_line"
   awk -v a="$check_median" -v b="$convert_median" \
     'BEGIN {printf "check / conversion, wall time: %.2f (at most 1; goal 0.5)\n", a / b}'
+  awk -v a="$(median "${check_cpu[@]}")" -v b="$(median "${convert_cpu[@]}")" \
+    'BEGIN {if (b > 0) printf "check / conversion, CPU time: %.2f\n", a / b}'
   if [[ "$check_count" =~ ^[0-9]+$ && "$convert_count" =~ ^[0-9]+$ ]]; then
     awk -v a="$check_count" -v b="$convert_count" \
       'BEGIN {printf "check / conversion, instructions: %.2f\n", a / b}'
@@ -156,7 +202,7 @@ bench_table() {
   cd "$work"
 }
 
-echo "bench/check_speed.sh: $cavmap and $check"
+echo "bench/check_speed.sh: $cavmap and $check${baseline:+ (baseline: $baseline)}"
 bench_table "$root/samples/tm011.txt" "$frequency"
 echo "peak memory of the sample's check: at most 32768 KB"
 if [[ -n "$table" ]]; then

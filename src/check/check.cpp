@@ -5,7 +5,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
+#include "check/faithfulness.h"
 #include "check/map_file.h"
 #include "check/map_subject.h"
 #include "check/report.h"
@@ -155,9 +157,9 @@ MapCheck check_map(const CheckOptions& options, const std::string& map_path) {
   take_stated_frequency(settings, table.frequency_mhz);
   const int side = *settings.side.value;
   const auto offset = static_cast<float>(*settings.offset.value);
-  const MeshMade made = lay_out_map(table, side, offset);
-  if (!made.mesh) return bad_input(check, table_path, made.fault);
-  const MapMesh& mesh = *made.mesh;
+  FaithfulLayout layout = lay_out_faithfully(map.field, table, side, offset);
+  if (!layout.made.mesh) return bad_input(check, table_path, layout.made.fault);
+  const MapMesh& mesh = *layout.made.mesh;
   const MapSubject subject{map.field, table, mesh, settings.frequency.value};
 
   Report report;
@@ -206,7 +208,7 @@ MapCheck check_map(const CheckOptions& options, const std::string& map_path) {
       report.coarse_warnings.emplace_back(direction);
     }
   }
-  report.faithfulness = faithfulness(map.field, mesh);
+  report.faithfulness = std::move(layout.figures);
   if (!faithful(report.faithfulness, thresholds.faithfulness)) {
     report.faithfulness.other_settings_tried = true;
     report.faithfulness.matches = matching_setting(subject, thresholds.faithfulness);

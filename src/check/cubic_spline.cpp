@@ -80,13 +80,4 @@ CubicSpline::Basis CubicSpline::basis(double first, double spacing, std::size_t 
   return basis;
 }
 
-double CubicSpline::at(const Basis& basis) const {
-  const std::size_t n = values_.size();
-  if (n == 0) return 0.0;
-  if (n == 1) return values_[0];
-  const std::size_t i = basis.cell;
-  return basis.value0 * values_[i] + basis.slope0 * slopes_[i] + basis.value1 * values_[i + 1] +
-         basis.slope1 * slopes_[i + 1];
-}
-
 }  // namespace cavmap

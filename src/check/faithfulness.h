@@ -43,7 +43,13 @@ struct FaithfulnessFigures {
   std::optional<SettingMatch> matches;  // the side and offset the map does match
 };
 
-FaithfulnessFigures faithfulness(const MapField& field, const MapMesh& mesh);
+// The map laid out for a side and offset (as lay_out_map), with how faithfully `field`
+// holds what the conversion makes there, compared plane by plane as it is made.
+struct FaithfulLayout {
+  MeshMade made;
+  FaithfulnessFigures figures;  // when the mesh is made
+};
+FaithfulLayout lay_out_faithfully(const MapField& field, TableGrid& table, int side, float offset);
 bool faithful(const FaithfulnessFigures& figures, double limit);
 // Tried: the other side with the offset checked, then, with an offset checked, each side
 // with none. A wrong side or a forgotten offset is the common slip; any other mismatch

@@ -21,18 +21,28 @@ int nearest_to_zero(std::span<const float> values) {
   return best;
 }
 
+// Whether each node of the table carries any field, worked out once for the whole map.
+std::vector<unsigned char> nodes_with_field(const TableGrid& table) {
+  std::vector<unsigned char> marks(static_cast<std::size_t>(table.nr) * static_cast<std::size_t>(table.nz));
+  for (int l = 0; l < table.nr; ++l) {
+    for (int k = 0; k < table.nz; ++k) marks[table.at(l, k)] = table.carries_field(l, k);
+  }
+  return marks;
+}
+
 // Whether the node (L, K) of the grid carries any field: a place beyond the table's own
 // nodes holds none, as in the conversion's store.
-bool carries(const TableGrid& table, std::int32_t L, std::int32_t K) {
+bool carries(const TableGrid& table, const std::vector<unsigned char>& marks, std::int32_t L,
+             std::int32_t K) {
   const std::int64_t l = std::int64_t{L} - table.table_index.LMIN;
   const std::int64_t k = std::int64_t{K} - table.table_index.KMIN;
   if (l < 0 || l >= table.nr || k < 0 || k >= table.nz) return false;
-  return table.carries_field(static_cast<int>(l), static_cast<int>(k));
+  return marks[table.at(static_cast<int>(l), static_cast<int>(k))] != 0;
 }
 
 }  // namespace
 
-MeshMade lay_out_map(TableGrid& table, int side, float offset) {
+MeshMade lay_out_map(TableGrid& table, int side, float offset, const MapPlaneTaker& take) {
   MeshMade made;
   FieldGrid& grid = table.grid;
   grid.INDEX = table.table_index;
@@ -91,18 +101,18 @@ MeshMade lay_out_map(TableGrid& table, int side, float offset) {
   const FusedMultiplyAdd kind = best_fused_multiply_add();
   const float EMAX = grid.EMAX;
   const Index& index = mesh.index;
-  mesh.expected.resize(static_cast<std::size_t>(map_points) * map_components);
   mesh.interpolated.resize(static_cast<std::size_t>(map_points));
   mesh.in_field.resize(static_cast<std::size_t>(map_points));
   std::vector<CylindricalField> fields(points_per_plane);
+  std::vector<float> made_plane(static_cast<std::size_t>(points_per_plane) * map_components);
+  const std::vector<unsigned char> marks = nodes_with_field(table);
   for (int visited = 0; visited < map_planes; ++visited) {
     const LongitudinalPlace along = longitudinal_place(index, mesh.z[static_cast<std::size_t>(visited)]);
     nodes.load(grid, along.K);
     interpolate_points(nodes, along, radial, fields, kind);
     for (std::size_t n = 0; n < radial.size(); ++n) {
       const MapRecord record = decompose(directions[n], fields[n], EMAX, side);
-      float* out = &mesh.expected[(static_cast<std::size_t>(visited) * points_per_plane + n) *
-                                  map_components];
+      float* out = &made_plane[n * map_components];
       out[0] = record.EX;
       out[1] = record.EY;
       out[2] = record.EZ;
@@ -118,9 +128,10 @@ MeshMade lay_out_map(TableGrid& table, int side, float offset) {
       const std::int32_t K = along.K;
       const std::int32_t L1 = edge ? L : L + 1;
       const std::int32_t K1 = edge ? K : K + 1;
-      mesh.in_field[at] = carries(table, L, K) && carries(table, L1, K) &&
-                          carries(table, L, K1) && carries(table, L1, K1);
+      mesh.in_field[at] = carries(table, marks, L, K) && carries(table, marks, L1, K) &&
+                          carries(table, marks, L, K1) && carries(table, marks, L1, K1);
     }
+    if (take) take(mesh, visited, made_plane.data());
   }
   grid.INDEX = table.table_index;
   made.mesh = std::move(mesh);

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -39,8 +40,6 @@ struct MapMesh {
   // value only from nodes that carry field.
   std::vector<unsigned char> interpolated;
   std::vector<unsigned char> in_field;
-  // The map the conversion writes for this table, side and offset, in file order.
-  std::vector<float> expected;
 
   static std::size_t point(int plane, int row, int column) {
     return static_cast<std::size_t>(plane) * points_per_plane +
@@ -48,9 +47,6 @@ struct MapMesh {
   }
   float radius(int row, int column) const { return r[static_cast<std::size_t>(row * map_columns + column)]; }
   bool within(int row, int column) const { return radius(row, column) <= xaper; }
-  float expected_value(int plane, int row, int column, int component) const {
-    return expected[MapField::at(plane, row, column, component)];
-  }
 };
 
 // The mesh, or why the conversion would build no map for this table (one line, the
@@ -59,7 +55,11 @@ struct MeshMade {
   std::optional<MapMesh> mesh;
   std::string fault;
 };
-MeshMade lay_out_map(TableGrid& table, int side, float offset);
+// The map the conversion writes for this table, side and offset is made plane by plane in
+// file order; each plane (its points' six components, rows by columns) is handed to
+// `take` with the mesh as it is made, and not kept.
+using MapPlaneTaker = std::function<void(const MapMesh& mesh, int plane, const float* values)>;
+MeshMade lay_out_map(TableGrid& table, int side, float offset, const MapPlaneTaker& take = {});
 
 // Everything a section needs.
 struct MapSubject {

@@ -34,11 +34,6 @@ Cell cell_of(const TableGrid& table, double r, double z) {
   return cell;
 }
 
-double bilinear(const TableGrid& table, const std::vector<double>& plane, const Cell& c) {
-  return (1 - c.t) * (1 - c.u) * plane[table.at(c.l, c.k)] + c.t * (1 - c.u) * plane[table.at(c.l1, c.k)] +
-         (1 - c.t) * c.u * plane[table.at(c.l, c.k1)] + c.t * c.u * plane[table.at(c.l1, c.k1)];
-}
-
 }  // namespace
 
 ResolutionFigures resolution(const MapSubject& subject) {
@@ -123,18 +118,28 @@ ResolutionFigures resolution(const MapSubject& subject) {
       }
       along_r[c] = CubicSpline(table.RMIN(), table.DR(), values);
     }
+    const std::size_t k0 = static_cast<std::size_t>(z_cell.k);
+    const std::size_t k1 = static_cast<std::size_t>(z_cell.k1);
+    const double u = z_cell.u;
     for (const RadialPart& point : radial) {
-      Cell cell = z_cell;
-      cell.l = point.l;
-      cell.l1 = point.l1;
-      cell.t = point.t;
-      const bool compared = !(near[table.at(cell.l, cell.k)] || near[table.at(cell.l1, cell.k)] ||
-                              near[table.at(cell.l, cell.k1)] || near[table.at(cell.l1, cell.k1)]);
+      // The four nodes of the cell and their bilinear weights, shared by the components.
+      const std::size_t n00 = table.at(point.l, 0) + k0;
+      const std::size_t n10 = table.at(point.l1, 0) + k0;
+      const std::size_t n01 = table.at(point.l, 0) + k1;
+      const std::size_t n11 = table.at(point.l1, 0) + k1;
+      const bool compared = !(near[n00] || near[n10] || near[n01] || near[n11]);
       if (compared) ++compared_points;
+      const double t = point.t;
+      const double w00 = (1 - t) * (1 - u);
+      const double w10 = t * (1 - u);
+      const double w01 = (1 - t) * u;
+      const double w11 = t * u;
       for (int c = 0; c < 3; ++c) {
         double difference = 0.0;
         if (compared) {
-          difference = (bilinear(table, *planes[c], cell) - along_r[c].at(point.spline)) / scales[c];
+          const std::vector<double>& nodes = *planes[c];
+          const double bilinear = w00 * nodes[n00] + w10 * nodes[n10] + w01 * nodes[n01] + w11 * nodes[n11];
+          difference = (bilinear - along_r[c].at(point.spline)) / scales[c];
           squares += difference * difference;
           ++count;
         }

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstddef>
+#include <cstdio>
 #include <string>
 #include <utility>
 
@@ -112,12 +113,12 @@ std::string csv_line(const std::vector<std::string>& fields) {
 std::string plain_decimal(double value, int significant) {
   if (!std::isfinite(value)) return {};
   if (value == 0) return "0";
-  // Rounded once, in scientific notation ("-1.234560e+01"); its digits are then placed
-  // around the decimal point.
+  // Rounded once, in scientific notation ("-1.234560e+01"), by the C library's exact
+  // conversion (the browser build's C++ library has no to_chars with a precision); its
+  // digits are then placed around the decimal point.
   char buffer[64];
-  const std::to_chars_result written = std::to_chars(
-      buffer, buffer + sizeof buffer, value, std::chars_format::scientific, significant - 1);
-  const std::string_view scientific(buffer, static_cast<std::size_t>(written.ptr - buffer));
+  const int length = std::snprintf(buffer, sizeof buffer, "%.*e", significant - 1, value);
+  const std::string_view scientific(buffer, static_cast<std::size_t>(std::max(length, 0)));
   const std::size_t e = scientific.find('e');
   std::string digits;
   for (const char c : scientific.substr(0, e)) {

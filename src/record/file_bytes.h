@@ -2,8 +2,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <string>
+#include <string_view>
 
 namespace cavmap {
 
@@ -22,5 +24,10 @@ struct FileBytes {
 // Bytes beyond `limit` are counted, not kept.
 FileBytes read_file_bytes(const std::string& name,
                           std::int64_t limit = std::numeric_limits<std::int64_t>::max());
+
+// The same without keeping any: each block read is handed to `take` as it comes (in blocks
+// of up to 64 KB), so a large file is looked at without a copy of it in memory.
+FileBytes read_file_blocks(const std::string& name,
+                           const std::function<void(std::string_view)>& take);
 
 }  // namespace cavmap

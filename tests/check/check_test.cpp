@@ -215,6 +215,11 @@ TEST(Check, BadInputIsOneLineNamingTheFileAndWhy) {
   std::string map = testing::file_contents(sample.map());
   testing::write_file(dir / "cut.bfm", map.substr(0, 1000 * 32 + 5));
   testing::write_file(dir / "big.bfm", map + "x");
+  // A fault far into the file, beyond the first block read: record 5000's trailing word in
+  // the other byte order.
+  std::string late = map;
+  late.replace(4999 * 32 + 28, 4, std::string("\x00\x00\x00\x18", 4));
+  testing::write_file(dir / "late.bfm", late);
   fs::copy_file(sample.map(), dir / "alone.bfm");
   fs::copy_file(sample.map(), dir / "bad.bfm");
   testing::write_file(dir / "bad.bfm.json", "{\"program\": ");
@@ -234,6 +239,9 @@ TEST(Check, BadInputIsOneLineNamingTheFileAndWhy) {
        "cavmap-check: cut.bfm: truncated: 1000 whole records of 150579 and 5 bytes of the next\n"},
       {{"tm011.txt", "--table", "tm011.txt"},
        "cavmap-check: tm011.txt: record 1: leading length word is "},
+      {{"late.bfm", "--table", "tm011.txt"},
+       "cavmap-check: late.bfm: record 5000: trailing length word is 402653184, not 24 (the map "
+       "was written on a machine of the other byte order)\n"},
       {{"big.bfm", "--table", "tm011.txt"},
        "cavmap-check: big.bfm: wrong size: 4818529 bytes, a map is 4818528 (150579 records of "
        "32 bytes)\n"},
