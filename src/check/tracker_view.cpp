@@ -49,23 +49,31 @@ TrackerViewFigures tracker_view(const MapSubject& subject, double beam_radius_cm
   std::array<double, map_rows> y_axis{};
   for (int n = 0; n < map_columns; ++n) x_axis[static_cast<std::size_t>(n)] = mesh.x[static_cast<std::size_t>(n)];
   for (int n = 0; n < map_rows; ++n) y_axis[static_cast<std::size_t>(n)] = mesh.y[static_cast<std::size_t>(n)];
+  // The map read linearly between its eight points around a node. All six components of a
+  // point are summed (BZ, always 0 in a map, is not used), which lets the compiler add them
+  // in pairs; each component's sum keeps its order, corner by corner.
+  const float* const points = field.values.data();
+  constexpr std::size_t plane_size = static_cast<std::size_t>(map_rows) * map_columns * map_components;
   const auto read_between_points = [&](const Place& column, const Place& row, const Place& plane,
                                        std::array<double, 6>& out) {
-    out.fill(0.0);
+    double sums[map_components] = {};
+    const std::size_t corner = MapField::at(0, row.cell, column.cell);
     for (int dz = 0; dz < 2; ++dz) {
       const double wz = dz ? plane.fraction : 1 - plane.fraction;
-      const int p = order[static_cast<std::size_t>(plane.cell + dz)];
+      const float* in_plane =
+          points + static_cast<std::size_t>(order[static_cast<std::size_t>(plane.cell + dz)]) * plane_size + corner;
       for (int dy = 0; dy < 2; ++dy) {
         const double wy = dy ? row.fraction : 1 - row.fraction;
+        const float* in_row = in_plane + static_cast<std::size_t>(dy) * map_columns * map_components;
         for (int dx = 0; dx < 2; ++dx) {
           const double wx = dx ? column.fraction : 1 - column.fraction;
           const double w = wz * wy * wx;
-          // BZ, always 0 in a map, is not read.
-          const float* values = &field.values[MapField::at(p, row.cell + dy, column.cell + dx)];
-          for (int c = 0; c < 5; ++c) out[static_cast<std::size_t>(c)] += w * values[c];
+          const float* values = in_row + static_cast<std::size_t>(dx) * map_components;
+          for (int c = 0; c < map_components; ++c) sums[c] += w * values[c];
         }
       }
     }
+    for (int c = 0; c < map_components; ++c) out[static_cast<std::size_t>(c)] = sums[c];
   };
 
   // The radial lines up to the last one the conversion interpolates towards, every
