@@ -114,22 +114,18 @@ TrackerViewFigures tracker_view(const MapSubject& subject, double beam_radius_cm
   long beam_count = 0;
   long with_field = 0;
   long all_nodes = 0;
-  // What depends on the node alone, the same from every azimuth: its z, whether it carries
-  // field, and the table's three components in units of EMAX.
+  // What depends on the node alone, the same from every azimuth: its z and whether it
+  // carries field.
   const std::size_t line_nodes = ks.size();
   std::vector<double> node_z(line_nodes);
   for (std::size_t n = 0; n < line_nodes; ++n) {
     node_z[n] = std::clamp(table.node_z(ks[n]), z_axis.front(), z_axis.back());
   }
   std::vector<char> node_field(static_cast<std::size_t>(lines) * line_nodes);
-  std::vector<double> node_expected(3 * static_cast<std::size_t>(lines) * line_nodes);
   for (int l = 0; l < lines; ++l) {
     for (std::size_t n = 0; n < line_nodes; ++n) {
       const std::size_t at = static_cast<std::size_t>(l) * line_nodes + n;
       node_field[at] = table.carries_field(l, ks[n]);
-      for (int c = 0; c < 3; ++c) {
-        node_expected[3 * at + static_cast<std::size_t>(c)] = (*planes[c])[table.at(l, ks[n])] / emax;
-      }
     }
   }
   // The largest difference of an azimuth, kept as plain numbers while the nodes are walked
@@ -181,11 +177,17 @@ TrackerViewFigures tracker_view(const MapSubject& subject, double beam_radius_cm
         const bool in_beam = used && r <= beam_reach;
         if (in_beam && step == 0) ++figures.beam_nodes;
         if (field_here && !reached) ++figures.outside;
-        read_between_points(column, row, planes_of[n], values);
+        // A node left out counts no difference, so the map is read there only where the axis
+        // figure may show it.
+        if (used || (l == 0 && step == 0)) {
+          read_between_points(column, row, planes_of[n], values);
+        } else {
+          values.fill(0.0);
+        }
         const double seen[3] = {turn * (values[0] * cosine + values[1] * sine), values[2],
                                 -values[3] * sine + values[4] * cosine};
         for (int c = 0; c < 3; ++c) {
-          const double expected = node_expected[3 * node + static_cast<std::size_t>(c)];
+          const double expected = (*planes[c])[table.at(l, ks[n])] / emax;
           const double difference = used ? (seen[c] - expected) * force_scale[c] : 0.0;
           if (used) {
             squares += difference * difference;
