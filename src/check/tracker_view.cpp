@@ -49,23 +49,31 @@ TrackerViewFigures tracker_view(const MapSubject& subject, double beam_radius_cm
   std::array<double, map_rows> y_axis{};
   for (int n = 0; n < map_columns; ++n) x_axis[static_cast<std::size_t>(n)] = mesh.x[static_cast<std::size_t>(n)];
   for (int n = 0; n < map_rows; ++n) y_axis[static_cast<std::size_t>(n)] = mesh.y[static_cast<std::size_t>(n)];
+  // The map read linearly between its eight points around a node. All six components of a
+  // point are summed (BZ, always 0 in a map, is not used), which lets the compiler add them
+  // in pairs; each component's sum keeps its order, corner by corner.
+  const float* const points = field.values.data();
+  constexpr std::size_t plane_size = static_cast<std::size_t>(map_rows) * map_columns * map_components;
   const auto read_between_points = [&](const Place& column, const Place& row, const Place& plane,
                                        std::array<double, 6>& out) {
-    out.fill(0.0);
+    double sums[map_components] = {};
+    const std::size_t corner = MapField::at(0, row.cell, column.cell);
     for (int dz = 0; dz < 2; ++dz) {
       const double wz = dz ? plane.fraction : 1 - plane.fraction;
-      const int p = order[static_cast<std::size_t>(plane.cell + dz)];
+      const float* in_plane =
+          points + static_cast<std::size_t>(order[static_cast<std::size_t>(plane.cell + dz)]) * plane_size + corner;
       for (int dy = 0; dy < 2; ++dy) {
         const double wy = dy ? row.fraction : 1 - row.fraction;
+        const float* in_row = in_plane + static_cast<std::size_t>(dy) * map_columns * map_components;
         for (int dx = 0; dx < 2; ++dx) {
           const double wx = dx ? column.fraction : 1 - column.fraction;
           const double w = wz * wy * wx;
-          // BZ, always 0 in a map, is not read.
-          const float* values = &field.values[MapField::at(p, row.cell + dy, column.cell + dx)];
-          for (int c = 0; c < 5; ++c) out[static_cast<std::size_t>(c)] += w * values[c];
+          const float* values = in_row + static_cast<std::size_t>(dx) * map_components;
+          for (int c = 0; c < map_components; ++c) sums[c] += w * values[c];
         }
       }
     }
+    for (int c = 0; c < map_components; ++c) out[static_cast<std::size_t>(c)] = sums[c];
   };
 
   // The radial lines up to the last one the conversion interpolates towards, every
@@ -106,16 +114,48 @@ TrackerViewFigures tracker_view(const MapSubject& subject, double beam_radius_cm
   long beam_count = 0;
   long with_field = 0;
   long all_nodes = 0;
+  // What depends on the node alone, the same from every azimuth: its z and whether it
+  // carries field.
+  const std::size_t line_nodes = ks.size();
+  std::vector<double> node_z(line_nodes);
+  for (std::size_t n = 0; n < line_nodes; ++n) {
+    node_z[n] = std::clamp(table.node_z(ks[n]), z_axis.front(), z_axis.back());
+  }
+  std::vector<char> node_field(static_cast<std::size_t>(lines) * line_nodes);
+  for (int l = 0; l < lines; ++l) {
+    for (std::size_t n = 0; n < line_nodes; ++n) {
+      const std::size_t at = static_cast<std::size_t>(l) * line_nodes + n;
+      node_field[at] = table.carries_field(l, ks[n]);
+    }
+  }
+  // The largest difference of an azimuth, kept as plain numbers while the nodes are walked
+  // and made a TrackerLargest once per azimuth.
+  struct Worst {
+    double largest;
+    int component;
+    double r;
+    double z;
+    double seen;
+    double expected;
+  };
+  const auto largest_of = [&](const Worst& w, int step) {
+    const auto c = static_cast<std::size_t>(w.component);
+    return TrackerLargest{w.largest, names[c], w.r, w.z, 360.0 * step / tracker_azimuths,
+                          w.seen * force_scale[c], w.expected * force_scale[c],
+                          w.z >= z_axis.back() - tolerance};
+  };
   std::array<double, 6> values{};
   for (int step = 0; step < tracker_azimuths; ++step) {
     const double azimuth = 2 * pi * step / tracker_azimuths;
     const double cosine = std::cos(azimuth);
     const double sine = std::sin(azimuth);
     double worst = -1.0;
-    TrackerLargest candidate;
+    Worst candidate{};
+    bool candidate_found = false;
     bool candidate_used = false;
     double beam_worst = -1.0;
-    std::optional<TrackerLargest> beam_candidate;
+    Worst beam_candidate{};
+    bool beam_found = false;
     std::optional<TrackerAxis> axis;
     double axis_worst = -1.0;
     bool axis_used = false;
@@ -123,25 +163,31 @@ TrackerViewFigures tracker_view(const MapSubject& subject, double beam_radius_cm
       const double r = table.node_r(l);
       const Place column = place_on(x_axis, r * cosine);
       const Place row = place_on(y_axis, r * sine);
-      for (std::size_t n = 0; n < ks.size(); ++n) {
-        const int k = ks[n];
-        const double z = std::clamp(table.node_z(k), z_axis.front(), z_axis.back());
-        const bool field_here = table.carries_field(l, k);
+      const double y = r * sine;
+      const bool reached = y >= reach_low && y <= reach_high;
+      for (std::size_t n = 0; n < line_nodes; ++n) {
+        const std::size_t node = static_cast<std::size_t>(l) * line_nodes + n;
+        const double z = node_z[n];
+        const bool field_here = node_field[node] != 0;
         if (step == 0) {
           ++all_nodes;
           with_field += field_here;
         }
-        const double y = r * sine;
-        const bool reached = y >= reach_low && y <= reach_high;
         const bool used = field_here && reached;
         const bool in_beam = used && r <= beam_reach;
         if (in_beam && step == 0) ++figures.beam_nodes;
         if (field_here && !reached) ++figures.outside;
-        read_between_points(column, row, planes_of[n], values);
+        // A node left out counts no difference, so the map is read there only where the axis
+        // figure may show it.
+        if (used || (l == 0 && step == 0)) {
+          read_between_points(column, row, planes_of[n], values);
+        } else {
+          values.fill(0.0);
+        }
         const double seen[3] = {turn * (values[0] * cosine + values[1] * sine), values[2],
                                 -values[3] * sine + values[4] * cosine};
         for (int c = 0; c < 3; ++c) {
-          const double expected = (*planes[c])[table.at(l, k)] / emax;
+          const double expected = (*planes[c])[table.at(l, ks[n])] / emax;
           const double difference = used ? (seen[c] - expected) * force_scale[c] : 0.0;
           if (used) {
             squares += difference * difference;
@@ -150,18 +196,15 @@ TrackerViewFigures tracker_view(const MapSubject& subject, double beam_radius_cm
             beam_squares += difference * difference;
             if (std::fabs(difference) > beam_worst) {
               beam_worst = std::fabs(difference);
-              beam_candidate = TrackerLargest{std::fabs(difference), names[c], r, z,
-                                              360.0 * step / tracker_azimuths,
-                                              seen[c] * force_scale[c], expected * force_scale[c],
-                                              z >= z_axis.back() - tolerance};
+              beam_found = true;
+              beam_candidate = {std::fabs(difference), c, r, z, seen[c], expected};
             }
           }
           if (std::fabs(difference) > worst) {
             worst = std::fabs(difference);
+            candidate_found = true;
             candidate_used = used;
-            candidate = {std::fabs(difference), names[c], r, z, 360.0 * step / tracker_azimuths,
-                         seen[c] * force_scale[c], expected * force_scale[c],
-                         z >= z_axis.back() - tolerance};
+            candidate = {std::fabs(difference), c, r, z, seen[c], expected};
           }
           if (c == 1 && l == 0 && step == 0) {
             const double on_axis = used ? difference : 0.0;
@@ -176,12 +219,13 @@ TrackerViewFigures tracker_view(const MapSubject& subject, double beam_radius_cm
         if (used && l == 0) axis_used = true;
       }
     }
-    if (candidate_used && (!figures.largest || candidate.largest > figures.largest->largest)) {
-      figures.largest = candidate;
+    if (candidate_found && candidate_used &&
+        (!figures.largest || candidate.largest > figures.largest->largest)) {
+      figures.largest = largest_of(candidate, step);
     }
-    if (beam_candidate &&
-        (!figures.largest_beam || beam_candidate->largest > figures.largest_beam->largest)) {
-      figures.largest_beam = beam_candidate;
+    if (beam_found &&
+        (!figures.largest_beam || beam_candidate.largest > figures.largest_beam->largest)) {
+      figures.largest_beam = largest_of(beam_candidate, step);
     }
     // The table's line of nodes on the axis, where any of them is compared.
     if (step == 0 && table.node_r(0) == 0.0 && axis_used) figures.axis = axis;
