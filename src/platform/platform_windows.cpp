@@ -21,6 +21,7 @@
 #include <cstring>
 #include <cwchar>
 #include <string>
+#include <utility>
 
 #include "platform/platform.h"
 
@@ -694,7 +695,7 @@ MapsLock lock_maps(const std::string& map_name) {
   const DWORD made = GetFullPathNameW(wide.c_str(), length, full.data(), nullptr);
   if (made == 0 || made >= length) return {};
   full.resize(made);
-  CharUpperBuffW(full.data(), made);
+  full = upper_case(std::move(full));
   std::uint64_t first = 14695981039346656037ULL;
   std::uint64_t second = 14695981039346656037ULL ^ 0x9e3779b97f4a7c15ULL;
   for (const wchar_t unit : full) {
