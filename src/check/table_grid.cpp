@@ -13,18 +13,6 @@
 namespace cavmap {
 namespace {
 
-const char* format_name(TableFormat format) {
-  switch (format) {
-    case TableFormat::sf7:
-      return "SF7";
-    case TableFormat::t7:
-      return "T7";
-    case TableFormat::shy:
-      break;
-  }
-  return "SHY";
-}
-
 // The last line the reader wrote that says something: the reason it stopped.
 std::string last_said(const std::string& console) {
   std::size_t end = console.size();

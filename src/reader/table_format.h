@@ -11,6 +11,19 @@ enum class TableFormat {
   t7,   // the solver's T7 file of a rectangle
 };
 
+// The format's name as the record and the check's report write it: "SHY", "SF7" or "T7".
+constexpr const char* format_name(TableFormat format) {
+  switch (format) {
+    case TableFormat::sf7:
+      return "SF7";
+    case TableFormat::t7:
+      return "T7";
+    case TableFormat::shy:
+      break;
+  }
+  return "SHY";
+}
+
 // A T7 file when its first three lines fit a T7 header, or when they hold numbers alone and
 // the lines after them rows of four numbers (a T7 file whose header has a fault); an SF7 table when
 // one of its first 1000 lines is the SF7 title and no earlier line is the SHY column heading; an

@@ -11,18 +11,6 @@ namespace {
 // The unit in which the field tables give their electric fields, and so EMAX.
 constexpr const char* field_unit = "MV/m";
 
-const char* format_name(TableFormat format) {
-  switch (format) {
-    case TableFormat::sf7:
-      return "SF7";
-    case TableFormat::t7:
-      return "T7";
-    case TableFormat::shy:
-      break;
-  }
-  return "SHY";
-}
-
 // The file name without its folders: the record lies in the folder of the maps and the
 // table.
 std::string_view file_name_alone(std::string_view path) {
