@@ -71,15 +71,7 @@ AxisLines axis_lines(const MapSubject& subject) {
   // The table along the same line: its nodes interpolated in r, over the map's range (the
   // last plane may fall short of the last node by a rounding: a tenth of a spacing decides,
   // as it does for the conversion's bounds), in the same order.
-  const double line_r = mesh.radius(row, column);
-  const double place = (line_r - table.RMIN()) / static_cast<double>(table.DR());
-  int lower = 0;
-  double fraction = 0.0;
-  if (table.nr > 1) {
-    lower = static_cast<int>(std::min(std::max(std::floor(place), 0.0), table.nr - 2.0));
-    fraction = place - lower;
-  }
-  const int upper = std::min(lower + 1, table.nr - 1);
+  const RadialLine line = radial_line(table, mesh.radius(row, column));
   const double emax = table.EMAX();
   const double length = lines.map.s_cm.back();
   const double tolerance = 0.1 * std::fabs(static_cast<double>(table.DZ()));
@@ -87,7 +79,7 @@ AxisLines axis_lines(const MapSubject& subject) {
   for (int k = 0; k < table.nz; ++k) {
     const double s = s_of_table_z(mesh, table.node_z(k));
     if (s < -tolerance || s > length + tolerance) continue;
-    const double ez = (1 - fraction) * table.EZ[table.at(lower, k)] + fraction * table.EZ[table.at(upper, k)];
+    const double ez = line.ez(table, k);
     nodes.emplace_back(std::clamp(s, 0.0, length), emax != 0.0 ? ez / emax : 0.0);
   }
   std::stable_sort(nodes.begin(), nodes.end(),

@@ -93,22 +93,14 @@ EnergyGainFigures energy_gain(const MapSubject& subject) {
   // decides, as it does for the conversion's bounds.
   const double line_r = mesh.radius(row, column);
   const double tolerance = 0.1 * std::fabs(static_cast<double>(table.DZ()));
-  const double place = (line_r - table.RMIN()) / static_cast<double>(table.DR());
-  int lower = 0;
-  double fraction = 0.0;
-  if (table.nr > 1) {
-    lower = static_cast<int>(std::min(std::max(std::floor(place), 0.0), table.nr - 2.0));
-    fraction = place - lower;
-  }
-  const int upper = std::min(lower + 1, table.nr - 1);
+  const RadialLine line = radial_line(table, line_r);
   std::vector<double> z_nodes;
   std::vector<double> ez_line;
   for (int k = 0; k < table.nz; ++k) {
     const double z = table.node_z(k);
     if (z < z_map.front() - tolerance || z > z_map.back() + tolerance) continue;
     z_nodes.push_back(z);
-    ez_line.push_back((1 - fraction) * table.EZ[table.at(lower, k)] +
-                      fraction * table.EZ[table.at(upper, k)]);
+    ez_line.push_back(line.ez(table, k));
   }
   EnergyGainFigures figures;
   figures.row = row;

@@ -1,5 +1,7 @@
 #include "check/table_grid.h"
 
+#include <algorithm>
+#include <cmath>
 #include <new>
 
 #include "console/console.h"
@@ -75,6 +77,17 @@ void copy_nodes(TableGrid& table) {
 }
 
 }  // namespace
+
+RadialLine radial_line(const TableGrid& table, double r_cm) {
+  RadialLine line;
+  if (table.nr > 1) {
+    const double place = (r_cm - table.RMIN()) / static_cast<double>(table.DR());
+    line.lower = static_cast<int>(std::min(std::max(std::floor(place), 0.0), table.nr - 2.0));
+    line.fraction = place - line.lower;
+  }
+  line.upper = std::min(line.lower + 1, table.nr - 1);
+  return line;
+}
 
 TableRead read_table_grid(const std::string& path) {
   TableRead read;

@@ -48,6 +48,20 @@ struct TableGrid {
   }
 };
 
+// A line of constant r through the table: the two rows of nodes about it and the weight of
+// the upper one (beyond the table's radial range, its first or last two rows, extended).
+struct RadialLine {
+  int lower = 0;
+  int upper = 0;
+  double fraction = 0.0;
+
+  // Ez of node plane k, read linearly in r along the line.
+  double ez(const TableGrid& table, int k) const {
+    return (1 - fraction) * table.EZ[table.at(lower, k)] + fraction * table.EZ[table.at(upper, k)];
+  }
+};
+RadialLine radial_line(const TableGrid& table, double r_cm);
+
 // The table, or why it cannot be read: one line, without its name.
 struct TableRead {
   std::optional<TableGrid> table;
