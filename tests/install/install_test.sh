@@ -1,19 +1,21 @@
 #!/usr/bin/env bash
 # cmake --install puts the programs at PREFIX/bin/cavmap and PREFIX/bin/cavmap-check, both
-# linked statically (no shared library, not even the C library's loader), and they run:
-# the installed cavmap converts the sample and the installed cavmap-check finds its map
+# linked statically where the build links so (no shared library, not even the C library's
+# loader; a sanitized build links the sanitizers' runtimes dynamically), and they run: the
+# installed cavmap converts the sample and the installed cavmap-check finds its map
 # consistent, where no Python is on the PATH.
-#   install_test.sh CMAKE BUILD_DIR SAMPLE
+#   install_test.sh CMAKE BUILD_DIR SAMPLE static|dynamic
 set -euo pipefail
 cmake=$1
 build=$2
 sample=$3
+linking=$4
 prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
 "$cmake" --install "$build" --prefix "$prefix" >/dev/null
 for program in cavmap cavmap-check; do
   test -x "$prefix/bin/$program" || { echo "no $prefix/bin/$program after the install"; exit 1; }
-  if command -v readelf >/dev/null 2>&1 && readelf -d "$prefix/bin/$program" | grep -q NEEDED; then
+  if [[ $linking == static ]] && command -v readelf >/dev/null 2>&1 && readelf -d "$prefix/bin/$program" | grep -q NEEDED; then
     echo "$program needs shared libraries:"
     readelf -d "$prefix/bin/$program" | grep NEEDED
     exit 1
