@@ -849,8 +849,7 @@ function drivingSection(run, driving) {
     ? `${figure(driving.frequency_mhz)} MHz${driving.frequency_from ? ` (${driving.frequency_from})` : ''}`
     : 'no frequency';
   const particle = driving.particle
-    ? `particle of rest energy ${figure(driving.particle.rest_mev)} MeV, charge ${driving.particle.charge}, ` +
-      `entering at ${figure(driving.particle.kinetic_mev)} MeV`
+    ? `${driving.particle.name} (charge ${driving.particle.charge > 0 ? '+' : '-'}e) entering at s = 0`
     : 'v = c';
   section.append(element('p', { className: 'note', textContent: `${frequency}; ${particle}` }));
   if (driving.half && typeof driving.half === 'object') {

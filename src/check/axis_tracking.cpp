@@ -122,9 +122,9 @@ std::string particle_text(const Particle& particle) {
   if (particle.kind.rest_mev == kProtonRestMev && particle.kind.charge == 1) {
     return std::string(energy) + "protons";
   }
+  // A particle named by its rest energy has charge +e, which the report says beside it.
   char rest[96];
-  std::snprintf(rest, sizeof rest, "particles of rest energy %.9g MeV and charge %+d",
-                particle.kind.rest_mev, particle.kind.charge);
+  std::snprintf(rest, sizeof rest, "particles of rest energy %.9g MeV", particle.kind.rest_mev);
   return std::string(energy) + rest;
 }
 

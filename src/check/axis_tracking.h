@@ -45,8 +45,7 @@ struct Particle {
   double kinetic_mev = 0.0;
 };
 
-// "2.5 MeV protons", "0.2 MeV electrons", "2.5 MeV particles of rest energy 1875.6 MeV and
-// charge +1".
+// "2.5 MeV protons", "0.2 MeV electrons", "2.5 MeV particles of rest energy 1875.6 MeV".
 std::string particle_text(const Particle& particle);
 
 // The on-axis field as the tracker reads it: m at the map's planes, s increasing from 0.

@@ -47,7 +47,8 @@ J particle_json(const std::optional<Particle>& particle) {
   J json = J::object();
   json.add("rest_mev", J::of(particle->kind.rest_mev))
       .add("charge", J::of(particle->kind.charge))
-      .add("kinetic_mev", J::of(particle->kinetic_mev));
+      .add("kinetic_mev", J::of(particle->kinetic_mev))
+      .add("name", J::of(particle_text(*particle)));
   return json;
 }
 

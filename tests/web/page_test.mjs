@@ -530,7 +530,8 @@ const cases = {
       const expected = half[key] === null ? '—' : String(Number(half[key].toPrecision(6)));
       check(shown[key] === expected, `the half's ${key}: shown ${shown[key]}, the check's ${expected}`);
     }
-    check(/rest energy 938\.\d+ MeV/.test(result.figures), `the particle is not named: ${result.figures}`);
+    check(/2\.5 MeV protons \(charge \+e\) entering at s = 0/.test(result.figures),
+          `the particle is not named: ${result.figures}`);
     await close();
   },
 
