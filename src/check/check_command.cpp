@@ -130,7 +130,8 @@ ParsedCommand parse_check_command(const std::vector<std::string>& arguments) {
     } else if (word == "--offset") {
       if (!value(text)) return fail("argument --offset: expected one argument");
       const std::optional<double> offset = real_of(text);
-      if (!offset || !std::isfinite(*offset)) {
+      // As the conversion takes it: a single-precision number of cm.
+      if (!offset || !std::isfinite(static_cast<float>(*offset))) {
         return fail("argument --offset: invalid value: '" + text + "'");
       }
       options.given.offset = *offset;

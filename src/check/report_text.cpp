@@ -85,15 +85,19 @@ std::vector<std::string> faithfulness_lines(const Report& report, const Faithful
                                             double limit) {
   const LargestDifference& e = figures.e;
   const LargestDifference& b = figures.b;
-  std::vector<std::string> lines = {
-      "points within XAPER: " + std::to_string(figures.points),
-      "largest |E difference|: " + g("%.3g", e.largest) + " of EMAX (" + e.component + " " +
-          g("%.7g", e.map) + " against " + g("%.7g", e.table) + "), at " + at(report, e.at),
-      "largest |H difference|: " + g("%.3g", b.largest) + " of the largest |H| (" +
-          g("%.6g", figures.largest_b) + " (A/m)/(MV/m)) (" + b.component + ", which holds H), at " +
-          at(report, b.at),
-      "threshold: " + g("%g", limit),
-  };
+  std::vector<std::string> lines = {"points within XAPER: " + std::to_string(figures.points)};
+  if (figures.points == 0) {
+    // An offset of more than XAPER moves every point of the mesh beyond it.
+    lines.push_back("no point of the map lies within XAPER of the table's axis: nothing compared");
+  } else {
+    lines.push_back("largest |E difference|: " + g("%.3g", e.largest) + " of EMAX (" + e.component +
+                    " " + g("%.7g", e.map) + " against " + g("%.7g", e.table) + "), at " +
+                    at(report, e.at));
+    lines.push_back("largest |H difference|: " + g("%.3g", b.largest) + " of the largest |H| (" +
+                    g("%.6g", figures.largest_b) + " (A/m)/(MV/m)) (" + b.component +
+                    ", which holds H), at " + at(report, b.at));
+  }
+  lines.push_back("threshold: " + g("%g", limit));
   if (figures.other_settings_tried) {
     lines.push_back(figures.matches
                         ? "the map matches side " + std::to_string(figures.matches->side) +
@@ -109,13 +113,15 @@ std::vector<std::string> resolution_lines(const Report& report, const Resolution
   std::vector<std::string> lines = {
       "points compared: " + std::to_string(figures.points) + " (" +
           std::to_string(figures.near_metal) +
-          " left out: in a cell next to a node without field)",
-      "largest difference: " + g("%.3g", figures.largest) +
-          " (of |EMAX| for E, of the largest |H| for H), " + figures.component + " at r = " +
-          g("%.4g", figures.r_cm) + " cm, " + place_in_s(report, figures.z_cm),
-      "root mean square: " + g("%.3g", figures.rms),
-      "threshold: " + g("%g", limit) + " (root mean square)",
-  };
+          " left out: in a cell next to a node without field)"};
+  if (figures.points > 0) {
+    lines.push_back("largest difference: " + g("%.3g", figures.largest) +
+                    " (of |EMAX| for E, of the largest |H| for H), " + figures.component +
+                    " at r = " + g("%.4g", figures.r_cm) + " cm, " +
+                    place_in_s(report, figures.z_cm));
+    lines.push_back("root mean square: " + g("%.3g", figures.rms));
+  }
+  lines.push_back("threshold: " + g("%g", limit) + " (root mean square)");
   // The conversion warns when the table has fewer nodes across (or along) than half the
   // map's points: the map then reads the table between its nodes, which loses nothing by
   // itself. What matters is whether the table resolves its field, which this section
@@ -206,11 +212,14 @@ std::vector<std::string> map_physics_lines(const Report& report, const MapPhysic
   const bool reference = table_mhz && *table_mhz != 0.0;
   const double ratio = reference ? figures.ampere_mhz / *table_mhz - 1 : NAN;
   const MapDivergence& d = figures.divergence;
+  const std::string over = "Ampere's law (curl H = eps0 w E) over " + std::to_string(figures.points) +
+                           " interior points (" + std::to_string(figures.left_out) +
+                           " left out: not interpolated or on the border)";
+  if (figures.points == 0) {
+    return {over + ": no point to take it at, nothing to judge"};
+  }
   return {
-      "Ampere's law (curl H = eps0 w E) over " + std::to_string(figures.points) +
-          " interior points (" + std::to_string(figures.left_out) +
-          " left out: not interpolated or on the border): " + g("%.6g", figures.ampere_mhz) +
-          " MHz",
+      over + ": " + g("%.6g", figures.ampere_mhz) + " MHz",
       reference ? "against the table's " + g("%.6g", *table_mhz) + " MHz: difference " +
                       g("%+.3g", ratio)
                 : "no frequency of the table to judge it against",

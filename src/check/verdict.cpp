@@ -141,7 +141,7 @@ void judge(Report& report) {
   // Without a figure of the table's own, the map is judged against the stated frequency.
   const bool own = std::isfinite(table.ampere_mhz);
   const std::optional<double> reference = own ? std::optional(table.ampere_mhz) : table.stated_mhz;
-  if (reference && *reference != 0.0) {
+  if (reference && *reference != 0.0 && report.map_physics.points > 0) {
     const double ratio = report.map_physics.ampere_mhz / *reference;
     if (!(std::fabs(ratio - 1) <= limit.map_frequency)) {
       findings["map_physics"].push_back(

@@ -208,6 +208,22 @@ TEST(Check, ATableChangedSinceTheMapWasMadeIsAFinding) {
                                      "SHA-256 is not the record's)"});
 }
 
+// An offset beyond XAPER moves every point of the mesh beyond it: the sections that compare
+// points say they compared none, rather than giving figures of nothing.
+TEST(Check, AMeshMovedBeyondXaperIsSaidToCompareNothing) {
+  const SampleMap sample(-1, "100");
+  const MapCheck result = check(sample.map());
+  EXPECT_NE(result.report_text.find("  points within XAPER: 0\n  no point of the map lies within "
+                                    "XAPER of the table's axis: nothing compared\n"),
+            std::string::npos)
+      << result.report_text;
+  EXPECT_NE(result.report_text.find("interior points (150579 left out: not interpolated or on the "
+                                    "border): no point to take it at, nothing to judge\n"),
+            std::string::npos)
+      << result.report_text;
+  EXPECT_EQ(result.report_text.find("nan"), std::string::npos) << result.report_text;
+}
+
 // Bad input: exit status 2 and one line on standard error naming the file and why.
 TEST(Check, BadInputIsOneLineNamingTheFileAndWhy) {
   const SampleMap sample;
@@ -267,6 +283,7 @@ TEST(Check, ABadCommandLineIsUsageStatus64) {
       {"m.bfm", "--side", "2"},
       {"m.bfm", "--frequency", "-5"},
       {"m.bfm", "--offset", "nan"},
+      {"m.bfm", "--offset", "1e40"},  // beyond single precision, which cavmap refuses too
       {"m.bfm", "--table"},
       {"m.bfm", "--bogus"},
       {"m.bfm", "--structure", "--table", "t.txt"},
