@@ -287,7 +287,7 @@ MapCheck check_map(const CheckOptions& options, const std::string& map_path) {
   check.particle = options.particle ? particle_text(*options.particle) : "v = c";
   check.table_shape = shape_summary(report.shape);
   check.tracker_view_rms = report.tracker_view.rms;
-  check.tracker_view_rms_beam = report.tracker_view.rms_beam;
+  if (report.tracker_view.beam_nodes > 0) check.tracker_view_rms_beam = report.tracker_view.rms_beam;
   check.beam_radius_cm = report.tracker_view.beam_radius_cm;
   check.verdict = report.verdict;
   check.verdict_line = verdict_line(report);

@@ -101,7 +101,7 @@ SummaryRow summary_row(const MapCheck& check) {
   if (check.frequency_mhz) row.frequency_from = check.frequency_from;
   row.transit_time = check.transit_time_factor;
   row.phase = check.phase_deg;
-  row.tracker_view_rms = check.tracker_view_rms;
+  row.beam_rms = check.tracker_view_rms_beam;
   row.verdict = check.verdict;
   if (check.structure_only) {
     // "not checked against its table: no record beside the map (...) and no --table"

@@ -28,7 +28,7 @@ constexpr std::array<Figure, 7> figures{{
     {"f MHz", "frequency (MHz)", &SummaryRow::frequency, 7},
     {"T", "T", &SummaryRow::transit_time, 6},
     {"crest deg", "crest phase (deg)", &SummaryRow::phase, 6},
-    {"tracker rms", "tracker-view rms (of EMAX)", &SummaryRow::tracker_view_rms, 3},
+    {"beam rms", "tracker-view rms in the beam region (of EMAX)", &SummaryRow::beam_rms, 3},
 }};
 
 std::string figure_text(const SummaryRow& row, const Figure& figure) {

@@ -27,7 +27,7 @@ struct SummaryRow {
   std::string frequency_from;              // "given", "table" or "estimated"; empty without one
   std::optional<double> transit_time;      // T of the half, for the particle checked (v = c by default)
   std::optional<double> phase;             // deg, the half's crest phase in the tracker's convention
-  std::optional<double> tracker_view_rms;  // of EMAX
+  std::optional<double> beam_rms;  // section 6 in the beam region, which it judges: of EMAX
   std::string verdict;                     // "consistent", "2 findings", "bad input", ...
   // The findings' one-line causes; for a map not checked, or not against its table, why
   // (e.g. the line that says why it could not be read).

@@ -24,7 +24,7 @@ SummaryRow consistent_row() {
   row.frequency_from = "given";
   row.transit_time = 0.85465512;
   row.phase = 26.189531;
-  row.tracker_view_rms = 0.0016912;
+  row.beam_rms = 0.0015104;
   row.verdict = "consistent";
   return row;
 }
@@ -39,11 +39,11 @@ SummaryRow finding_row() {
   row.emax = -35.5;
   row.v0 = 1.25e-3;
   row.e0 = 0.0625;
-  row.tracker_view_rms = 0.0855;
+  row.beam_rms = 0.0341;
   row.verdict = "2 findings";
   row.causes = {"E of the map differs from the table's by 1.98: the map matches side -1, not 1",
-                "the map read between its points differs from the table's nodes by 0.0855 of "
-                "EMAX (rms)"};
+                "the map read between its points differs from the table's nodes in the beam "
+                "region by 0.0341 of EMAX (rms)"};
   return row;
 }
 
@@ -129,14 +129,15 @@ TEST(SummaryCsv, HeaderAndOneRowPerMapInCrLfLines) {
   const std::string csv = summary_csv({consistent, finding_row(), unreadable_row()});
   EXPECT_EQ(csv,
             "map,table,side,table shape,frequency from,EMAX (MV/m),V0 (MV),E0 (MV/m),"
-            "frequency (MHz),T,crest phase (deg),tracker-view rms (of EMAX),verdict,causes\r\n"
+            "frequency (MHz),T,crest phase (deg),tracker-view rms in the beam region (of EMAX),"
+            "verdict,causes\r\n"
             "tm011.txt.bfm,tm011.txt,-1,whole cell (antisymmetric),given,20,0.8147774,12.7309,"
-            "3023.7,0.854655,26.1895,0.00169,consistent,\r\n"
+            "3023.7,0.854655,26.1895,0.00151,consistent,\r\n"
             "\"cell, \"\"upstream\"\".bfm\",OUTSF7.TXT,1,z min wall; axis in metal,,-35.5,"
-            "0.00125,0.0625,,,,0.0855,"
+            "0.00125,0.0625,,,,0.0341,"
             "2 findings,\"E of the map differs from the table's by 1.98: the map matches side -1, "
-            "not 1; the map read between its points differs from the table's nodes by 0.0855 "
-            "of EMAX (rms)\"\r\n"
+            "not 1; the map read between its points differs from the table's nodes in the beam "
+            "region by 0.0341 of EMAX (rms)\"\r\n"
             "missing.bfm,,,,,,,,,,,,bad input,missing.bfm: no such file\r\n");
 }
 
@@ -181,18 +182,19 @@ TEST(SummaryText, CountsAndAlignsOneLinePerMap) {
   EXPECT_EQ(summary_text({consistent_row(), finding_row(), unreadable_row(), accented}),
             "summary of 4 maps: 2 without findings, 1 with findings, 1 bad input\n"
             "map                   table       side  table shape                 f from  "
-            "EMAX MV/m      V0 MV  E0 MV/m   f MHz         T  crest deg  tracker rms  verdict\n"
+            "EMAX MV/m      V0 MV  E0 MV/m   f MHz         T  crest deg  beam rms  verdict\n"
             "tm011.txt.bfm         tm011.txt     -1  whole cell (antisymmetric)  given   "
-            "       20  0.8147774  12.7309  3023.7  0.854655    26.1895      0.00169  consistent\n"
+            "       20  0.8147774  12.7309  3023.7  0.854655    26.1895   0.00151  consistent\n"
             "cell, \"upstream\".bfm  OUTSF7.TXT     1  z min wall; axis in metal   -       "
-            "    -35.5    0.00125   0.0625       -         -          -       0.0855  2 findings: "
+            "    -35.5    0.00125   0.0625       -         -          -    0.0341  2 findings: "
             "E of the map differs from the table's by 1.98: the map matches side -1, not 1; the "
-            "map read between its points differs from the table's nodes by 0.0855 of EMAX (rms)\n"
+            "map read between its points differs from the table's nodes in the beam region by "
+            "0.0341 of EMAX (rms)\n"
             "missing.bfm           -              -  -                           -       "
-            "        -          -        -       -         -          -            -  bad input: "
+            "        -          -        -       -         -          -         -  bad input: "
             "missing.bfm: no such file\n"
             "\xc3\xa9t\xc3\xa9.bfm               tm011.txt     -1  whole cell (antisymmetric)  -       "
-            "       20  0.8147774  12.7309       -         -          -      0.00169  consistent, "
+            "       20  0.8147774  12.7309       -         -          -   0.00151  consistent, "
             "lengths not verified (no frequency: give --frequency MHZ)\n");
 }
 

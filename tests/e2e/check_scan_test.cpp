@@ -208,7 +208,7 @@ TEST_F(CheckScan, CsvRowsCarryTheFiguresOfEachMapsJson) {
   const std::vector<std::string> header = {
       "map",     "table",    "side",           "table shape", "frequency from",
       "EMAX (MV/m)", "V0 (MV)", "E0 (MV/m)", "frequency (MHz)", "T",
-      "crest phase (deg)", "tracker-view rms (of EMAX)", "verdict", "causes"};
+      "crest phase (deg)", "tracker-view rms in the beam region (of EMAX)", "verdict", "causes"};
   EXPECT_EQ(records[0], header);
   const std::regex plain_decimal("(-?[0-9]+(\\.[0-9]*[1-9])?)?");  // or empty
 
@@ -251,7 +251,7 @@ TEST_F(CheckScan, CsvRowsCarryTheFiguresOfEachMapsJson) {
     // T and the crest phase are the half's, in the tracker's convention.
     same_figure(9, driving["half"]["t"], 6);
     same_figure(10, driving["half"]["crest_phase_deg"], 6);
-    same_figure(11, (*json)["tracker_view"]["rms"], 3);
+    same_figure(11, (*json)["tracker_view"]["rms_beam"], 3);
     EXPECT_EQ(row[4], driving["frequency_from"].is_null() ? "" : driving["frequency_from"].text);
     EXPECT_EQ(row[12], (*json)["verdict"].text);
     EXPECT_EQ(row[13].empty(), row[12] == "consistent") << row[13];

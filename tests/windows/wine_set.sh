@@ -364,8 +364,9 @@ case_release_archive() {
     dlls=$("$objdump" -p "$folder/$file" | awk '/DLL Name:/ {print $3}' | sort | tr '\n' ' ')
     [[ "$dlls" == "KERNEL32.dll msvcrt.dll " ]] || fail "$file needs the DLLs $dlls"
   done
-  cmp -s "$SOURCE_DIR/packaging/windows/README.txt" "$folder/README.txt" ||
-    fail "README.txt in the zip is not packaging/windows/README.txt"
+  # packaging/windows/README.txt with CR LF line ends, for every Notepad.
+  cmp -s <(sed 's/$/\r/' "$SOURCE_DIR/packaging/windows/README.txt") "$folder/README.txt" ||
+    fail "README.txt in the zip is not packaging/windows/README.txt with CR LF line ends"
   [[ ! -e "$folder/README.md" ]] || fail "the zip has the repository's README.md"
   if [[ -f "${CAVMAP_PAGE:-}" ]]; then
     grep -qF "The page cavmap.html is included" "$case_dir/packing" ||
