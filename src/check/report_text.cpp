@@ -8,8 +8,8 @@
 namespace cavmap {
 namespace {
 
-std::string g(const char* spec, double value) {
-  return format_number(spec, value);
+std::string g(const char* format, double value) {
+  return format_number(format, value);
 }
 
 std::string at(const Report& report, const PointPlace& where) {

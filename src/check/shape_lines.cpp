@@ -8,7 +8,7 @@
 namespace cavmap {
 namespace {
 
-std::string g(const char* spec, double value) { return format_number(spec, value); }
+std::string g(const char* format, double value) { return format_number(format, value); }
 
 const char* kind_word(ZMinKind kind) {
   switch (kind) {

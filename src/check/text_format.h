@@ -6,6 +6,6 @@
 
 namespace cavmap {
 
-std::string format_number(const char* spec, double value);
+std::string format_number(const char* format, double value);
 
 }  // namespace cavmap
