@@ -286,7 +286,6 @@ MapCheck check_map(const CheckOptions& options, const std::string& map_path) {
   check.phase_deg = check.half->crest_phase_deg;
   check.particle = options.particle ? particle_text(*options.particle) : "v = c";
   check.table_shape = shape_summary(report.shape);
-  check.tracker_view_rms = report.tracker_view.rms;
   if (report.tracker_view.beam_nodes > 0) check.tracker_view_rms_beam = report.tracker_view.rms_beam;
   check.beam_radius_cm = report.tracker_view.beam_radius_cm;
   check.verdict = report.verdict;

@@ -47,7 +47,6 @@ struct MapCheck {
   std::optional<double> e0_mv_per_m;
   std::optional<double> transit_time_factor;  // with a frequency
   std::optional<double> phase_deg;            // with a frequency
-  std::optional<double> tracker_view_rms;       // over every node within XAPER, not judged
   std::optional<double> tracker_view_rms_beam;  // within the beam radius, judged
   std::optional<double> beam_radius_cm;
   // The driving figures of the map (one half) and of the cell its mirror image makes, for
