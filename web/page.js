@@ -152,9 +152,23 @@ document.addEventListener('drop', async (event) => {
   event.preventDefault();
   elements.dropZone.classList.remove('dragging');
   chosen = await filesOfDrop(event.dataTransfer);
-  elements.table.value = '';
+  showInPicker(chosen);
   showChosen();
 });
+
+// The picker is given the files dropped, so that it names them as it names files picked
+// with it (not "No file chosen"). A browser that does not let a page set a picker's files
+// gets an empty picker; the list under it names the files either way.
+function showInPicker(entries) {
+  try {
+    const transfer = new DataTransfer();
+    for (const { file } of entries) transfer.items.add(file);
+    elements.table.files = transfer.files;
+  } catch {
+    // left to the check below
+  }
+  if (elements.table.files.length !== entries.length) elements.table.value = '';
+}
 
 // --- Converting and checking ---
 
@@ -236,10 +250,11 @@ function jobsOf(files) {
   return jobs.sort((a, b) => a.index - b.index);
 }
 
-// A conversion needs the half of the cavity, and so does the check of a map without its
-// record.
+// A conversion needs the half of the cavity, and so does the check of a map against its
+// table without the map's record. A map without its table is checked for structure alone,
+// which needs no side.
 function needsSide(jobs) {
-  return jobs.some((job) => job.kind === 'convert' || !job.record);
+  return jobs.some((job) => job.kind === 'convert' || (!job.record && job.table));
 }
 
 elements.form.addEventListener('submit', (event) => {
@@ -329,6 +344,11 @@ function newRun(job, key, side, offset, options) {
     number: runCount, kind: job.kind, job, key, file: main.file, folder: main.folder,
     tableName: job.table ? job.table.file.name : '', side, offset, checkOptions: options,
     worker: null, transcript: '',
+    // The side the heading names: the answer for a conversion and for a map checked against
+    // its table without its record; else the record's, once read, and the check's once it
+    // has run, with the table's shape in the check's words.
+    shownSide: job.kind === 'convert' || (!job.record && job.table) ? side : null,
+    tableShape: '',
   };
   run.view = resultView(run);
   run.view.root.run = run;
@@ -353,11 +373,14 @@ async function readFiles(entries) {
 }
 
 // The check's options after the map's name: the page's, then, for a map checked without its
-// record, the side and offset, and the table where it came along.
+// record, the side and offset, and the table where it came along. A map that came without
+// its table can only be checked for structure (the page holds no other file the record
+// could name).
 function checkArguments(run) {
+  if (run.kind === 'check' && !run.job.table) return ['--structure'];
   const options = [...run.checkOptions];
   if (run.kind === 'check') {
-    if (run.job.table) options.push('--table', run.job.table.file.name);
+    options.push('--table', run.job.table.file.name);
     if (!run.job.record) options.push('--side', run.side, '--offset', run.offset);
   }
   return options;
@@ -375,7 +398,14 @@ async function startRun(run) {
     return;
   }
   if (run.state !== 'running') return; // cancelled while the files were read
-  if (run.kind === 'check') run.given = files;
+  if (run.kind === 'check') {
+    run.given = files;
+    const record = readRecord(files);
+    if (record && (record.side === 1 || record.side === -1)) run.shownSide = String(record.side);
+    run.recordTableName = record && record.table && typeof record.table.name === 'string'
+      ? record.table.name : '';
+    showHeading(run);
+  }
   setState(run, 'running', run.kind === 'convert' ? 'Converting…' : 'Checking the map…');
   run.decoders = { output: new TextDecoder(), error: new TextDecoder() };
   try {
@@ -528,19 +558,46 @@ function showWhy(run) {
 
 // --- Results ---
 
+// What the check's fields asked for, in the page's words.
+function checkFieldsText(options) {
+  const parts = [];
+  for (let n = 0; n < options.length; n += 2) {
+    if (options[n] === '--frequency') parts.push(`${options[n + 1]} MHz`);
+    if (options[n] === '--particle') parts.push(`particle ${options[n + 1]}`);
+    if (options[n] === '--energy') parts.push(`${options[n + 1]} MeV`);
+  }
+  return parts.length ? ` · for the check: ${parts.join(', ')}` : '';
+}
+
+// A result's heading: its number and file, the side, and once the check has run the table's
+// shape in the check's words, so that results of one table on both sides stay apart.
+function headingText(run) {
+  return [`${run.number}. ${run.file.name}`, run.shownSide ? `side ${run.shownSide}` : '',
+          run.tableShape].filter(Boolean).join(' · ');
+}
+
+function showHeading(run) {
+  run.view.heading.textContent = headingText(run);
+  run.view.root.setAttribute('aria-label', `Result ${headingText(run)}`);
+}
+
 function resultView(run) {
   const view = {};
   const where = run.folder ? `in ${run.folder}` : 'chosen';
   const offset = run.offset === '0' ? '' : `, offset ${run.offset} cm`;
-  const options = run.checkOptions.length ? ` · check ${run.checkOptions.join(' ')}` : '';
   let origin;
   if (run.kind === 'convert') {
-    origin = `${where} · side ${run.side}${offset} · ${sizeText(run.file.size)}${options}`;
-  } else {
+    origin = `${where} · side ${run.side}${offset} · ${sizeText(run.file.size)}` +
+      checkFieldsText(run.checkOptions);
+  } else if (run.job.table) {
     const record = run.job.record ? 'its record' : `no record: side ${run.side}${offset}`;
-    const table = run.job.table ? `the table ${run.job.table.file.name}` : 'no table';
-    origin = `${where} · checked with ${record} and ${table}${options}`;
+    origin = `${where} · checked with ${record} and the table ${run.job.table.file.name}` +
+      checkFieldsText(run.checkOptions);
+  } else {
+    origin = `${where} · ${run.job.record ? 'with its record but' : 'without its record and'} ` +
+      'without its table: checked for structure only';
   }
+  view.heading = element('h2');
   view.status = element('p', { className: 'status' });
   view.why = element('p', { className: 'why' });
   view.progress = element('progress', { className: 'progress', max: 1 });
@@ -563,7 +620,7 @@ function resultView(run) {
     view.transcript]);
   view.root = element('article', { className: 'result' }, [
     element('header', {}, [
-      element('h2', { textContent: `${run.number}. ${run.file.name}` }),
+      view.heading,
       element('p', { className: 'origin', textContent: origin }),
     ]),
     element('div', { className: 'state' }, [view.status, view.progress, view.cancel]),
@@ -576,7 +633,8 @@ function resultView(run) {
     view.console,
     view.errorsBox,
   ]);
-  view.root.setAttribute('aria-label', `Result ${run.number}: ${run.file.name}`);
+  run.view = view;
+  showHeading(run);
   return view;
 }
 
@@ -724,29 +782,77 @@ function linesOf(text) {
   return lines;
 }
 
-// green: consistent; amber: consistent, but something could not be verified; red: findings,
-// or no check at all (a map, record or table that could not be read).
-function verdictKind(status, line) {
-  if (status === 3) return 'findings';
-  if (status === 0) return line === 'verdict: consistent' ? 'consistent' : 'unverified';
-  return 'unchecked';
+// What the check could not verify, in the page's words: the reason the page's fields can
+// mend is said with the field; any other item by what it is, with the check's reason where
+// that names no option of the command line (which a person of the page has no use for).
+const NOT_VERIFIED_REASONS = {
+  lengths: 'no frequency: give the frequency in the Frequency field',
+};
+const COMMAND_LINE_OPTION = /(^|[\s(;:,])--[a-z]/;
+
+function notVerifiedText(items) {
+  return (Array.isArray(items) ? items : [])
+    .filter((item) => item && typeof item.what === 'string' && item.what !== '')
+    .map(({ what, why }) => {
+      const reason = NOT_VERIFIED_REASONS[what] ||
+        (typeof why === 'string' && !COMMAND_LINE_OPTION.test(why) ? why : '');
+      return reason ? `${what} not verified (${reason})` : `${what} not verified`;
+    }).join('; ');
 }
 
-// The findings' causes: from the report's JSON, by section, or else from the verdict line
-// ("verdict: 2 findings: cause one; cause two").
-function causesOf(json, line) {
-  if (json && json.findings && typeof json.findings === 'object') {
-    const causes = Object.values(json.findings).flatMap((list) => (Array.isArray(list) ? list : []))
-      .filter((cause) => typeof cause === 'string');
-    if (causes.length) return causes;
+// The findings' causes of the check's JSON, section by section.
+function causesOf(json) {
+  if (!json || !json.findings || typeof json.findings !== 'object') return [];
+  return Object.values(json.findings).flatMap((list) => (Array.isArray(list) ? list : []))
+    .filter((cause) => typeof cause === 'string');
+}
+
+// A message of the check that ended without a report, as a line of the page: without the
+// program's name, and without the advice to give an option (the page gives the files and
+// options itself).
+function messageInPageWords(line) {
+  return line.replace(/^cavmap-check: /, '')
+    .replace(/\s*[;:,]?\s*give --[a-z-]+( [A-Z]+)?(?=\)|$)/g, '');
+}
+
+// The check's verdict as the page says it, from its status and JSON: green, consistent;
+// amber, consistent but with something not verified (named), or a map checked for structure
+// only (no table came with it); red, findings (their causes listed), or no check at all.
+function verdictOf(status, json, errorLine) {
+  if (status === 0 && json && json.well_formed === true) {
+    return { kind: 'structure', line: 'Checked for structure only: a well-formed map, not compared ' +
+             'with any table', causes: [] };
   }
-  const match = /^verdict: \d+ findings?: (.*)$/.exec(line);
-  return match ? match[1].split('; ') : [];
+  if ((status === 0 || status === 3) && json && typeof json.verdict === 'string') {
+    const unverified = notVerifiedText(json.not_verified);
+    if (status === 0) {
+      return unverified ? { kind: 'unverified', line: `Consistent, ${unverified}`, causes: [] }
+        : { kind: 'consistent', line: 'Consistent', causes: [] };
+    }
+    const causes = causesOf(json);
+    const count = causes.length ? `${causes.length} finding${causes.length === 1 ? '' : 's'}`
+      : 'Findings';
+    return { kind: 'findings', line: unverified ? `${count}; ${unverified}` : count, causes };
+  }
+  if (status === 3) return { kind: 'findings', line: 'Findings: see the check\'s report', causes: [] };
+  if (status === 0) {
+    return { kind: 'unverified', line: 'Consistent as far as the check\'s report says', causes: [] };
+  }
+  return { kind: 'unchecked', line: `Not checked: ${messageInPageWords(errorLine)}`, causes: [] };
 }
 
-// The check's verdict beside the CCELL entries: the report's last line, marked, with the
-// findings' causes under it; the whole report in a fold below, and the figures for driving
-// the map and the table's shape where the report gives them.
+// What a map given without its table needs to be checked against it.
+function structureNote(run) {
+  if (run.kind !== 'check') return 'No table was compared with the map.';
+  const table = run.recordTableName || run.file.name.slice(0, -4);
+  const record = run.job.record ? '' : ` and its record ${run.file.name}.json`;
+  return `No table came with the map, so nothing was compared with one: give the table ${table} ` +
+         `with the map${record} to check the map against it.`;
+}
+
+// The check's verdict beside the CCELL entries, with the findings' causes under it; the whole
+// report in a fold below, and the figures for driving the map and the table's shape where
+// the check gives them.
 function showCheck(run, message) {
   const { status, crash } = message;
   let json = null;
@@ -757,23 +863,24 @@ function showCheck(run, message) {
   }
   const reportLines = linesOf(message.report);
   const errorLines = linesOf(message.errors).filter((line) => line.trim() !== '');
-  let line;
-  if (crash) line = `The check ended abnormally in this browser: ${crash}`;
-  else if ((status === 0 || status === 3) && reportLines.length) line = reportLines[reportLines.length - 1];
-  else line = errorLines.length ? errorLines[errorLines.length - 1]
-    : reportLines[reportLines.length - 1] || `The check ended with exit status ${status}.`;
-  const kind = crash ? 'unchecked' : verdictKind(status, line);
+  const errorLine = errorLines.length ? errorLines[errorLines.length - 1].trim()
+    : `the check ended with exit status ${status}`;
+  const verdictShown = crash
+    ? { kind: 'unchecked', line: `The check ended abnormally in this browser: ${crash}`, causes: [] }
+    : verdictOf(status, json, errorLine);
+  const { kind } = verdictShown;
   run.view.root.dataset.verdict = kind;
-  const verdict = element('p', { className: 'verdict', textContent: line });
+  const verdict = element('p', { className: 'verdict', textContent: verdictShown.line });
   verdict.dataset.verdict = kind;
   const parts = [element('h3', { textContent: 'The check of the map' }), verdict];
   if (kind === 'findings') {
     parts.push(element('ul', { className: 'causes' },
-                       causesOf(json, line).map((cause) => element('li', { textContent: cause }))));
+                       verdictShown.causes.map((cause) => element('li', { textContent: cause }))));
   }
   const notes = {
-    consistent: 'The map is consistent with the table.',
+    consistent: 'The map is consistent with the table in every section of the check.',
     unverified: 'Consistent as far as it could be checked: what was not verified is named above.',
+    structure: structureNote(run),
     findings: 'The map does not carry the table\'s field faithfully: see the report below.',
     unchecked: 'The map was not checked.',
   };
@@ -781,7 +888,15 @@ function showCheck(run, message) {
   run.view.check.replaceChildren(...parts);
   run.view.check.hidden = false;
   showReport(run, message, reportLines, errorLines);
-  if (json) showFigures(run, json);
+  if (json) {
+    showFigures(run, json);
+    if (json.side === 1 || json.side === -1) run.shownSide = String(json.side);
+    const table = json.table;
+    if (table && typeof table.kind === 'string' && Array.isArray(table.nodes) && table.nodes.length === 2) {
+      run.tableShape = `${table.kind}, ${table.nodes[0]} x ${table.nodes[1]} nodes in r x z`;
+    }
+    showHeading(run);
+  }
 }
 
 // The whole report in a fold, its sections' own verdicts marked.

@@ -88,15 +88,23 @@ function linuxCheckRun(folder, args) {
            json: fs.existsSync(json) ? JSON.parse(fs.readFileSync(json, 'utf8')) : null };
 }
 
-// What the page should show of a check: the report's last line as the one verdict, its kind,
-// the findings' causes, and the whole report in the fold.
-function sameCheck(result, linux, what) {
+// The words of the page's verdicts: what a person of the page can mend is said with the
+// page's own field, never with an option of the command line.
+const NO_FREQUENCY = 'lengths not verified (no frequency: give the frequency in the Frequency field)';
+const COMMAND_LINE_OPTION = /(^|[\s(;:,])--[a-z]/;
+
+// What the page should show of a check: one verdict in the page's words (the one expected),
+// marked as the Linux check's status and JSON say, the findings' causes of that JSON, and
+// the Linux check's whole report in the fold; and the heading naming the side and the
+// table's shape as the Linux report words it.
+function sameCheck(result, linux, what, expected) {
   const lines = linux.out.replace(/\n+$/, '').split('\n');
-  const last = lines[lines.length - 1];
   check(result.verdicts.length === 1, `${what}: ${result.verdicts.length} elements of class verdict`);
-  check(result.verdicts[0] === last, `${what}: the verdict shown is "${result.verdicts[0]}", the report's last line "${last}"`);
+  check(result.verdicts[0] === expected, `${what}: the verdict shown is "${result.verdicts[0]}", not "${expected}"`);
+  check(!COMMAND_LINE_OPTION.test(result.checkText),
+        `${what}: the verdict names an option of the command line: "${result.checkText}"`);
   const kind = linux.status === 3 ? 'findings'
-    : linux.status === 0 ? (last === 'verdict: consistent' ? 'consistent' : 'unverified') : 'unchecked';
+    : linux.status === 0 ? (linux.json.not_verified.length ? 'unverified' : 'consistent') : 'unchecked';
   check(result.verdictKind === kind, `${what}: the verdict is marked ${result.verdictKind}, not ${kind}`);
   check(result.report === lines.join('\n'), `${what}: the report in the fold differs from the Linux check's`);
   check(result.sectionVerdicts.every((line) => /^\s+verdict: /.test(line)) &&
@@ -109,6 +117,10 @@ function sameCheck(result, linux, what) {
   } else {
     check(result.causes.length === 0, `${what}: causes shown without findings`);
   }
+  const [, side, shape] = result.heading.split(' · ');
+  check(side === `side ${linux.json.side}`, `${what}: the heading "${result.heading}" names no side ${linux.json.side}`);
+  check(shape && lines.some((line) => line.includes(`(${shape}, DR `)),
+        `${what}: the heading "${result.heading}" does not give the table's shape in the report's words`);
 }
 
 // Chromium as the tests run it: headless, nothing of its own on the network, a new empty
@@ -197,6 +209,8 @@ async function resultOf(page, n, timeout = 60000) {
     checkMs: Number(root.dataset.checkMs),
     verdicts: Array.from(root.querySelectorAll('.verdict'), (p) => p.textContent),
     verdictKind: root.querySelector('.verdict') ? root.querySelector('.verdict').dataset.verdict : null,
+    checkText: root.querySelector('.check') ? root.querySelector('.check').textContent : '',
+    origin: root.querySelector('.origin').textContent,
     causes: Array.from(root.querySelectorAll('.check .causes li'), (li) => li.textContent),
     report: root.querySelector('.report-text') ? root.querySelector('.report-text').textContent : null,
     sectionVerdicts: Array.from(root.querySelectorAll('.report-text .section-verdict'), (span) => span.textContent),
@@ -276,7 +290,7 @@ const cases = {
     check(result.downloads.includes('tm011.txt.bfm.json'), `downloads: ${result.downloads}`);
     check(result.canvases === 4, `${result.canvases} panels of the picture`);
     // The check of the maps just made, as the Linux check reports on the Linux maps.
-    sameCheck(result, linuxCheckRun(linux.folder, ['tm011.txt.bfm']), 'sample');
+    sameCheck(result, linuxCheckRun(linux.folder, ['tm011.txt.bfm']), 'sample', `Consistent, ${NO_FREQUENCY}`);
     check(/^Converted in [\d.]+ s, checked in [\d.]+ s\.$/.test(result.statusText),
           `the sample's status: "${result.statusText}"`);
     check(/Driving the map/.test(result.figures), 'no figures for driving the map');
@@ -381,11 +395,12 @@ const cases = {
     for (const [n, table] of tables.entries()) {
       const result = await resultOf(page, n + 1);
       const name = path.basename(table);
-      check(result.heading === `${n + 1}. ${name}`, `result ${n + 1} is headed "${result.heading}"`);
+      check(result.heading.startsWith(`${n + 1}. ${name} · side -1 · `), `result ${n + 1} is headed "${result.heading}"`);
       check(result.state === 'converted', `${name}: ${result.statusText}`);
       sameTranscript(result, linux[n], `result ${n + 1}`);
       // A T7 file's own frequency serves its check.
-      sameCheck(result, linuxCheckRun(linux[n].folder, [`${name}.bfm`]), `result ${n + 1}`);
+      sameCheck(result, linuxCheckRun(linux[n].folder, [`${name}.bfm`]), `result ${n + 1}`,
+                name.endsWith('.T7') ? 'Consistent' : `Consistent, ${NO_FREQUENCY}`);
       sameMaps(await download(page, cdp, downloads, n + 1), linux[n], `result ${n + 1}`);
     }
     await close();
@@ -410,6 +425,10 @@ const cases = {
     }, tables.map((table) => ({ name: path.basename(table),
                                 base64: fs.readFileSync(table).toString('base64') })));
     await page.waitForFunction(() => document.querySelectorAll('#picked li').length === 2);
+    // The picker holds the files dropped, and so names them (not "No file chosen").
+    const picked = await page.$eval('#table', (input) => Array.from(input.files, (file) => file.name));
+    check(JSON.stringify(picked) === JSON.stringify(tables.map((table) => path.basename(table))),
+          `the picker holds [${picked}] after the tables were dropped`);
     await page.click('#convert');
     const advice = await page.$eval('#advice', (p) => p.textContent);
     check(/half of the cavity/.test(advice), `no advice to choose the side: "${advice}"`);
@@ -481,6 +500,35 @@ const cases = {
       check(takes === (program !== 64), `offset "${text}": the page ${takes ? 'takes' : 'refuses'} it, ` +
                                         `the program ends with status ${program}`);
     }
+    // The verdict in the page's words from the check's JSON, whatever it names as not
+    // verified: the reason a field mends said with the field, another item by what it is,
+    // with the check's reason unless that names an option of the command line.
+    for (const [json, line, kind] of [
+      [{ verdict: 'consistent', not_verified: [] }, 'Consistent', 'consistent'],
+      [{ verdict: 'consistent', not_verified: [{ what: 'lengths', why: 'no frequency: give --frequency MHZ' }] },
+       `Consistent, ${NO_FREQUENCY}`, 'unverified'],
+      [{ verdict: 'consistent', not_verified: [
+        { what: 'the crest gain of 1 MeV electrons (map against table)',
+          why: 'not tracked: it needs more than 200000 steps' },
+        { what: 'the beam region', why: 'give --beam-radius' }] },
+       'Consistent, the crest gain of 1 MeV electrons (map against table) not verified (not tracked: ' +
+       'it needs more than 200000 steps); the beam region not verified', 'unverified'],
+      [{ map: 'a.bfm', well_formed: true, summary: [] }, 'Checked for structure only: a well-formed map, ' +
+       'not compared with any table', 'structure'],
+      [{ verdict: '2 findings', findings: { record: ['one'], faithfulness: ['two'] },
+         not_verified: [{ what: 'lengths', why: 'no frequency: give --frequency MHZ' }] },
+       `2 findings; ${NO_FREQUENCY}`, 'findings'],
+    ]) {
+      const status = kind === 'findings' ? 3 : 0;
+      const shown = await page.evaluate((code, given) => verdictOf(code, given, ''), status, json);
+      check(shown.line === line && shown.kind === kind,
+            `the check's JSON ${JSON.stringify(json)} is shown as ${shown.kind} "${shown.line}", not ${kind} "${line}"`);
+    }
+    const unchecked = await page.evaluate(() => verdictOf(2, null,
+      'cavmap-check: t.txt: No such file or directory (the table its record names; give --table)'));
+    check(unchecked.kind === 'unchecked' &&
+          unchecked.line === 'Not checked: t.txt: No such file or directory (the table its record names)',
+          `a check that could not read its table is shown as ${unchecked.kind} "${unchecked.line}"`);
     await page.$eval('#offset', (field) => { field.value = ''; });
     await page.type('#offset', '0.5');
     // The check's fields likewise.
@@ -521,7 +569,7 @@ const cases = {
     check(result.state === 'converted', `state ${result.state}: ${result.statusText}`);
     const linuxCheck = linuxCheckRun(linux.folder, ['cell.sf7.bfm', '--frequency', '3023.7',
                                                     '--particle', 'p', '--energy', '2.5']);
-    sameCheck(result, linuxCheck, 'cell.sf7');
+    sameCheck(result, linuxCheck, 'cell.sf7', 'Consistent');
     // The half's figures as the check's JSON gives them, to six digits.
     const half = linuxCheck.json.driving.half;
     const shown = await page.$$eval('#results .result .figures td.half', (cells) =>
@@ -559,25 +607,95 @@ const cases = {
     // No side is needed: the records give it.
     await page.click('#convert');
     const consistent = await resultOf(page, 1);
-    check(consistent.heading === '1. tm011.txt.bfm', `result 1 is headed "${consistent.heading}"`);
+    check(consistent.heading === '1. tm011.txt.bfm · side -1 · SHY, 41 x 161 nodes in r x z',
+          `result 1 is headed "${consistent.heading}"`);
     check(consistent.state === 'checked', `tm011.txt.bfm: ${consistent.state}: ${consistent.statusText}`);
     sameCheck(consistent, linuxCheckRun(sampleLinux.folder, ['tm011.txt.bfm', '--table', 'tm011.txt']),
-              'the sample\'s maps');
+              'the sample\'s maps', `Consistent, ${NO_FREQUENCY}`);
     check(consistent.downloads.length === 0, `a check offers ${consistent.downloads}`);
     check(consistent.canvases === 4, `${consistent.canvases} panels of the picture of a given map`);
     check(consistent.ccell.EMAX === '20', `EMAX shown: ${consistent.ccell.EMAX}`);
     const changed = await resultOf(page, 2);
     check(changed.state === 'checked', `cell.sf7.bfm: ${changed.state}: ${changed.statusText}`);
-    sameCheck(changed, linuxCheckRun(cellLinux.folder, ['cell.sf7.bfm', '--table', 'cell.sf7']),
-              'the maps of a changed table');
+    const changedLinux = linuxCheckRun(cellLinux.folder, ['cell.sf7.bfm', '--table', 'cell.sf7']);
+    const count = Object.values(changedLinux.json.findings).flat().length;
+    sameCheck(changed, changedLinux, 'the maps of a changed table',
+              `${count} finding${count === 1 ? '' : 's'}; ${NO_FREQUENCY}`);
     check(changed.verdictKind === 'findings', `a changed table's verdict is ${changed.verdictKind}`);
     check(await page.$$eval('#results .result', (r) => r.length) === 2,
           'the maps, records or tables given to be checked were converted');
     await close();
   },
 
+  // Maps given without their tables, one alone and one with its record: each is checked for
+  // structure only, which the page says in words and marks amber, never "consistent"; no side
+  // is asked for, and the check's fields (which need a table) change nothing.
+  async a_map_without_its_table() {
+    const dir = newCase('a_map_without_its_table');
+    const linux = linuxRun(dir, sample, 'tm011.txt', '1');
+    const alone = path.join(dir, 'alone');
+    fs.mkdirSync(alone);
+    fs.copyFileSync(path.join(linux.folder, 'tm011.txt.bfm'), path.join(alone, 'tm011.txt.bfm'));
+    const files = [path.join(alone, 'tm011.txt.bfm'),
+                   ...['tm011.txt.bfm', 'tm011.txt.bfm.json'].map((name) => path.join(linux.folder, name))];
+    const { page, close } = await openPage(dir);
+    await page.type('#frequency', '3023.7');
+    await page.type('#offset', '0.5');
+    // Two maps of one name from different folders, given one after the other.
+    await (await page.$('#table')).uploadFile(files[0]);
+    await page.click('#convert');
+    const bare = await resultOf(page, 1);
+    await (await page.$('#table')).uploadFile(files[1], files[2]);
+    await page.click('#convert');
+    const withRecord = await resultOf(page, 2);
+    const structure = 'Checked for structure only: a well-formed map, not compared with any table';
+    for (const [result, what, note] of [
+      [bare, 'a map alone', 'give the table tm011.txt with the map and its record tm011.txt.bfm.json'],
+      [withRecord, 'a map with its record', 'give the table tm011.txt with the map to check']]) {
+      check(result.state === 'checked', `${what}: ${result.state}: ${result.statusText}`);
+      check(result.verdicts.length === 1 && result.verdicts[0] === structure,
+            `${what}: the verdict shown is "${result.verdicts}"`);
+      check(result.verdictKind === 'structure', `${what}: the verdict is marked ${result.verdictKind}`);
+      check(!/consistent/i.test(result.checkText), `${what}: the page says "${result.checkText}"`);
+      check(result.checkText.includes(note), `${what}: the page does not say what to give: "${result.checkText}"`);
+      check(/checked for structure only/.test(result.origin), `${what}: the result's origin "${result.origin}"`);
+      check(/^tm011\.txt\.bfm: a well-formed map\n/.test(result.report), `${what}: the report "${result.report}"`);
+    }
+    const colour = await page.$eval('#results .result:nth-of-type(1) .verdict',
+                                    (p) => getComputedStyle(p).backgroundColor);
+    check(colour === 'rgb(253, 241, 216)', `the structure-only verdict is drawn in ${colour}, not amber`);
+    // The map alone has no side to name; the one with its record names the record's.
+    check(bare.heading === '1. tm011.txt.bfm', `the map alone is headed "${bare.heading}"`);
+    check(withRecord.heading === '2. tm011.txt.bfm · side 1', `the map with its record is headed "${withRecord.heading}"`);
+    check(withRecord.ccell.EMAX === '20', `EMAX shown: ${withRecord.ccell.EMAX}`);
+    await close();
+  },
+
+  // One table converted on both sides: each result's heading names its side, and the table's
+  // shape once the check has run.
+  async one_table_on_both_sides() {
+    const dir = newCase('one_table_on_both_sides');
+    const table = path.join(dir, 'tm011.txt');
+    fs.copyFileSync(sample, table);
+    const { page, close } = await openPage(dir);
+    await convert(page, [table], '1');
+    await page.waitForSelector('#results .result:nth-of-type(1) h2');
+    const before = await page.$eval('#results .result:nth-of-type(1) h2', (h2) => h2.textContent);
+    check(/^1\. tm011\.txt · side 1( · SHY, 41 x 161 nodes in r x z)?$/.test(before),
+          `the result is headed "${before}" before its check`);
+    await resultOf(page, 1);
+    await page.select('#side', '-1');
+    await page.click('#convert');
+    const headings = [(await resultOf(page, 1)).heading, (await resultOf(page, 2)).heading];
+    const expected = ['1. tm011.txt · side 1 · SHY, 41 x 161 nodes in r x z',
+                      '2. tm011.txt · side -1 · SHY, 41 x 161 nodes in r x z'];
+    check(JSON.stringify(headings) === JSON.stringify(expected), `the results are headed ${JSON.stringify(headings)}`);
+    await close();
+  },
+
   // A whole conversion, from opening the page to saving its maps, makes no request beyond
-  // the page's own file; and on a narrow window nothing is wider than the window.
+  // the page's own file; and on a narrow window nothing is wider than the window, and the
+  // report's and console's lines wrap within their boxes.
   async no_request_leaves_the_page() {
     const dir = newCase('no_request_leaves_the_page');
     const table = path.join(dir, 'tm011.txt');
@@ -587,8 +705,21 @@ const cases = {
     const result = await resultOf(page, 1);
     check(result.state === 'converted', `state ${result.state}: ${result.statusText}`);
     await download(page, cdp, downloads, 1);
+    await page.$$eval('#results details', (folds) => { for (const fold of folds) fold.open = true; });
     const overflow = await page.evaluate(() => document.documentElement.scrollWidth - window.innerWidth);
     check(overflow <= 0, `the page is ${overflow} px wider than a narrow window`);
+    const unwrapped = await page.$$eval('#results pre', (boxes) => boxes
+      .filter((pre) => pre.textContent && pre.scrollWidth > pre.clientWidth)
+      .map((pre) => `${pre.className}: ${pre.scrollWidth} px in ${pre.clientWidth} px`));
+    check(unwrapped.length === 0, `lines do not wrap on a narrow window: ${unwrapped.join(', ')}`);
+    // The report's prose lines are longer than a narrow window: wrapped, they take more rows
+    // than the report has lines.
+    const rows = await page.$eval('#results .report-text', (pre) => {
+      const style = getComputedStyle(pre);
+      const height = pre.scrollHeight - parseFloat(style.paddingTop) - parseFloat(style.paddingBottom);
+      return { rows: Math.round(height / parseFloat(style.lineHeight)), lines: pre.textContent.split('\n').length };
+    });
+    check(rows.rows > rows.lines, `the report's ${rows.lines} lines take ${rows.rows} rows on a narrow window`);
     console.log(`${requests.length} requests left the page`);
     await close();
   },
