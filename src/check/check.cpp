@@ -10,6 +10,7 @@
 #include "check/faithfulness.h"
 #include "check/map_file.h"
 #include "check/map_subject.h"
+#include "check/not_a_map.h"
 #include "check/report.h"
 #include "check/report_json.h"
 #include "check/report_text.h"
@@ -123,7 +124,14 @@ MapCheck check_map(const CheckOptions& options, const std::string& map_path) {
   MapCheck check;
   check.map = map_path;
   MapRead map = read_map_file(map_path);
-  if (!map.fault.empty()) return bad_input(check, map_path, map.fault);
+  if (!map.fault.empty()) {
+    if (std::optional<std::string> instead = not_a_map(map_path)) {
+      check.status = check_bad_input;
+      check.error = std::move(*instead);
+      return check;
+    }
+    return bad_input(check, map_path, map.fault);
+  }
   if (options.structure) {
     structure_check(check, map.field, {});
     return check;
