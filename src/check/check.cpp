@@ -94,7 +94,8 @@ void structure_check(MapCheck& check, const MapField& field, const std::string& 
   if (!unchecked.empty()) {
     const Unverified against_table{"the map against its table", unchecked};
     JsonValue item = JsonValue::object();
-    item.add("what", JsonValue::of(against_table.what)).add("why", JsonValue::of(against_table.why));
+    item.add("what", JsonValue::of(against_table.what))
+        .add("why", JsonValue::of(against_table.why));
     JsonValue list = JsonValue::array();
     list.push(std::move(item));
     check.json.add("not_verified", std::move(list));

@@ -4,7 +4,6 @@
 #include <string_view>
 
 #include "map_layout/map_records.h"
-
 #include "platform/platform.h"
 #include "reader/own_output.h"
 #include "reader/table_format.h"

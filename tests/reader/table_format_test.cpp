@@ -121,6 +121,9 @@ void PrintTo(const ShownCase& c, std::ostream* out) {
   *out << c.story;
 }
 
+// The SHY column heading and the lines after it, without the header before it.
+const std::string heading_on = std::string(test::column_heading) + std::string(test::after_heading);
+
 class Shown : public test::FieldFileTest, public ::testing::WithParamInterface<ShownCase> {};
 
 TEST_P(Shown, OnlyAFormatsOwnMarksAndLeavesTheStreamAtTheStart) {
@@ -139,12 +142,8 @@ INSTANTIATE_TEST_SUITE_P(
                   TableFormat::t7},
         ShownCase{"Sf7Title", "banner\n\n   " + sf7_title + "   \r\n(Zmin", TableFormat::sf7},
         ShownCase{"ShyHeading", test::header({}), TableFormat::shy},
-        ShownCase{"ShyHeadingOnLine1000", lines(999, "banner\n") + test::header({}).substr(
-                                                                        test::header({}).find("   K")),
-                  TableFormat::shy},
-        ShownCase{"ShyHeadingOnLine1001", lines(1000, "banner\n") + test::header({}).substr(
-                                                                         test::header({}).find("   K")),
-                  std::nullopt},
+        ShownCase{"ShyHeadingOnLine1000", lines(999, "banner\n") + heading_on, TableFormat::shy},
+        ShownCase{"ShyHeadingOnLine1001", lines(1000, "banner\n") + heading_on, std::nullopt},
         ShownCase{"Sf7TitleOnLine1001", lines(1000, "banner\n") + sf7_title + "\n", std::nullopt},
         ShownCase{"ShyParametersWithoutTheHeading", test::parameter_line(42, "1"), std::nullopt},
         ShownCase{"Words", "Not a table at all.\n", std::nullopt},
