@@ -17,7 +17,7 @@ from .check import summarise
 from .mapfile import MAP_COLUMNS, MAP_ROWS, MapFormatError, read_map
 from .mesh import (MapAxes, mesh_coordinates, nearest_axis, plane_numbers, record_coordinates,
                    xaper_from_r_max)
-from .record import RecordFormatError, read_record, record_path
+from .record import RecordFormatError, file_sha256, read_record, record_path
 from .settings import RECORD, settle
 
 PROGRAM = "cavmap-plot"
@@ -142,7 +142,8 @@ def parse_arguments(argv):
     parser.add_argument("map", metavar="MAP.bfm", help="binary field map written by cavmap")
     parser.add_argument("--check", action="store_true",
                         help="print the record count, component ranges, non-finite values and "
-                        "on-axis EZ range instead of drawing")
+                        "on-axis EZ range instead of drawing, and say on stderr when the "
+                        "table's SHA-256 is not the record's")
     parser.add_argument("--table", metavar="TABLE",
                         help="the SHY, SF7 or T7 field table the map was made from (default: "
                         "the one its record names): draws in cm and the table's on-axis nodes "
@@ -196,12 +197,68 @@ def _mesh(settings, table):
     return MapAxes(x, y, z, nearest_axis(x, y), "cm")
 
 
-def _title(settings, table):
+# How the table stands against the map's record, where that is worth a word: what standard
+# error says of it, and the words the picture's title adds to the table's name.
+TABLE_GONE = "the table the record names is not there"
+TABLE_CHANGED = "the table has changed since the map was made (its SHA-256 is not the record's)"
+TABLE_NOT_ITS_OWN = ("the table is not the one the map was made from (its SHA-256 is not the "
+                     "record's)")
+TITLE_WORDS = {TABLE_GONE: "not there", TABLE_CHANGED: "changed since the map was made",
+               TABLE_NOT_ITS_OWN: "not the one the map was made from"}
+
+
+def _same_file(one, other):
+    try:
+        return os.path.samefile(one, other)
+    except OSError:
+        return os.path.normpath(one) == os.path.normpath(other)
+
+
+def table_against_record(settings):
+    """How the table to be drawn or checked stands against the map's record.
+
+    Returns
+    -------
+    str or None
+        ``TABLE_GONE`` for a table the record names that is not there, ``TABLE_CHANGED``
+        for that table with a SHA-256 other than the record's, ``TABLE_NOT_ITS_OWN`` for
+        another table given so; None when it is the record's, or when there is nothing to
+        compare (no table, no record, no SHA-256 in it, not a regular file).
+
+    Raises
+    ------
+    OSError
+        The table is there but cannot be read.
+    """
+    path, record = settings.table.value, settings.record
+    if path is None or record is None:
+        return None
+    if settings.table.source == RECORD and not os.path.exists(path):
+        return TABLE_GONE
+    # A folder or a device has no SHA-256 to compare; a table given that is not there is
+    # the OSError of its reading.
+    if record.table_sha256 is None or (os.path.exists(path) and not os.path.isfile(path)):
+        return None
+    if file_sha256(path) == record.table_sha256:
+        return None
+    from_record = settings.table.source == RECORD or _same_file(path, record.table_path)
+    return TABLE_CHANGED if from_record else TABLE_NOT_ITS_OWN
+
+
+def _warn(path, words):
+    """One line on standard error about the table, the run going on."""
+    print(f"{PROGRAM}: {path}: {words}", file=sys.stderr)
+
+
+def _title(settings, table, state=None):
     parts = [Path(settings.map_path).name]
     if table is not None:
-        parts.append(f"table {Path(settings.table.value).name} ({table.kind})")
+        words = f", {TITLE_WORDS[state]}" if state else ""
+        parts.append(f"table {Path(settings.table.value).name} ({table.kind}){words}")
     elif settings.record is not None:
-        parts.append(f"record {record_path(settings.map_path).name}, no table")
+        record = record_path(settings.map_path).name
+        parts.append(f"record {record}, table {Path(settings.table.value).name} "
+                     f"{TITLE_WORDS[state]}" if state else f"record {record}, no table")
     else:
         parts.append("no table: mesh indices")
     side = settings.side.value
@@ -221,17 +278,33 @@ def _settings(args):
     return settings
 
 
-def _table(settings):
+def _table(settings, state):
     """The table to draw with, or None; a table the record names but that is gone is
-    passed over with a note, as the record alone places the mesh."""
+    passed over with a line that says so, as the record alone places the mesh."""
     path = settings.table.value
     if path is None:
         return None
-    if settings.table.source == RECORD and not os.path.exists(path):
-        print(f"{path}: the table the record names is not there: the record places the "
-              "mesh, without the table's nodes")
+    if state == TABLE_GONE:
+        _warn(path, f"{TABLE_GONE}: the record places the mesh, without the table's nodes")
         return None
-    return read_table_nodes(settings.map_path, path, settings.side.value, settings.offset.value)
+    table = read_table_nodes(settings.map_path, path, settings.side.value, settings.offset.value)
+    # Said once the table is read: a table that cannot be is bad input, one line alone.
+    if state is not None:
+        _warn(path, f"{state}: its nodes are drawn as the table is now" if table else state)
+    return table
+
+
+def _checked_table(settings):
+    """For --check: the table's SHA-256 against the record's, a line on standard error
+    where they differ or cannot be compared."""
+    try:
+        state = table_against_record(settings)
+    except OSError as fault:
+        _warn(settings.table.value, f"cannot be read ({fault.strerror or fault}): not compared "
+              "with the record")
+        return
+    if state is not None:
+        _warn(settings.table.value, state)
 
 
 def _default_output(map_path):
@@ -248,13 +321,18 @@ def run(args):
         where = _mesh(settings, None)
         print(f"{args.map}: a well-formed map")
         print("\n".join(summarise(field, where.axis)))
+        _checked_table(settings)
         return EXIT_OK
-    table = _table(settings)
+    try:
+        state = table_against_record(settings)
+    except OSError:
+        state = None  # the table's reading says why, as bad input
+    table = _table(settings, state)
     where = _mesh(settings, table)
     from .picture import draw_map, save_picture  # matplotlib only when drawing
 
     output = args.output or _default_output(args.map)
-    fig = draw_map(field, where, table, _title(settings, table), args.size)
+    fig = draw_map(field, where, table, _title(settings, table, state), args.size)
     try:
         save_picture(fig, output)
     except OSError as fault:

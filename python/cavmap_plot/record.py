@@ -1,5 +1,6 @@
 """The record cavmap writes beside a map (NAME.bfm.json): how the map was made, from what."""
 
+import hashlib
 import json
 from dataclasses import dataclass
 from pathlib import Path
@@ -80,6 +81,21 @@ class MapRecord:
     def table_path(self):
         """Where the table lies: its name in the folder of the map and the record."""
         return self.path.parent / self.table_name
+
+
+def file_sha256(path):
+    """The SHA-256 of a file's bytes, as the record holds a table's: 64 lower-case hex digits.
+
+    Raises
+    ------
+    OSError
+        The file cannot be read.
+    """
+    digest = hashlib.sha256()
+    with open(path, "rb") as stream:
+        for block in iter(lambda: stream.read(1 << 20), b""):
+            digest.update(block)
+    return digest.hexdigest()
 
 
 def record_path(map_path):

@@ -244,7 +244,7 @@ def test_command_exit_status_for_a_finding_and_for_bad_input(sample_map, tmp_pat
     assert status == 3 and re.search(r"^verdict: \d+ findings?: ", printed.out, re.M)
     for arguments, status_wanted, reason in (
             ([upstream.bfm, "--table", tmp_path / "none.txt"], 2, "none.txt"),
-            ([upstream.asc, "--table", upstream.table], 2, "wrong size"),
+            ([upstream.asc, "--table", upstream.table], 2, "is a text map that cavmap wrote"),
             ([upstream.bfm, "--frequency", "-5"], 64, "--frequency")):
         status, printed = run_check(arguments, capsys)
         assert status == status_wanted and printed.err.startswith("cavmap-check: ")

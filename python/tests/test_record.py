@@ -121,8 +121,62 @@ def test_a_table_gone_is_bad_input_for_the_check_and_left_out_of_the_picture(
     picture = tmp_path / "gone.png"
     status, printed = run(plot_main, [bfm, "-o", picture], capsys)
     assert status == 0 and picture.stat().st_size > 0
-    assert printed.out.startswith(f"{table}: the table the record names is not there: the "
-                                  "record places the mesh, without the table's nodes\n")
+    assert printed.err == (f"cavmap-plot: {table}: the table the record names is not there: "
+                           "the record places the mesh, without the table's nodes\n")
+    status, printed = run(plot_main, ["--check", bfm], capsys)
+    assert status == 0 and printed.out.startswith(f"{bfm}: a well-formed map\n")
+    assert printed.err == f"cavmap-plot: {table}: the table the record names is not there\n"
+
+
+def drawn_title(monkeypatch, arguments):
+    """The parts of the picture's title that cavmap-plot would draw, and its status."""
+    drawn = {}
+    monkeypatch.setattr("cavmap_plot.picture.save_picture", lambda fig, path: None)
+    monkeypatch.setattr("cavmap_plot.picture.draw_map",
+                        lambda field, where, table, title, size: drawn.update(title=title))
+    status = plot_main([str(argument) for argument in arguments])
+    return status, drawn.get("title")
+
+
+def test_a_changed_table_is_drawn_and_said_so_on_stderr_and_in_the_title(
+        sample_map, tmp_path, capsys, monkeypatch):
+    bfm, table = copy_of(sample_map(), tmp_path / "drawn")
+    other = tmp_path / "drawn" / "other.txt"
+    shutil.copy(table, other)
+    # The table as the map was made from it: nothing said, as the check finds nothing.
+    assert drawn_title(monkeypatch, [bfm]) == (0, [bfm.name, "table tm011.txt (SHY)",
+                                                   "side -1 (downstream half)"])
+    assert run(plot_main, ["--check", bfm], capsys)[1].err == ""
+    assert run(plot_main, ["--check", bfm, "--table", other], capsys)[1].err == ""
+    capsys.readouterr()
+
+    with open(table, "r+b") as stream:
+        stream.seek(100)
+        byte = stream.read(1)
+        stream.seek(100)
+        stream.write(b"X" if byte != b"X" else b"Y")  # one byte: another file
+    with open(other, "ab") as stream:
+        stream.write(b"\n")
+    changed = "the table has changed since the map was made (its SHA-256 is not the record's)"
+    not_its_own = ("the table is not the one the map was made from (its SHA-256 is not the "
+                   "record's)")
+    for arguments, path, words, title in (
+            ([bfm], table, changed, "table tm011.txt (SHY), changed since the map was made"),
+            ([bfm, "--table", table], table, changed,
+             "table tm011.txt (SHY), changed since the map was made"),
+            ([bfm, "--table", other], other, not_its_own,
+             "table other.txt (SHY), not the one the map was made from")):
+        status, parts = drawn_title(monkeypatch, arguments)
+        printed = capsys.readouterr()
+        assert status == 0 and parts[1] == title
+        assert printed.err == (f"cavmap-plot: {path}: {words}: its nodes are drawn as the table "
+                               "is now\n")
+        status, printed = run(plot_main, ["--check", *arguments], capsys)
+        assert status == 0 and printed.out.startswith(f"{bfm}: a well-formed map\n")
+        assert printed.err == f"cavmap-plot: {path}: {words}\n"
+    # The check, reading the same table, calls it a finding.
+    status, printed = run(check_main, [bfm], capsys)
+    assert status == 3 and changed in printed.out
 
 
 def test_the_picture_takes_side_and_table_from_the_record(sample_map, monkeypatch):

@@ -10,6 +10,7 @@
 #include "check/faithfulness.h"
 #include "check/map_file.h"
 #include "check/map_subject.h"
+#include "check/not_a_map.h"
 #include "check/report.h"
 #include "check/report_json.h"
 #include "check/report_text.h"
@@ -91,12 +92,15 @@ void structure_check(MapCheck& check, const MapField& field, const std::string& 
   check.report_text = check.map + ": a well-formed map\n";
   for (const std::string& line : summary) check.report_text += line + "\n";
   if (!unchecked.empty()) {
+    const Unverified against_table{"the map against its table", unchecked};
     JsonValue item = JsonValue::object();
-    item.add("what", JsonValue::of("the map against its table")).add("why", JsonValue::of(unchecked));
+    item.add("what", JsonValue::of(against_table.what))
+        .add("why", JsonValue::of(against_table.why));
     JsonValue list = JsonValue::array();
     list.push(std::move(item));
     check.json.add("not_verified", std::move(list));
     check.report_text += "not checked against its table: " + unchecked + "\n";
+    check.not_verified = not_verified_column({against_table});
   }
   check.status = check_consistent;
   check.verdict = "well formed";
@@ -123,7 +127,14 @@ MapCheck check_map(const CheckOptions& options, const std::string& map_path) {
   MapCheck check;
   check.map = map_path;
   MapRead map = read_map_file(map_path);
-  if (!map.fault.empty()) return bad_input(check, map_path, map.fault);
+  if (!map.fault.empty()) {
+    if (std::optional<std::string> instead = not_a_map(map_path)) {
+      check.status = check_bad_input;
+      check.error = std::move(*instead);
+      return check;
+    }
+    return bad_input(check, map_path, map.fault);
+  }
   if (options.structure) {
     structure_check(check, map.field, {});
     return check;
@@ -290,6 +301,7 @@ MapCheck check_map(const CheckOptions& options, const std::string& map_path) {
   check.beam_radius_cm = report.tracker_view.beam_radius_cm;
   check.verdict = report.verdict;
   check.verdict_line = verdict_line(report);
+  check.not_verified = not_verified_column(not_verified(report));
   for (const char* section : {"record", "faithfulness", "resolution", "energy_gain",
                               "table_physics", "map_physics", "tracker_view"}) {
     const std::vector<std::string>& found = report.findings.at(section);

@@ -61,6 +61,9 @@ struct MapCheck {
   std::string verdict;                  // "consistent" or "N findings", as the report's last line
   std::string verdict_line;             // the report's last line
   std::vector<std::string> findings;    // their one-line causes
+  // What the check could not verify, as the CSV's column holds it: "lengths (no frequency:
+  // give --frequency MHZ)"; empty when everything was verified.
+  std::string not_verified;
   std::string reader_console;           // what the program's reader said of the table
 };
 

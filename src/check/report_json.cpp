@@ -374,9 +374,9 @@ J report_json(const Report& report, const std::string& map_name, const std::stri
   }
   json.add("findings", std::move(findings));
   J unverified = J::array();
-  if (report.lengths_not_verified) {
+  for (const Unverified& what : not_verified(report)) {
     J item = J::object();
-    item.add("what", J::of(not_verified_what)).add("why", J::of(not_verified_why));
+    item.add("what", J::of(what.what)).add("why", J::of(what.why));
     unverified.push(std::move(item));
   }
   json.add("not_verified", std::move(unverified)).add("verdict", J::of(report.verdict));

@@ -342,16 +342,14 @@ std::string verdict_line(const Report& report) {
     const auto it = report.findings.find(section);
     if (it != report.findings.end()) found.insert(found.end(), it->second.begin(), it->second.end());
   }
-  if (report.lengths_not_verified) {
-    if (!found.empty()) found.push_back(not_verified_text());
-  }
+  const std::string unverified = not_verified_text(not_verified(report));
   if (report.finding_count() > 0) {
+    if (!unverified.empty()) found.push_back(unverified);
     std::string text = "verdict: " + report.verdict + ": ";
     for (std::size_t n = 0; n < found.size(); ++n) text += (n ? "; " : "") + found[n];
     return text;
   }
-  return report.lengths_not_verified ? "verdict: consistent, " + not_verified_text()
-                                     : "verdict: consistent";
+  return unverified.empty() ? "verdict: consistent" : "verdict: consistent, " + unverified;
 }
 
 std::vector<std::string> report_lines(const Report& report, const std::string& map_name,

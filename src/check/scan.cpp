@@ -103,6 +103,7 @@ SummaryRow summary_row(const MapCheck& check) {
   row.phase = check.phase_deg;
   row.beam_rms = check.tracker_view_rms_beam;
   row.verdict = check.verdict;
+  row.not_verified = check.not_verified;
   if (check.structure_only) {
     // "not checked against its table: no record beside the map (...) and no --table"
     if (!check.verdict_line.empty()) {

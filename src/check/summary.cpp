@@ -200,7 +200,7 @@ std::string summary_text(const std::vector<SummaryRow>& rows) {
 std::string summary_csv(const std::vector<SummaryRow>& rows) {
   std::vector<std::string> heading{"map", "table", "side", "table shape", "frequency from"};
   for (const Figure& figure : figures) heading.emplace_back(figure.csv_heading);
-  heading.insert(heading.end(), {"verdict", "causes"});
+  heading.insert(heading.end(), {"verdict", "causes", "not verified"});
   std::string text = csv_line(heading);
   for (const SummaryRow& row : rows) {
     std::vector<std::string> fields{row.map, row.table, side_text(row), row.table_shape,
@@ -208,6 +208,7 @@ std::string summary_csv(const std::vector<SummaryRow>& rows) {
     for (const Figure& figure : figures) fields.push_back(figure_text(row, figure));
     fields.push_back(row.verdict);
     fields.push_back(joined_causes(row));
+    fields.push_back(row.not_verified);
     text += csv_line(fields);
   }
   return text;

@@ -36,6 +36,9 @@ struct SummaryRow {
   // "verdict: ", e.g. "consistent, lengths not verified (...)". Empty: the verdict, then its
   // causes after ": ".
   std::string verdict_line;
+  // What was not verified, each with why: "lengths (no frequency: give --frequency MHZ)";
+  // empty where everything the verdict judged was verified.
+  std::string not_verified;
 };
 
 // The console's summary: a line that counts the maps by their status, a heading, and one
@@ -46,7 +49,8 @@ std::string summary_text(const std::vector<SummaryRow>& rows);
 // The summary as CSV: a header line and one row per map, comma-separated, each line ended
 // by CR LF, a field in double quotes (its quotes doubled) when it holds a comma, a quote or
 // a line end; numbers in plain decimal, never with an exponent; an empty figure is an empty
-// field; the verdict and its causes (joined by "; ") in columns of their own.
+// field; the verdict, its causes (joined by "; ") and, last, what was not verified in columns of
+// their own.
 std::string summary_csv(const std::vector<SummaryRow>& rows);
 
 // `value` rounded to `significant` significant digits, written in plain decimal ("0.000123",

@@ -13,7 +13,29 @@ int Report::finding_count() const {
 }
 
 std::string not_verified_text() {
-  return std::string(not_verified_what) + " not verified (" + not_verified_why + ")";
+  return not_verified_text({{not_verified_what, not_verified_why}});
+}
+
+std::vector<Unverified> not_verified(const Report& report) {
+  std::vector<Unverified> items;
+  if (report.lengths_not_verified) items.push_back({not_verified_what, not_verified_why});
+  return items;
+}
+
+std::string not_verified_text(const std::vector<Unverified>& items) {
+  std::string text;
+  for (const Unverified& item : items) {
+    text += (text.empty() ? "" : "; ") + item.what + " not verified (" + item.why + ")";
+  }
+  return text;
+}
+
+std::string not_verified_column(const std::vector<Unverified>& items) {
+  std::string text;
+  for (const Unverified& item : items) {
+    text += (text.empty() ? "" : "; ") + item.what + " (" + item.why + ")";
+  }
+  return text;
 }
 
 std::string matched_text(int side, double offset_cm, const SettingMatch& matches) {

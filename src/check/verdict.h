@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "check/report.h"
 
@@ -36,6 +37,20 @@ inline constexpr const char* not_verified_what = "lengths";
 inline constexpr const char* not_verified_why = "no frequency: give --frequency MHZ";
 // "lengths not verified (no frequency: give --frequency MHZ)"
 std::string not_verified_text();
+
+// One thing a check could not verify, and why: what the JSON's `not_verified` lists.
+struct Unverified {
+  std::string what;  // "lengths"
+  std::string why;   // "no frequency: give --frequency MHZ"
+};
+// What the check of `report` could not verify, in the order its verdict line names them.
+std::vector<Unverified> not_verified(const Report& report);
+// The verdict line's words for them, joined by "; ": "lengths not verified (no frequency:
+// give --frequency MHZ)"; empty when everything was verified.
+std::string not_verified_text(const std::vector<Unverified>& items);
+// The same as the summary's CSV holds them under its heading "not verified", joined by
+// "; ": "lengths (no frequency: give --frequency MHZ)"; empty when everything was verified.
+std::string not_verified_column(const std::vector<Unverified>& items);
 
 // "the map matches side 1, not -1", and the like for the offset.
 std::string matched_text(int side, double offset_cm, const SettingMatch& matches);

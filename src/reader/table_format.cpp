@@ -25,14 +25,19 @@ bool is_t7_file(Streams& streams) {
   return looks_like_t7_file(lines);
 }
 
-bool holds_sf7_title(Streams& streams) {
+// The first of the SHY column heading and the SF7 title among the first lines, if either.
+std::optional<TableFormat> first_heading(Streams& streams) {
   LineSource lines(streams);
   TextLine line;
   for (int count = 0; count < title_line_limit && lines.next(line); ++count) {
-    if (is_column_heading(line.text)) return false;
-    if (is_sf7_title(line.text)) return true;
+    if (is_column_heading(line.text)) return TableFormat::shy;
+    if (is_sf7_title(line.text)) return TableFormat::sf7;
   }
-  return false;
+  return std::nullopt;
+}
+
+bool holds_sf7_title(Streams& streams) {
+  return first_heading(streams) == TableFormat::sf7;
 }
 
 }  // namespace
@@ -50,6 +55,22 @@ TableFormat recognise_table_format(Streams& streams) {
   }
   field.seek(start);
   // The looks may have stopped within a line: no transfer is in progress any longer.
+  streams.transfer.clear_format();
+  return format;
+}
+
+std::optional<TableFormat> shown_table_format(Streams& streams) {
+  Stream& field = streams.field();
+  if (!field.repositionable()) return std::nullopt;
+  const std::int64_t start = field.position();
+  std::optional<TableFormat> format;
+  if (is_t7_file(streams)) {
+    format = TableFormat::t7;
+  } else {
+    field.seek(start);
+    format = first_heading(streams);
+  }
+  field.seek(start);
   streams.transfer.clear_format();
   return format;
 }

@@ -1,6 +1,8 @@
 // Which kind of field table a field file holds, told from its first lines.
 #pragma once
 
+#include <optional>
+
 #include "runtime/streams.h"
 
 namespace cavmap {
@@ -30,5 +32,12 @@ constexpr const char* format_name(TableFormat format) {
 // SHY table otherwise. Leaves the field stream at its first byte. A field file that cannot be
 // repositioned (a pipe) is taken for an SHY table without being looked at.
 TableFormat recognise_table_format(Streams& streams);
+
+// The format whose own marks the field file shows: a T7 header (or the rows of a T7 file
+// after a header with a fault), or, among its first 1000 lines, the SF7 title or the SHY
+// column heading; nothing for a file without any, which recognise_table_format() would take
+// for an SHY table all the same. Leaves the field stream at its first byte; a field file
+// that cannot be repositioned shows nothing.
+std::optional<TableFormat> shown_table_format(Streams& streams);
 
 }  // namespace cavmap

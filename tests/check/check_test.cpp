@@ -253,8 +253,6 @@ TEST(Check, BadInputIsOneLineNamingTheFileAndWhy) {
       {{"missing.bfm"}, "cavmap-check: missing.bfm: No such file or directory\n"},
       {{"cut.bfm", "--table", "tm011.txt"},
        "cavmap-check: cut.bfm: truncated: 1000 whole records of 150579 and 5 bytes of the next\n"},
-      {{"tm011.txt", "--table", "tm011.txt"},
-       "cavmap-check: tm011.txt: record 1: leading length word is "},
       {{"late.bfm", "--table", "tm011.txt"},
        "cavmap-check: late.bfm: record 5000: trailing length word is 402653184, not 24 (the map "
        "was written on a machine of the other byte order)\n"},
@@ -271,6 +269,64 @@ TEST(Check, BadInputIsOneLineNamingTheFileAndWhy) {
     const RunResult run = run_check(dir, c.arguments);
     EXPECT_EQ(run.status, check_bad_input) << c.arguments[0] << run.out;
     EXPECT_TRUE(run.err.starts_with(c.line)) << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    EXPECT_EQ(run.out, "");
+  }
+}
+
+// A file given as the map that is something else is one line saying what it is and what to
+// give instead, as the conversion says of a map given as its table; a map damaged after its
+// first length word keeps the fault of its records.
+TEST(Check, AFileThatIsNotAMapIsNamedForWhatItIs) {
+  const SampleMap sample;
+  const fs::path dir = sample.dir();
+  ASSERT_EQ(testing::run_fieldgen({"--format", "t7", "--nr", "5", "--nz", "9", "--output",
+                                   (dir / "cell.t7").string()}),
+            0);
+  ASSERT_EQ(testing::run_fieldgen({"--format", "sf7", "--nr", "5", "--nz", "9", "--crlf",
+                                   "--output", (dir / "OUTSF7.TXT").string()}),
+            0);
+  ASSERT_EQ(testing::run_cavmap_with(dir, {"cell.t7", "--side", "1"}).status, 0);
+  fs::copy_file(dir / "tm011.txt", dir / "my cell.txt");
+  fs::copy_file(dir / "cell.t7.bfm.json", dir / "copy of a record");
+  testing::write_file(dir / "notes.bfm", "Not a table at all.\n");
+  testing::write_file(dir / "picture.bfm", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16));
+  // The first record's trailing length word damaged: a map, not something else.
+  std::string map = testing::file_contents(sample.map());
+  map[28] = 'x';
+  testing::write_file(dir / "damaged.bfm", map);
+  const char* const table_words = " is a field table, not a map: convert it first (cavmap ";
+  const char* const table_sides = " --side 1 or --side -1), then check its .bfm\n";
+  const struct {
+    std::vector<std::string> arguments;
+    std::string line;
+  } cases[] = {
+      {{"tm011.txt"}, std::string("tm011.txt") + table_words + "tm011.txt" + table_sides},
+      {{"../" + dir.filename().string() + "/cell.t7", "--table", "tm011.txt"},
+       "../" + dir.filename().string() + "/cell.t7" + table_words + "../" +
+           dir.filename().string() + "/cell.t7" + table_sides},
+      {{"OUTSF7.TXT"}, std::string("OUTSF7.TXT") + table_words + "OUTSF7.TXT" + table_sides},
+      {{"my cell.txt"}, std::string("my cell.txt") + table_words + "\"my cell.txt\"" + table_sides},
+      {{"cell.t7.asc", "--structure"},
+       "cell.t7.asc is a text map that cavmap wrote, not a binary map: check its .bfm "
+       "(cell.t7.bfm)\n"},
+      {{"cell.t7.bfm.json"},
+       "cell.t7.bfm.json is the record of a map that cavmap wrote, not a map: check the map "
+       "itself (cell.t7.bfm)\n"},
+      {{"copy of a record"},
+       "copy of a record is the record of a map that cavmap wrote, not a map: check the map "
+       "itself\n"},
+      {{"notes.bfm"},
+       "notes.bfm is a text file, not a map: give the binary map (.bfm) that cavmap wrote\n"},
+      {{"picture.bfm"},
+       "picture.bfm is not a map: it does not begin with the length word 24 that frames each "
+       "of a map's records; give the binary map (.bfm) that cavmap wrote\n"},
+      {{"damaged.bfm"}, "damaged.bfm: record 1: trailing length word is "},
+  };
+  for (const auto& c : cases) {
+    const RunResult run = run_check(dir, c.arguments);
+    EXPECT_EQ(run.status, check_bad_input) << c.arguments[0] << run.out;
+    EXPECT_TRUE(run.err.starts_with("cavmap-check: " + c.line)) << run.err;
     EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
     EXPECT_EQ(run.out, "");
   }

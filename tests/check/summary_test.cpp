@@ -122,23 +122,37 @@ TEST(PlainDecimal, RoundsToSignificantDigitsWithoutExponent) {
   }
 }
 
-// The verdict and the causes in columns of their own, whatever the console shows.
+// The verdict, the causes and what was not verified in columns of their own, whatever the
+// console shows: a spreadsheet's filter on "consistent" and an empty "not verified" takes
+// only the maps verified in full.
 TEST(SummaryCsv, HeaderAndOneRowPerMapInCrLfLines) {
   SummaryRow consistent = consistent_row();
   consistent.verdict_line = "consistent, as the console shows it";
-  const std::string csv = summary_csv({consistent, finding_row(), unreadable_row()});
+  SummaryRow unverified = consistent_row();
+  unverified.map = "no frequency.bfm";
+  unverified.frequency.reset();
+  unverified.frequency_from.clear();
+  unverified.transit_time.reset();
+  unverified.phase.reset();
+  unverified.verdict_line = "consistent, lengths not verified (no frequency: give --frequency MHZ)";
+  unverified.not_verified = "lengths (no frequency: give --frequency MHZ); and, a second";
+  const std::string csv =
+      summary_csv({consistent, unverified, finding_row(), unreadable_row()});
   EXPECT_EQ(csv,
             "map,table,side,table shape,frequency from,EMAX (MV/m),V0 (MV),E0 (MV/m),"
             "frequency (MHz),T,crest phase (deg),tracker-view rms in the beam region (of EMAX),"
-            "verdict,causes\r\n"
+            "verdict,causes,not verified\r\n"
             "tm011.txt.bfm,tm011.txt,-1,whole cell (antisymmetric),given,20,0.8147774,12.7309,"
-            "3023.7,0.854655,26.1895,0.00151,consistent,\r\n"
+            "3023.7,0.854655,26.1895,0.00151,consistent,,\r\n"
+            "no frequency.bfm,tm011.txt,-1,whole cell (antisymmetric),,20,0.8147774,12.7309,"
+            ",,,0.00151,consistent,,\"lengths (no frequency: give --frequency MHZ); and, a "
+            "second\"\r\n"
             "\"cell, \"\"upstream\"\".bfm\",OUTSF7.TXT,1,z min wall; axis in metal,,-35.5,"
             "0.00125,0.0625,,,,0.0341,"
             "2 findings,\"E of the map differs from the table's by 1.98: the map matches side -1, "
             "not 1; the map read between its points differs from the table's nodes in the beam "
-            "region by 0.0341 of EMAX (rms)\"\r\n"
-            "missing.bfm,,,,,,,,,,,,bad input,missing.bfm: no such file\r\n");
+            "region by 0.0341 of EMAX (rms)\",\r\n"
+            "missing.bfm,,,,,,,,,,,,bad input,missing.bfm: no such file,\r\n");
 }
 
 // A reader of the RFC's dialect gets back every name as it was, whatever it holds.
@@ -161,14 +175,16 @@ TEST(SummaryCsv, NamesComeBackWholeThroughQuoting) {
     ASSERT_EQ(record.size(), records[0].size()) << names[i];
     EXPECT_EQ(record.front(), names[i]);
     EXPECT_EQ(record[1], names[i]);
-    EXPECT_EQ(record.back(), names[i] + ": cannot be read; second, with \"quotes\"");
+    EXPECT_EQ(record[13], names[i] + ": cannot be read; second, with \"quotes\"");
   }
 }
 
 TEST(SummaryCsv, NoMapsIsTheHeaderAlone) {
   const std::vector<std::vector<std::string>> records = read_csv(summary_csv({}));
   ASSERT_EQ(records.size(), 1u);
-  EXPECT_EQ(records[0].size(), 14u);
+  EXPECT_EQ(records[0].size(), 15u);
+  EXPECT_EQ(records[0][13], "causes");
+  EXPECT_EQ(records[0].back(), "not verified");
 }
 
 TEST(SummaryText, CountsAndAlignsOneLinePerMap) {

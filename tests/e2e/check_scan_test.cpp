@@ -194,10 +194,20 @@ TEST_F(CheckScan, OneMapHasNoSummary) {
   EXPECT_EQ(lines_of(unreadable.err).size(), 1u) << unreadable.err;
 }
 
+// What a map's JSON lists as not verified, as the CSV's last column holds it.
+std::string not_verified_of(const JsonValue& json) {
+  std::string text;
+  for (const JsonValue& item : json["not_verified"].items) {
+    text += (text.empty() ? "" : "; ") + item["what"].text + " (" + item["why"].text + ")";
+  }
+  return text;
+}
+
 // The CSV holds a header and a row per map with the figures of that map's JSON, in plain
-// decimal; a row for the map that cannot be read, with its reason.
+// decimal, and, last, what its JSON lists as not verified; a row for the map that cannot be
+// read, with its reason.
 TEST_F(CheckScan, CsvRowsCarryTheFiguresOfEachMapsJson) {
-  const std::vector<std::string> maps = {"a.txt.bfm", "b.t7.bfm", "c.txt.bfm", "d.bfm"};
+  const std::vector<std::string> maps = {"a.txt.bfm", "b.t7.bfm", "c.txt.bfm", "d.bfm", "e.bfm"};
   std::vector<std::string> arguments = maps;
   arguments.insert(arguments.end(), {"--csv", "scan.csv"});
   const RunResult scan = run_check(dir(), arguments);
@@ -208,7 +218,8 @@ TEST_F(CheckScan, CsvRowsCarryTheFiguresOfEachMapsJson) {
   const std::vector<std::string> header = {
       "map",     "table",    "side",           "table shape", "frequency from",
       "EMAX (MV/m)", "V0 (MV)", "E0 (MV/m)", "frequency (MHz)", "T",
-      "crest phase (deg)", "tracker-view rms in the beam region (of EMAX)", "verdict", "causes"};
+      "crest phase (deg)", "tracker-view rms in the beam region (of EMAX)", "verdict", "causes",
+      "not verified"};
   EXPECT_EQ(records[0], header);
   const std::regex plain_decimal("(-?[0-9]+(\\.[0-9]*[1-9])?)?");  // or empty
 
@@ -225,10 +236,19 @@ TEST_F(CheckScan, CsvRowsCarryTheFiguresOfEachMapsJson) {
       EXPECT_EQ(row[12], "bad input");
       EXPECT_EQ("cavmap-check: " + row[13] + "\n", alone.err);
       for (std::size_t column = 1; column < 12; ++column) EXPECT_EQ(row[column], "") << column;
+      EXPECT_EQ(row[14], "");
       continue;
     }
     const std::optional<JsonValue> json = read_json(alone.out);
     ASSERT_TRUE(json) << alone.out;
+    EXPECT_EQ(row[14], not_verified_of(*json)) << maps[i];
+    if (json->has("well_formed")) {
+      // Without a record: its structure alone, not against a table.
+      EXPECT_EQ(row[12], "well formed");
+      EXPECT_TRUE(row[14].starts_with("the map against its table (no record beside the map"))
+          << row[14];
+      continue;
+    }
     const JsonValue& driving = (*json)["driving"];
     EXPECT_EQ(row[1], (*json)["table_file"].text);
     EXPECT_EQ(row[2], std::to_string(static_cast<int>((*json)["side"].number)));
@@ -256,9 +276,13 @@ TEST_F(CheckScan, CsvRowsCarryTheFiguresOfEachMapsJson) {
     EXPECT_EQ(row[12], (*json)["verdict"].text);
     EXPECT_EQ(row[13].empty(), row[12] == "consistent") << row[13];
   }
-  // The T7 file states its frequency; the sample's is the one its fields imply.
+  // The T7 file states its frequency, which verifies its lengths; the sample's is the one its
+  // fields imply, which does not.
   EXPECT_EQ(records[2][4], "table");
+  EXPECT_EQ(records[2][14], "");
   EXPECT_EQ(records[1][4], "estimated");
+  EXPECT_EQ(records[1][12], "consistent");
+  EXPECT_EQ(records[1][14], "lengths (no frequency: give --frequency MHZ)");
 
   // One map, asked for a CSV, gets a row too, and still no summary on the console.
   const RunResult one = run_check(dir(), {"b.t7.bfm", "--csv", "one.csv"});

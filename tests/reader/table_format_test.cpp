@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <ostream>
 #include <string>
 
@@ -107,6 +108,48 @@ INSTANTIATE_TEST_SUITE_P(
                    TableFormat::shy},
         FormatCase{"EmptyFile", "", TableFormat::shy}),
     [](const ::testing::TestParamInfo<FormatCase>& param_info) { return param_info.param.story; });
+
+// Only a file with a format's own marks shows that format; what recognise_table_format()
+// takes for an SHY table for want of any mark shows none.
+struct ShownCase {
+  const char* story;
+  std::string file;
+  std::optional<TableFormat> format;
+};
+
+void PrintTo(const ShownCase& c, std::ostream* out) {
+  *out << c.story;
+}
+
+// The SHY column heading and the lines after it, without the header before it.
+const std::string heading_on = std::string(test::column_heading) + std::string(test::after_heading);
+
+class Shown : public test::FieldFileTest, public ::testing::WithParamInterface<ShownCase> {};
+
+TEST_P(Shown, OnlyAFormatsOwnMarksAndLeavesTheStreamAtTheStart) {
+  open_field_file(GetParam().file);
+  EXPECT_EQ(shown_table_format(streams), GetParam().format);
+  EXPECT_EQ(streams.field().position(), 0);
+  // What the format's recognition then says is unchanged.
+  EXPECT_EQ(recognise_table_format(streams), GetParam().format.value_or(TableFormat::shy));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FirstLines, Shown,
+    ::testing::Values(
+        ShownCase{"T7File", "50 70 99\r\n175.7\r\n0.0 3 19\r\n1 2 3 4\r\n", TableFormat::t7},
+        ShownCase{"T7RowsAfterAFaultyHeader", "50 70 9 9\n175.7\n0.0 3 19\n\n1 2 3 4\n",
+                  TableFormat::t7},
+        ShownCase{"Sf7Title", "banner\n\n   " + sf7_title + "   \r\n(Zmin", TableFormat::sf7},
+        ShownCase{"ShyHeading", test::header({}), TableFormat::shy},
+        ShownCase{"ShyHeadingOnLine1000", lines(999, "banner\n") + heading_on, TableFormat::shy},
+        ShownCase{"ShyHeadingOnLine1001", lines(1000, "banner\n") + heading_on, std::nullopt},
+        ShownCase{"Sf7TitleOnLine1001", lines(1000, "banner\n") + sf7_title + "\n", std::nullopt},
+        ShownCase{"ShyParametersWithoutTheHeading", test::parameter_line(42, "1"), std::nullopt},
+        ShownCase{"Words", "Not a table at all.\n", std::nullopt},
+        ShownCase{"ThreeLinesOfNumbersAlone", "50 70 99.0\n175.7\n0.0 3 19\n", std::nullopt},
+        ShownCase{"EmptyFile", "", std::nullopt}),
+    [](const ::testing::TestParamInfo<ShownCase>& param_info) { return param_info.param.story; });
 
 }  // namespace
 }  // namespace cavmap

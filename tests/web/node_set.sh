@@ -352,6 +352,8 @@ changed_table|cell.sf7.bfm --table edited.sf7|3
 missing_map|missing.bfm|2
 missing_table|cell.sf7.bfm --table missing.sf7|2
 not_a_map|short.bfm --table cell.sf7 --side -1|2
+table_as_map|cell.sf7|2
+record_as_map|cell.sf7.bfm.json|2
 no_map||64
 unknown_option|cell.sf7.bfm --colour blue|64
 EOF

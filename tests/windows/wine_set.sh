@@ -487,8 +487,9 @@ case_check_finding() {
   same_check "$linux" "$windows"
 }
 
-# Bad input, status 2 with one line naming the file: no map, a file that is no map, a
-# record that names a table no longer there; and bad command lines, status 64.
+# Bad input, status 2 with one line naming the file: no map, a file that is no map (text, a
+# table, a text map, a record), a record that names a table no longer there; and bad command
+# lines, status 64.
 case_check_bad_input() {
   local name args status
   while IFS='|' read -r name status args; do
@@ -496,7 +497,8 @@ case_check_bad_input() {
     put_sample_maps moved.txt
     rm "$linux/moved.txt" "$windows/moved.txt"
     printf 'not a map\n' >"$linux/notes.bfm"
-    cp "$linux/notes.bfm" "$windows/"
+    cp "$sample" "$linux/table.txt"
+    cp "$linux/notes.bfm" "$linux/table.txt" "$linux/moved.txt.asc" "$windows/"
     # shellcheck disable=SC2086 # the arguments are split on purpose
     run_check linux "$linux" $args
     # shellcheck disable=SC2086
@@ -506,6 +508,9 @@ case_check_bad_input() {
   done <<'EOF'
 missing_map|2|missing.bfm
 not_a_map|2|notes.bfm
+table_as_map|2|table.txt
+text_map_as_map|2|moved.txt.asc
+record_as_map|2|moved.txt.bfm.json
 table_missing|2|moved.txt.bfm
 bad_option|64|moved.txt.bfm --side 2
 no_map|64|
