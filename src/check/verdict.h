@@ -35,12 +35,16 @@ inline constexpr Thresholds thresholds{};
 inline constexpr const char* not_verified_what = "lengths";
 inline constexpr const char* not_verified_why = "no frequency: give --frequency MHZ";
 // "lengths not verified (no frequency: give --frequency MHZ)"
-std::string not_verified_text();
+std::string not_verified_text(const Unverified& item);
+// Each item's text, joined by "; ": what the verdict line says is not verified.
+std::string not_verified_text(const std::vector<Unverified>& items);
+// The lengths' item.
+Unverified lengths_unverified();
 
 // "the map matches side 1, not -1", and the like for the offset.
 std::string matched_text(int side, double offset_cm, const SettingMatch& matches);
 
-// Fills report.findings, lengths_not_verified and verdict.
+// Fills report.findings, lengths_not_verified, not_verified and verdict.
 void judge(Report& report);
 
 }  // namespace cavmap
