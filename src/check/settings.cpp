@@ -74,9 +74,13 @@ void take_stated_frequency(MapSettings& settings, std::optional<double> stated_m
       settings.frequency = {stated_mhz, from_table};
       return;
     case Stated::refused: {
-      // The record copies the table's: the same value is named once, as the table's.
+      // The record copies the table's (as its single-precision number): the same value is
+      // named once, as the table's.
       for (RefusedFrequency& refused : settings.refused_frequencies) {
-        if (refused.mhz == *stated_mhz || (std::isnan(refused.mhz) && std::isnan(*stated_mhz))) {
+        const float recorded = static_cast<float>(refused.mhz);
+        const float stated = static_cast<float>(*stated_mhz);
+        if (recorded == stated || (std::isnan(recorded) && std::isnan(stated))) {
+          refused.mhz = *stated_mhz;
           refused.source = from_table;
           return;
         }
