@@ -267,23 +267,40 @@ PhaseGain AxisTracker::gain(double amplitude, double phase_deg) const {
   };
   long steps = 0;
   const auto take_step = [&]() { return ++steps <= budget_->per_gain() && budget_->take(); };
+  // The plane intervals of some length, in order (a plane taken twice makes one of none).
+  std::vector<std::size_t> intervals;
+  for (std::size_t i = 0; i + 1 < planes; ++i) {
+    if (field_.s_cm[i + 1] > field_.s_cm[i]) intervals.push_back(i);
+  }
+  if (intervals.empty()) return {Outcome::gains, 0.0};
   State state{field_.s_cm.front(), momentum_of(entry, rest)};
   double u = 0.0;
-  std::size_t i = 0;
+  std::size_t at = 0;  // in intervals
+  // The particle is followed until it leaves the map: through its last plane (it gains) or
+  // back through its first (it turns back). A particle that stops for a moment and is then
+  // pushed on again is followed through that.
   while (true) {
-    while (i + 1 < planes && !(field_.s_cm[i + 1] > field_.s_cm[i])) ++i;  // planes taken twice
-    if (i + 1 >= planes) break;
-    const double target = field_.s_cm[i + 1];
+    const std::size_t i = intervals[at];
+    const double lower = field_.s_cm[i];
+    const double upper = field_.s_cm[i + 1];
     if (!take_step()) return {Outcome::not_tracked, 0.0};
     const State next = step(state, u, kPhasePerStep, i);
-    if (next.s < target) {
-      if (!(next.momentum > 0.0) || !(next.s > field_.s_cm[i] - 1e-9)) return {Outcome::turns_back, 0.0};
+    if (next.s < upper && next.s > lower) {
       state = next;
       u += kPhasePerStep;
       continue;
     }
-    // The step passes the plane: the part of it that ends there, kept between a part that
-    // falls short (low) and one that reaches it (high), by Newton's steps on ds/du.
+    if (next.s == lower && next.momentum >= 0.0) {  // still at the plane it started from
+      state = next;
+      u += kPhasePerStep;
+      continue;
+    }
+    const bool forward = next.s >= upper;
+    if (!forward && at == 0) return {Outcome::turns_back, 0.0};
+    const double target = forward ? upper : lower;
+    // The part of the step that ends on the plane passed, kept between a part that stays
+    // within (low) and one that passes (high), by Newton's steps on ds/du.
+    const auto passes = [&](double s) { return forward ? s >= target : s < target; };
     double low = 0.0;
     double high = kPhasePerStep;
     double h = kPhasePerStep * (target - state.s) / (next.s - state.s);
@@ -293,24 +310,23 @@ PhaseGain AxisTracker::gain(double amplitude, double phase_deg) const {
       if (!take_step()) return {Outcome::not_tracked, 0.0};
       const State trial = step(state, u, h, i);
       const double miss = trial.s - target;
-      if (miss >= 0.0) {
+      if (passes(trial.s) || std::abs(miss) <= kLandingTolerance * std::max(1.0, std::abs(target))) {
         high = h;
         landed = trial;
+        if (std::abs(miss) <= kLandingTolerance * std::max(1.0, std::abs(target))) break;
       } else {
         low = h;
       }
-      if (std::abs(miss) <= kLandingTolerance * std::max(1.0, std::abs(target))) {
-        landed = trial;
-        high = h;
-        break;
-      }
       const double speed = per_radian * speed_over_c(trial.momentum, rest);
-      h = speed > 0.0 ? h - miss / speed : (low + high) / 2;
+      h = speed != 0.0 ? h - miss / speed : (low + high) / 2;
     }
-    if (!(landed.momentum > 0.0)) return {Outcome::turns_back, 0.0};
     state = {target, landed.momentum};
     u += high;
-    ++i;
+    if (!forward) {
+      --at;
+    } else if (++at == intervals.size()) {
+      break;
+    }
   }
   return {Outcome::gains, kinetic_of(state.momentum, rest) - entry};
 }

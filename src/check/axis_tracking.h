@@ -15,9 +15,11 @@
 // with v relativistic. The check follows the particle in time, by its position and momentum
 // (dp/dt = q E, ds/dt = v), so that a slow particle, or one from rest, is as regular as a
 // fast one: fourth-order steps of at most 1/256 of an RF period, each step that would pass
-// a plane shortened to end on it (m is linear between planes). A particle whose momentum
-// turns back gets no gain at that phase. A particle from rest starts only where the field at
-// s = 0 pushes it forward, q A m(0) cos phi > 0.
+// a plane shortened to end on it (m is linear between planes). The particle is followed until
+// it leaves the map: through its last plane, with a gain, or back through its first, with
+// none at that phase (one that stops for a moment and is pushed on again is followed through
+// that). A particle from rest starts only where the field at s = 0 pushes it forward,
+// q A m(0) cos phi > 0, or, where cos phi = 0, where the field then grows pushing it forward.
 //
 // The tracking is bounded: at most kStepsPerGain steps for one phase, kStepsPerCheck for
 // every phase of one check; a gain that needs more is "not tracked", never a gain or a stop.
@@ -61,7 +63,7 @@ struct Particle {
 std::string particle_text(const Particle& particle);
 
 // The most steps the tracking takes for one phase, and for every phase of one check.
-inline constexpr long kStepsPerGain = 200'000;
+inline constexpr long kStepsPerGain = 2'000'000;
 inline constexpr long kStepsPerCheck = 30'000'000;
 // Below this |m| at s = 0 (of EMAX) a particle from rest cannot start.
 inline constexpr double kLeastStartingField = 0.02;

@@ -20,8 +20,9 @@ constexpr double kLightCmPerSecond = 29979245800.0;
 // ---------------------------------------------------------------------------------------
 // An independent reference: the particle followed in time rather than along s, by its
 // momentum (p c, MeV) and position, with fourth-order steps of a fixed fraction of the RF
-// period, reading the field in closed form rather than between planes. The last step is cut
-// so that the particle ends exactly on the map's end.
+// period, reading the field in closed form rather than between planes, until the particle
+// leaves the map: back through its entrance (no gain) or through its end, where the last step
+// is cut so that it ends exactly there.
 
 using OnAxisField = std::function<double(double s_cm)>;  // m(s)
 
@@ -52,7 +53,7 @@ std::optional<double> reference_gain(const OnAxisField& m, double length_cm, dou
   for (long n = 0; n < 100'000'000; ++n) {
     double s_next = s, p_next = p, t_next = t;
     step(s_next, p_next, t_next, dt);
-    if (p_next <= 0.0 || s_next < 0.0) return std::nullopt;
+    if (s_next < 0.0) return std::nullopt;  // back out through the entrance
     if (s_next >= length_cm) {
       // Shorten the last step until it lands on the end.
       double fraction = (length_cm - s) / (s_next - s);
@@ -376,10 +377,10 @@ TEST(AxisTracking, AGainOverTheBudgetIsNotTrackedNeverAStop) {
   const CrestFigures crest = crawling.crest(20.0);
   EXPECT_FALSE(crest.tracked);
   EXPECT_FALSE(crest.gains);
-  EXPECT_EQ(crest.reason, "it needs more than 200000 steps");
+  EXPECT_EQ(crest.reason, "it needs more than 2000000 steps");
   const AmplitudeFigures amplitude = crawling.amplitude_for_gain(1.0);
   EXPECT_FALSE(amplitude.tracked);
-  EXPECT_EQ(amplitude.reason, "it needs more than 200000 steps");
+  EXPECT_EQ(amplitude.reason, "it needs more than 2000000 steps");
 
   // 1 MeV electrons need 256 steps a period and one or a few a plane: some 300 here.
   const Particle electrons{{kElectronRestMev, -1}, 1.0};

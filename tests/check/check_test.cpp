@@ -275,13 +275,13 @@ TEST(Check, ACaseOverTheStepBudgetIsNotVerifiedNeverAStop) {
   options.particle = Particle{{1e6, 1}, 1e-6};
   const MapCheck result = check_map(options, sample.map());
   EXPECT_EQ(result.status, check_consistent) << result.report_text;
-  const std::string why = "not tracked: it needs more than 200000 steps";
+  const std::string why = "not tracked: it needs more than 2000000 steps";
   EXPECT_EQ(result.verdict_line,
             "verdict: consistent, the crest gain of 1e-06 MeV particles of rest energy 1000000 MeV "
             "(map against table) not verified (" + why + "); how to drive the map for 1e-06 MeV "
             "particles of rest energy 1000000 MeV not verified (" + why + ")");
   EXPECT_EQ(result.report_text.find("stops or turns back"), std::string::npos);
-  EXPECT_NE(result.report_text.find(": map: not tracked (it needs more than 200000 steps)"),
+  EXPECT_NE(result.report_text.find(": map: not tracked (it needs more than 2000000 steps)"),
             std::string::npos);
   const JsonValue& unverified = result.json["not_verified"];
   ASSERT_EQ(unverified.items.size(), 2u);
