@@ -110,7 +110,8 @@ AxisGain axis_gain(const AxisLines& lines, double emax, const TrackingFrequency&
   gain.amplitude = std::fabs(emax);
   if (!frequency.mhz || lines.map.s_cm.size() < 2 || lines.table.s_cm.size() < 2) return gain;
   gain.light = tracked_pair(lines, gain.amplitude, *frequency.mhz, std::nullopt, budget);
-  if (particle) gain.tracked = tracked_pair(lines, gain.amplitude, *frequency.mhz, particle, budget);
+  if (particle)
+    gain.tracked = tracked_pair(lines, gain.amplitude, *frequency.mhz, particle, budget);
   return gain;
 }
 
@@ -132,17 +133,17 @@ std::string not_a_half_cell(const TableShape& shape) {
 }
 
 HalfAndCell half_and_cell(const AxisField& map_line, int side, double emax,
-                          const TrackingFrequency& frequency, const std::optional<Particle>& particle,
-                          double wanted_gain_mev, const TableShape& shape,
-                          std::shared_ptr<StepBudget> budget) {
+                          const TrackingFrequency& frequency,
+                          const std::optional<Particle>& particle, double wanted_gain_mev,
+                          const TableShape& shape, std::shared_ptr<StepBudget> budget) {
   if (!budget) budget = std::make_shared<StepBudget>();
   HalfAndCell figures;
   const double amplitude = std::fabs(emax);
   figures.half = drive(map_line, amplitude, frequency, particle, wanted_gain_mev, budget);
   figures.cell_reason = not_a_half_cell(shape);
   if (figures.cell_reason.empty()) {
-    figures.cell =
-        drive(mirrored_cell(map_line, side), amplitude, frequency, particle, wanted_gain_mev, budget);
+    figures.cell = drive(mirrored_cell(map_line, side), amplitude, frequency, particle,
+                         wanted_gain_mev, budget);
   }
   return figures;
 }

@@ -74,9 +74,9 @@ struct HalfAndCell {
 // v = c) and the wanted gain. The cell is left out, with the reason, unless the table is one
 // half of a cell.
 HalfAndCell half_and_cell(const AxisField& map_line, int side, double emax,
-                          const TrackingFrequency& frequency, const std::optional<Particle>& particle,
-                          double wanted_gain_mev, const TableShape& shape,
-                          std::shared_ptr<StepBudget> budget = nullptr);
+                          const TrackingFrequency& frequency,
+                          const std::optional<Particle>& particle, double wanted_gain_mev,
+                          const TableShape& shape, std::shared_ptr<StepBudget> budget = nullptr);
 
 // Why a table is not one half of a cell, in a few words; empty when it is.
 std::string not_a_half_cell(const TableShape& shape);

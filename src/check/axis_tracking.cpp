@@ -33,7 +33,9 @@ constexpr int kMostLandingTries = 60;
 constexpr int kCoarsePhases = 72;
 
 // The momentum (p c, MeV) of a kinetic energy, and back, without cancellation near rest.
-double momentum_of(double kinetic, double rest) { return std::sqrt(kinetic * (kinetic + 2.0 * rest)); }
+double momentum_of(double kinetic, double rest) {
+  return std::sqrt(kinetic * (kinetic + 2.0 * rest));
+}
 double kinetic_of(double momentum, double rest) {
   return momentum * momentum / (std::sqrt(momentum * momentum + rest * rest) + rest);
 }
@@ -239,8 +241,9 @@ PhaseGain AxisTracker::gain(double amplitude, double phase_deg) const {
     // 0 at the start and then pushes it forward where q A m(0) sin phi < 0: the limit of the
     // phases that start it, and so the phase of the largest gain of a particle from rest.
     const double wrapped = wrapped_phase_deg(phase_deg);
-    const double forward = std::abs(wrapped) == 90.0 ? -push * field_.m.front() * (wrapped > 0 ? 1.0 : -1.0)
-                                                     : push * field_.m.front() * std::cos(phase);
+    const double forward = std::abs(wrapped) == 90.0
+                               ? -push * field_.m.front() * (wrapped > 0 ? 1.0 : -1.0)
+                               : push * field_.m.front() * std::cos(phase);
     if (!cannot_start().empty() || !(forward > 0.0)) {
       return {Outcome::turns_back, 0.0};
     }
@@ -257,7 +260,9 @@ PhaseGain AxisTracker::gain(double amplitude, double phase_deg) const {
     const double m0 = field_.m[i];
     const double slope = (field_.m[i + 1] - m0) / (field_.s_cm[i + 1] - s0);
     const auto ds = [&](double momentum) { return per_radian * speed_over_c(momentum, rest); };
-    const auto dp = [&](double s, double u) { return push * (m0 + slope * (s - s0)) * std::cos(u + phase); };
+    const auto dp = [&](double s, double u) {
+      return push * (m0 + slope * (s - s0)) * std::cos(u + phase);
+    };
     const double s1 = ds(from.momentum), p1 = dp(from.s, u0);
     const double s2 = ds(from.momentum + h / 2 * p1), p2 = dp(from.s + h / 2 * s1, u0 + h / 2);
     const double s3 = ds(from.momentum + h / 2 * p2), p3 = dp(from.s + h / 2 * s2, u0 + h / 2);
@@ -310,7 +315,8 @@ PhaseGain AxisTracker::gain(double amplitude, double phase_deg) const {
       if (!take_step()) return {Outcome::not_tracked, 0.0};
       const State trial = step(state, u, h, i);
       const double miss = trial.s - target;
-      if (passes(trial.s) || std::abs(miss) <= kLandingTolerance * std::max(1.0, std::abs(target))) {
+      if (passes(trial.s) ||
+          std::abs(miss) <= kLandingTolerance * std::max(1.0, std::abs(target))) {
         high = h;
         landed = trial;
         if (std::abs(miss) <= kLandingTolerance * std::max(1.0, std::abs(target))) break;

@@ -109,8 +109,8 @@ double absolute_integral_cm(const AxisField& field);
 struct CrestFigures {
   bool gains = false;        // false: the particle stops or turns back at every phase
   bool tracked = true;       // false: a phase needs more steps than the budget allows
-  bool cannot_start = false;  // from rest, where the field at s = 0 is too weak to start it
-  std::string reason;        // why not, when it does not gain (or is not tracked)
+  bool cannot_start = false;     // from rest, where the field at s = 0 is too weak to start it
+  std::string reason;            // why not, when it does not gain (or is not tracked)
   double crest_phase_deg = 0.0;  // in (-180, 180]
   double gain_mev = 0.0;         // at the crest
   double v0_mv = 0.0;            // A times the integral of |m|

@@ -55,7 +55,8 @@ std::string check_help_text() {
          "  --csv FILE       write the summary of the maps to FILE as CSV\n"
          "  -h, --help       show this help and end\n"
          "\n"
-         "With the record cavmap writes beside a map (MAP.bfm.json), the table, side, offset and a\n"
+         "With the record cavmap writes beside a map (MAP.bfm.json), the table, side, offset and "
+         "a\n"
          "T7 file's frequency come from it; options override it. The report's first line says\n"
          "where each came from.\n"
          "\n"
@@ -154,7 +155,8 @@ ParsedCommand parse_check_command(const std::vector<std::string>& arguments) {
       const std::optional<double> number = real_of(text);
       // A particle may start from rest: its energy may be 0.
       const bool from_rest_allowed = word == "--energy";
-      if (!number || !std::isfinite(*number) || !(*number > 0 || (from_rest_allowed && *number == 0))) {
+      if (!number || !std::isfinite(*number) ||
+          !(*number > 0 || (from_rest_allowed && *number == 0))) {
         return fail("argument " + word + ": invalid value: '" + text + "' (a number " +
                     (from_rest_allowed ? "of 0 or more" : "above 0") + ")");
       }

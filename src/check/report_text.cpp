@@ -29,7 +29,8 @@ std::string crest_text(const CrestFigures& crest) {
 // What the amplitude and its crest phase are for a wanted gain, or why there is none.
 std::string amplitude_text(const std::optional<AmplitudeFigures>& amplitude, double wanted) {
   if (!amplitude) return "";
-  if (!amplitude->tracked) return "for " + g("%g", wanted) + " MeV: not tracked (" + amplitude->reason + ")";
+  if (!amplitude->tracked)
+    return "for " + g("%g", wanted) + " MeV: not tracked (" + amplitude->reason + ")";
   if (!amplitude->found) return "for " + g("%g", wanted) + " MeV: no amplitude (" + amplitude->reason + ")";
   return "for " + g("%g", wanted) + " MeV: amplitude " + g("%.6g", amplitude->amplitude_mv_per_m) +
          " MV/m at crest phase " + g("%.3f", amplitude->crest_phase_deg) + " deg";
@@ -190,7 +191,8 @@ std::vector<std::string> table_physics_lines(const Report& report, const TablePh
                                     std::to_string(figures.nodes) + " interior nodes: " +
                                     g("%.6g", figures.ampere_mhz) + " MHz"};
   for (const RefusedFrequency& refused : report.refused_frequencies) {
-    lines.push_back(refused_frequency_text(refused) + " (a frequency is above 0 and finite, as "
+    lines.push_back(refused_frequency_text(refused) +
+                    " (a frequency is above 0 and finite, as "
                     "--frequency takes it)");
   }
   if (figures.stated_mhz) {

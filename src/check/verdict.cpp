@@ -22,7 +22,9 @@ std::string not_verified_text(const std::vector<Unverified>& items) {
   return text;
 }
 
-Unverified lengths_unverified() { return {not_verified_what, not_verified_why}; }
+Unverified lengths_unverified() {
+  return {not_verified_what, not_verified_why};
+}
 
 std::string matched_text(int side, double offset_cm, const SettingMatch& matches) {
   const bool side_differs = side != matches.side;
@@ -163,7 +165,8 @@ void judge(Report& report) {
   for (const RefusedFrequency& frequency : report.refused_frequencies) {
     refused.push_back(refused_frequency_text(frequency));
   }
-  findings["table_physics"].insert(findings["table_physics"].begin(), refused.begin(), refused.end());
+  findings["table_physics"].insert(findings["table_physics"].begin(), refused.begin(),
+                                   refused.end());
   // Without a figure of the table's own, the map is judged against the stated frequency.
   const bool own = std::isfinite(table.ampere_mhz);
   const std::optional<double> reference = own ? std::optional(table.ampere_mhz) : table.stated_mhz;
@@ -184,10 +187,12 @@ void judge(Report& report) {
   // The driving figures (section 7) are not judged, but a figure of them not tracked is one
   // the report cannot give.
   const auto drive_tracked = [](const DriveFigures& figures) {
-    return (!figures.crest || figures.crest->tracked) && (!figures.amplitude || figures.amplitude->tracked);
+    return (!figures.crest || figures.crest->tracked) &&
+           (!figures.amplitude || figures.amplitude->tracked);
   };
   const auto drive_reason = [](const DriveFigures& figures) {
-    return figures.crest && !figures.crest->tracked ? figures.crest->reason : figures.amplitude->reason;
+    return figures.crest && !figures.crest->tracked ? figures.crest->reason
+                                                    : figures.amplitude->reason;
   };
   const DrivingFigures& driving = report.driving;
   if (driving.particle) {

@@ -284,10 +284,10 @@ OnAxisField between_planes(const AxisField& field) {
 
 struct SlowCase {
   const char* story;
-  int planes;            // of the half cell, 3.2 cm from its mid-plane
+  int planes;  // of the half cell, 3.2 cm from its mid-plane
   ParticleKind kind;
   double kinetic_mev;
-  double amplitude;      // MV/m
+  double amplitude;  // MV/m
 };
 
 // Particles from rest and near it through the generated half cell (side -1: the first plane
@@ -337,8 +337,9 @@ TEST(AxisTracking, ParticlesFromRestAndNearItAgreeWithAnIndependentIntegration) 
 }
 
 // From rest, a phase whose field pulls the particle back gives no gain, and so does one whose
-// field is 0 at the start and then pulls it back; a particle of no energy where the field at s = 0 is below 0.02 of EMAX
-// cannot start, and the crest and the amplitude say so in one reason.
+// field is 0 at the start and then pulls it back; a particle of no energy where the field at
+// s = 0 is below 0.02 of EMAX cannot start, and the crest and the amplitude say so in one
+// reason.
 TEST(AxisTracking, FromRestItStartsOnlyWhereTheFieldPushesItForward) {
   const double half = tm011::kCavityLength / 2.0;
   const Particle electrons{{kElectronRestMev, -1}, 0.0};
@@ -350,7 +351,8 @@ TEST(AxisTracking, FromRestItStartsOnlyWhereTheFieldPushesItForward) {
   // The side 1 map of a half cell starts at the far end wall, where Ez is 0.
   const OnAxisField from_far_end = [half](double s) { return 0.01 + tm011_axis(half - s); };
   const AxisTracker at_far_end(sampled(from_far_end, half, 99), tm011::frequency_mhz(), electrons);
-  const std::string why = "from rest it cannot start: the field at s = 0 is 0.01 of EMAX, below 0.02";
+  const std::string why =
+      "from rest it cannot start: the field at s = 0 is 0.01 of EMAX, below 0.02";
   EXPECT_EQ(at_far_end.cannot_start(), why);
   const CrestFigures crest = at_far_end.crest(20.0);
   EXPECT_FALSE(crest.gains);

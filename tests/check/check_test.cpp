@@ -205,10 +205,12 @@ TEST(Check, AStatedFrequencyOfZeroIsNoneAndANegativeOneIsAFinding) {
   const HalfCellMap negative("-3023.7");
   const MapCheck refused = check(negative.map());
   EXPECT_EQ(refused.status, check_finding) << refused.report_text;
-  const std::string finding = "the frequency the table states, -3023.7 MHz, is not above 0: not used";
+  const std::string finding =
+      "the frequency the table states, -3023.7 MHz, is not above 0: not used";
   EXPECT_EQ(refused.findings, std::vector<std::string>{finding});
-  EXPECT_EQ(refused.verdict_line, "verdict: 1 finding: " + finding +
-                                      "; lengths not verified (no frequency: give --frequency MHZ)");
+  EXPECT_EQ(refused.verdict_line,
+            "verdict: 1 finding: " + finding +
+                "; lengths not verified (no frequency: give --frequency MHZ)");
   EXPECT_EQ(refused.frequency_from, "estimated");
   EXPECT_NEAR(*refused.frequency_mhz / frequency, 1.0, 1e-3);
   EXPECT_NE(refused.report_text.find("no frequency (the table states -3023.7 MHz, which is none)"),
@@ -227,7 +229,8 @@ TEST(Check, AStatedFrequencyOfZeroIsNoneAndANegativeOneIsAFinding) {
   testing::write_file(stated.record(), record);
   const MapCheck edited = check(stated.map());
   EXPECT_EQ(edited.findings,
-            std::vector<std::string>{"the frequency the record states, -1 MHz, is not above 0: not used"});
+            std::vector<std::string>{
+                "the frequency the record states, -1 MHz, is not above 0: not used"});
   EXPECT_EQ(edited.frequency_from, "table");
   EXPECT_NEAR(*edited.frequency_mhz, 3023.7, 1e-3);
 }
@@ -238,8 +241,9 @@ TEST(Check, AStatedFrequencyOfZeroIsNoneAndANegativeOneIsAFinding) {
 TEST(Check, ParticlesFromRestStartOnlyWhereTheFieldCanMoveThem) {
   const std::string frequency = std::to_string(tm011::frequency_mhz());
   const HalfCellMap downstream(std::nullopt, -1);
-  const RunResult run = run_check(downstream.dir(), {downstream.map_name(), "--frequency", frequency,
-                                                     "--particle", "e", "--energy", "0", "--json"});
+  const RunResult run =
+      run_check(downstream.dir(), {downstream.map_name(), "--frequency", frequency, "--particle",
+                                   "e", "--energy", "0", "--json"});
   EXPECT_EQ(run.status, check_consistent) << run.out << run.err;
   const std::optional<JsonValue> read = testing::read_json(run.out);
   ASSERT_TRUE(read) << run.out;
@@ -254,8 +258,9 @@ TEST(Check, ParticlesFromRestStartOnlyWhereTheFieldCanMoveThem) {
   EXPECT_GE(tracked["map"]["crest_phase_deg"].number, 90.0);
 
   const HalfCellMap upstream(std::nullopt, 1);
-  const RunResult far_end = run_check(upstream.dir(), {upstream.map_name(), "--frequency", frequency,
-                                                       "--particle", "e", "--energy", "0"});
+  const RunResult far_end = run_check(
+      upstream.dir(),
+      {upstream.map_name(), "--frequency", frequency, "--particle", "e", "--energy", "0"});
   EXPECT_EQ(far_end.status, check_consistent) << far_end.out << far_end.err;
   const std::string line =
       "\n  electrons from rest: from rest it cannot start: the field at s = 0 is ";
@@ -278,15 +283,19 @@ TEST(Check, ACaseOverTheStepBudgetIsNotVerifiedNeverAStop) {
   const std::string why = "not tracked: it needs more than 2000000 steps";
   EXPECT_EQ(result.verdict_line,
             "verdict: consistent, the crest gain of 1e-06 MeV particles of rest energy 1000000 MeV "
-            "(map against table) not verified (" + why + "); how to drive the map for 1e-06 MeV "
-            "particles of rest energy 1000000 MeV not verified (" + why + ")");
+            "(map against table) not verified (" +
+                why +
+                "); how to drive the map for 1e-06 MeV "
+                "particles of rest energy 1000000 MeV not verified (" +
+                why + ")");
   EXPECT_EQ(result.report_text.find("stops or turns back"), std::string::npos);
   EXPECT_NE(result.report_text.find(": map: not tracked (it needs more than 2000000 steps)"),
             std::string::npos);
   const JsonValue& unverified = result.json["not_verified"];
   ASSERT_EQ(unverified.items.size(), 2u);
   EXPECT_EQ(unverified.items[0]["why"].text, why);
-  EXPECT_FALSE(result.json["energy_gain"]["tracking"]["particle_tracked"]["map"]["tracked"].boolean);
+  EXPECT_FALSE(
+      result.json["energy_gain"]["tracking"]["particle_tracked"]["map"]["tracked"].boolean);
 }
 
 // A map that is not what this program makes from the table is found, and the cause named.
