@@ -18,6 +18,9 @@
 #   PYTHON=/usr/bin/python3 the interpreter of main's Python check (numpy, scipy)
 #   BASELINE_CHECK=path another cavmap-check (e.g. one built from an earlier commit), timed
 #                      in the same alternating runs, for a before-and-after in one run
+#   PARTICLE_RUNS=3    runs of each check with a particle (the sample's map, and TABLE's):
+#                      each must end within a few seconds, however slow the particle or high
+#                      the frequency, as the tracking's step budget bounds it
 #
 # Wall time is the median of the runs; CPU time (user + system, from the shell's `times`)
 # the median too.
@@ -202,9 +205,49 @@ bench_table() {
   cd "$work"
 }
 
+# bench_particles TABLE FREQUENCY: the check of the table's map with particles, each case the
+# median wall time of PARTICLE_RUNS runs against the bound of a few seconds (5 s here).
+particle_runs=${PARTICLE_RUNS:-3}
+bench_particles() {
+  local source=$1 at=$2
+  local name
+  name=$(basename "$source")
+  cd "$work/$name.d"
+  echo
+  echo "== $name with a particle: median wall time of $particle_runs runs (bound: 5 s)"
+  local cases=(
+    "${at:+--frequency $at} --particle e --energy 1"
+    "${at:+--frequency $at} --particle p --energy 2.5"
+    "${at:+--frequency $at} --particle e --energy 0"
+    "${at:+--frequency $at} --particle 1e6 --energy 1e-6"
+    "--frequency 1e6 --particle e --energy 1"
+    "--frequency 1e7 --particle e --energy 1"
+    "--frequency 1e10 --particle e --energy 1"
+  )
+  local options times t0 t1 i median_time worst=0
+  for options in "${cases[@]}"; do
+    times=()
+    for ((i = 0; i < particle_runs; i++)); do
+      t0=$(now)
+      # shellcheck disable=SC2086
+      "$check" "$name.bfm" $options >particle.out 2>&1 || true
+      t1=$(now)
+      times+=($((t1 - t0)))
+    done
+    median_time=$(median "${times[@]}")
+    ((median_time > worst)) && worst=$median_time
+    printf '%10s ms  %s %s %s\n' "$(milliseconds "$median_time")" "$(basename "$check")" "$name.bfm" \
+      "$options"
+  done
+  awk -v a="$worst" 'BEGIN {printf "longest: %.2f s (%s)\n", a / 1e6, a <= 5e6 ? "within 5 s" : "OVER 5 s"}'
+  cd "$work"
+}
+
 echo "bench/check_speed.sh: $cavmap and $check${baseline:+ (baseline: $baseline)}"
 bench_table "$root/samples/tm011.txt" "$frequency"
 echo "peak memory of the sample's check: at most 32768 KB"
+bench_particles "$root/samples/tm011.txt" "$frequency"
 if [[ -n "$table" ]]; then
   bench_table "$table" "$table_frequency"
+  bench_particles "$table" "$table_frequency"
 fi

@@ -215,9 +215,10 @@ function checkAnswers() {
     return { field: elements.particle,
       advice: 'Give the particle (e, p or a rest energy in MeV) with its energy, or neither (v = c).' };
   }
-  if (energy !== '' && !positiveNumber(energy)) {
+  // 0: a particle from rest, as a gun's.
+  if (energy !== '' && !positiveNumber(energy) && !(OFFSET_PATTERN.test(energy) && Number(energy) === 0)) {
     return { field: elements.energy,
-      advice: `The energy must be a number of MeV above 0, such as 2.5, not "${energy}".` };
+      advice: `The energy must be a number of MeV, 0 (from rest) or more, such as 2.5, not "${energy}".` };
   }
   const options = [];
   if (frequency !== '') options.push('--frequency', frequency);

@@ -203,7 +203,7 @@ def test_the_beam_radius_is_the_bore_or_the_one_given(half_cell):
     (["--particle", "e"], "--particle needs --energy"),
     (["--energy", "2.5"], "--energy needs --particle"),
     (["--particle", "muon", "--energy", "1"], "argument --particle: invalid choice"),
-    (["--particle", "p", "--energy", "0"], "argument --energy: invalid value"),
+    (["--particle", "p", "--energy", "-1"], "argument --energy: invalid value"),
     (["--gain", "-1"], "argument --gain: invalid value"),
     (["--beam-radius", "x"], "argument --beam-radius: invalid value"),
 ])

@@ -11,15 +11,17 @@ namespace {
 constexpr double metres_per_cm = 0.01;
 
 CrestFigures crest_of(const AxisField& line, double amplitude, double frequency_mhz,
-                      const std::optional<Particle>& particle) {
-  return AxisTracker(line, frequency_mhz, particle).crest(amplitude);
+                      const std::optional<Particle>& particle,
+                      const std::shared_ptr<StepBudget>& budget) {
+  return AxisTracker(line, frequency_mhz, particle, budget).crest(amplitude);
 }
 
 TrackedPair tracked_pair(const AxisLines& lines, double amplitude, double frequency_mhz,
-                         const std::optional<Particle>& particle) {
+                         const std::optional<Particle>& particle,
+                         const std::shared_ptr<StepBudget>& budget) {
   TrackedPair pair;
-  pair.map = crest_of(lines.map, amplitude, frequency_mhz, particle);
-  pair.table = crest_of(lines.table, amplitude, frequency_mhz, particle);
+  pair.map = crest_of(lines.map, amplitude, frequency_mhz, particle, budget);
+  pair.table = crest_of(lines.table, amplitude, frequency_mhz, particle, budget);
   if (pair.map.gains && pair.table.gains) {
     pair.gain_difference = pair.table.gain_mev != 0.0
                                ? (pair.map.gain_mev - pair.table.gain_mev) / std::fabs(pair.table.gain_mev)
@@ -34,16 +36,24 @@ TrackedPair tracked_pair(const AxisLines& lines, double amplitude, double freque
 }
 
 DriveFigures drive(const AxisField& line, double amplitude, const TrackingFrequency& frequency,
-                   const std::optional<Particle>& particle, double wanted_gain_mev) {
+                   const std::optional<Particle>& particle, double wanted_gain_mev,
+                   const std::shared_ptr<StepBudget>& budget) {
   DriveFigures figures;
   figures.length_cm = line.s_cm.empty() ? 0.0 : line.s_cm.back() - line.s_cm.front();
   figures.v0_mv = amplitude * absolute_integral_cm(line) * metres_per_cm;
   figures.e0_mv_per_m =
       figures.length_cm > 0.0 ? figures.v0_mv / (figures.length_cm * metres_per_cm) : 0.0;
   if (frequency.mhz) {
-    const AxisTracker tracker(line, *frequency.mhz, particle);
+    const AxisTracker tracker(line, *frequency.mhz, particle, budget);
     figures.crest = tracker.crest(amplitude);
-    figures.amplitude = tracker.amplitude_for_gain(wanted_gain_mev);
+    if (figures.crest->tracked) {
+      figures.amplitude = tracker.amplitude_for_gain(wanted_gain_mev);
+    } else {  // the same phases again, and more: not tracked either
+      AmplitudeFigures none;
+      none.tracked = false;
+      none.reason = figures.crest->reason;
+      figures.amplitude = none;
+    }
   }
   return figures;
 }
@@ -92,14 +102,16 @@ AxisLines axis_lines(const MapSubject& subject) {
 }
 
 AxisGain axis_gain(const AxisLines& lines, double emax, const TrackingFrequency& frequency,
-                   const std::optional<Particle>& particle) {
+                   const std::optional<Particle>& particle, std::shared_ptr<StepBudget> budget) {
+  if (!budget) budget = std::make_shared<StepBudget>();
   AxisGain gain;
   gain.frequency = frequency;
   gain.particle = particle;
   gain.amplitude = std::fabs(emax);
   if (!frequency.mhz || lines.map.s_cm.size() < 2 || lines.table.s_cm.size() < 2) return gain;
-  gain.light = tracked_pair(lines, gain.amplitude, *frequency.mhz, std::nullopt);
-  if (particle) gain.tracked = tracked_pair(lines, gain.amplitude, *frequency.mhz, particle);
+  gain.light = tracked_pair(lines, gain.amplitude, *frequency.mhz, std::nullopt, budget);
+  if (particle)
+    gain.tracked = tracked_pair(lines, gain.amplitude, *frequency.mhz, particle, budget);
   return gain;
 }
 
@@ -121,14 +133,17 @@ std::string not_a_half_cell(const TableShape& shape) {
 }
 
 HalfAndCell half_and_cell(const AxisField& map_line, int side, double emax,
-                          const TrackingFrequency& frequency, const std::optional<Particle>& particle,
-                          double wanted_gain_mev, const TableShape& shape) {
+                          const TrackingFrequency& frequency,
+                          const std::optional<Particle>& particle, double wanted_gain_mev,
+                          const TableShape& shape, std::shared_ptr<StepBudget> budget) {
+  if (!budget) budget = std::make_shared<StepBudget>();
   HalfAndCell figures;
   const double amplitude = std::fabs(emax);
-  figures.half = drive(map_line, amplitude, frequency, particle, wanted_gain_mev);
+  figures.half = drive(map_line, amplitude, frequency, particle, wanted_gain_mev, budget);
   figures.cell_reason = not_a_half_cell(shape);
   if (figures.cell_reason.empty()) {
-    figures.cell = drive(mirrored_cell(map_line, side), amplitude, frequency, particle, wanted_gain_mev);
+    figures.cell = drive(mirrored_cell(map_line, side), amplitude, frequency, particle,
+                         wanted_gain_mev, budget);
   }
   return figures;
 }

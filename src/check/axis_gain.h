@@ -4,6 +4,7 @@
 // drive the map and the cell it makes with its mirror image (section 7).
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -49,8 +50,10 @@ struct AxisGain {
   std::optional<TrackedPair> tracked;   // the particle, when given, with a frequency
 };
 
+// The tracking's steps come out of `budget` (a budget of their own without one).
 AxisGain axis_gain(const AxisLines& lines, double emax, const TrackingFrequency& frequency,
-                   const std::optional<Particle>& particle);
+                   const std::optional<Particle>& particle,
+                   std::shared_ptr<StepBudget> budget = nullptr);
 
 // The figures that drive one stretch of the axis (the map, or the cell).
 struct DriveFigures {
@@ -71,8 +74,9 @@ struct HalfAndCell {
 // v = c) and the wanted gain. The cell is left out, with the reason, unless the table is one
 // half of a cell.
 HalfAndCell half_and_cell(const AxisField& map_line, int side, double emax,
-                          const TrackingFrequency& frequency, const std::optional<Particle>& particle,
-                          double wanted_gain_mev, const TableShape& shape);
+                          const TrackingFrequency& frequency,
+                          const std::optional<Particle>& particle, double wanted_gain_mev,
+                          const TableShape& shape, std::shared_ptr<StepBudget> budget = nullptr);
 
 // Why a table is not one half of a cell, in a few words; empty when it is.
 std::string not_a_half_cell(const TableShape& shape);

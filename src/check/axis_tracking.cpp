@@ -18,23 +18,33 @@ constexpr double kSpeedOfLight = 299792458.0;  // m/s
 constexpr double kMetresPerCm = 0.01;
 constexpr double kRadiansPerDegree = std::numbers::pi / 180.0;
 
-// The stepper's resolution: at most this much RF phase per step (rad), and at least one
-// step between two planes, so that m is linear within every step. Fourth-order steps of
+constexpr double kSpeedOfLightCmPerSecond = 29979245800.0;
+// MV/m is MeV per metre for a unit charge: MeV per cm.
+constexpr double kMevPerCmPerMvPerM = 0.01;
+
+// The stepper's resolution: at most this much RF phase per step (rad). Fourth-order steps of
 // 1/256 of a period leave errors of order 1e-9 of the gain.
 constexpr double kPhasePerStep = 2.0 * std::numbers::pi / 256.0;
-// A particle whose kinetic energy falls below this fraction of its entry energy has stopped:
-// it would turn back before the next plane.
-constexpr double kStoppedFraction = 1e-6;
-// A particle that needs more steps than this crawls: it is taken as stopped.
-constexpr long kMostSteps = 20'000'000;
+// A step that lands on a plane is found to within this fraction of a centimetre.
+constexpr double kLandingTolerance = 1e-12;
+constexpr int kMostLandingTries = 60;
 
 // Phases tried before the crest is refined: every 5 degrees.
 constexpr int kCoarsePhases = 72;
 
-// v / c from the kinetic and rest energies, without the cancellation of 1 - 1/gamma^2.
-double speed_over_c(double kinetic, double rest) {
-  return std::sqrt(kinetic * (kinetic + 2.0 * rest)) / (kinetic + rest);
+// The momentum (p c, MeV) of a kinetic energy, and back, without cancellation near rest.
+double momentum_of(double kinetic, double rest) {
+  return std::sqrt(kinetic * (kinetic + 2.0 * rest));
 }
+double kinetic_of(double momentum, double rest) {
+  return momentum * momentum / (std::sqrt(momentum * momentum + rest * rest) + rest);
+}
+// v / c of a momentum, signed.
+double speed_over_c(double momentum, double rest) {
+  return momentum / std::sqrt(momentum * momentum + rest * rest);
+}
+
+const char* const kTurnsBack = "the particle stops or turns back in the map at every phase";
 
 // The integral of f e^{i k s} over one interval of length h where f runs linearly from f0 to
 // f1, s measured from the interval's start: h (f0 (P - Q) + f1 Q) with P the integral of
@@ -114,18 +124,28 @@ std::optional<ParticleKind> particle_named(std::string_view name) {
 }
 
 std::string particle_text(const Particle& particle) {
+  std::string kind;
+  if (particle.kind.rest_mev == kElectronRestMev && particle.kind.charge == -1) {
+    kind = "electrons";
+  } else if (particle.kind.rest_mev == kProtonRestMev && particle.kind.charge == 1) {
+    kind = "protons";
+  } else {
+    // A particle named by its rest energy has charge +e, which the report says beside it.
+    char rest[96];
+    std::snprintf(rest, sizeof rest, "particles of rest energy %.9g MeV", particle.kind.rest_mev);
+    kind = rest;
+  }
+  if (particle.kinetic_mev == 0.0) return kind + " from rest";
   char energy[64];
   std::snprintf(energy, sizeof energy, "%.6g MeV ", particle.kinetic_mev);
-  if (particle.kind.rest_mev == kElectronRestMev && particle.kind.charge == -1) {
-    return std::string(energy) + "electrons";
+  return std::string(energy) + kind;
+}
+
+std::string StepBudget::over_text() const {
+  if (spent()) {
+    return "the check's tracking needs more than " + std::to_string(per_check_) + " steps in all";
   }
-  if (particle.kind.rest_mev == kProtonRestMev && particle.kind.charge == 1) {
-    return std::string(energy) + "protons";
-  }
-  // A particle named by its rest energy has charge +e, which the report says beside it.
-  char rest[96];
-  std::snprintf(rest, sizeof rest, "particles of rest energy %.9g MeV", particle.kind.rest_mev);
-  return std::string(energy) + rest;
+  return "it needs more than " + std::to_string(per_gain_) + " steps";
 }
 
 double wrapped_phase_deg(double degrees) {
@@ -174,56 +194,147 @@ double absolute_integral_cm(const AxisField& field) {
   return total;
 }
 
-AxisTracker::AxisTracker(AxisField field, double frequency_mhz, std::optional<Particle> particle)
+AxisTracker::AxisTracker(AxisField field, double frequency_mhz, std::optional<Particle> particle,
+                         std::shared_ptr<StepBudget> budget)
     : field_(std::move(field)),
       angular_frequency_(2.0 * std::numbers::pi * frequency_mhz * 1e6),
-      particle_(particle) {}
+      particle_(particle),
+      budget_(budget ? std::move(budget) : std::make_shared<StepBudget>()) {}
+
+std::string AxisTracker::cannot_start() const {
+  if (!particle_ || particle_->kinetic_mev != 0.0 || field_.m.empty()) return {};
+  const double start = std::abs(field_.m.front());
+  if (start >= kLeastStartingField) return {};
+  char text[200];
+  std::snprintf(text, sizeof text,
+                "from rest it cannot start: the field at s = 0 is %.3g of EMAX, below %g", start,
+                kLeastStartingField);
+  return text;
+}
 
 std::optional<double> AxisTracker::gain_mev(double amplitude, double phase_deg) const {
+  const PhaseGain result = gain(amplitude, phase_deg);
+  if (result.outcome != PhaseGain::Outcome::gains) return std::nullopt;
+  return result.gain_mev;
+}
+
+PhaseGain AxisTracker::gain(double amplitude, double phase_deg) const {
+  using Outcome = PhaseGain::Outcome;
   const double phase = phase_deg * kRadiansPerDegree;
   if (!particle_) {
     const double k = angular_frequency_ / kSpeedOfLight * kMetresPerCm;  // 1/cm
     const std::complex<double> f = fourier_integral(field_, k);
-    return amplitude * kMetresPerCm * std::real(std::polar(1.0, phase) * f);
+    return {Outcome::gains, amplitude * kMetresPerCm * std::real(std::polar(1.0, phase) * f)};
   }
+  const std::size_t planes = field_.s_cm.size();
+  if (planes < 2) return {Outcome::gains, 0.0};
   const double rest = particle_->kind.rest_mev;
-  const double charge = particle_->kind.charge;
   const double entry = particle_->kinetic_mev;
-  const double stopped = kStoppedFraction * entry;
-  const double omega_over_c = angular_frequency_ / kSpeedOfLight;  // 1/m
-  // The state: kinetic energy W (MeV) and the RF phase psi = w t (rad), along s (m).
-  // dW/ds = q A m(s) cos(psi + phi), dpsi/ds = w / v(W).
-  double energy = entry;
-  double psi = 0.0;
-  long steps = 0;
-  for (std::size_t i = 0; i + 1 < field_.s_cm.size(); ++i) {
-    const double s0 = field_.s_cm[i] * kMetresPerCm;
-    const double s1 = field_.s_cm[i + 1] * kMetresPerCm;
-    const double m0 = field_.m[i];
-    const double slope = (field_.m[i + 1] - m0) / (s1 - s0);
-    auto derivative = [&](double s, double w, double p, double& dw, double& dp) {
-      if (!(w > stopped)) return false;
-      dw = charge * amplitude * (m0 + slope * (s - s0)) * std::cos(p + phase);
-      dp = omega_over_c / speed_over_c(w, rest);
-      return true;
-    };
-    double s = s0;
-    while (s < s1) {
-      if (++steps > kMostSteps) return std::nullopt;
-      const double reach = kPhasePerStep * speed_over_c(std::max(energy, stopped), rest) / omega_over_c;
-      const double h = std::min(s1 - s, reach);
-      double k1w, k1p, k2w, k2p, k3w, k3p, k4w, k4p;
-      if (!derivative(s, energy, psi, k1w, k1p)) return std::nullopt;
-      if (!derivative(s + h / 2, energy + h / 2 * k1w, psi + h / 2 * k1p, k2w, k2p)) return std::nullopt;
-      if (!derivative(s + h / 2, energy + h / 2 * k2w, psi + h / 2 * k2p, k3w, k3p)) return std::nullopt;
-      if (!derivative(s + h, energy + h * k3w, psi + h * k3p, k4w, k4p)) return std::nullopt;
-      energy += h / 6 * (k1w + 2 * k2w + 2 * k3w + k4w);
-      psi += h / 6 * (k1p + 2 * k2p + 2 * k3p + k4p);
-      s = (h == s1 - s) ? s1 : s + h;
-      if (!(energy > stopped)) return std::nullopt;
+  // The independent variable is the RF phase u = w t (rad), from 0 where the particle
+  // crosses s = 0; the state the position s (cm) and the momentum P = p c (MeV):
+  //   ds/du = L v/c,   dP/du = q A L m(s) cos(u + phi),   L = c / w (cm per radian).
+  const double per_radian = kSpeedOfLightCmPerSecond / angular_frequency_;
+  const double push = particle_->kind.charge * amplitude * kMevPerCmPerMvPerM * per_radian;
+  if (entry == 0.0) {
+    // From rest the particle moves only where the field at s = 0 pushes it forward. At +-90
+    // degrees (cos phi taken as 0 there, where radians leave it a rounding off) the field is
+    // 0 at the start and then pushes it forward where q A m(0) sin phi < 0: the limit of the
+    // phases that start it, and so the phase of the largest gain of a particle from rest.
+    const double wrapped = wrapped_phase_deg(phase_deg);
+    const double forward = std::abs(wrapped) == 90.0
+                               ? -push * field_.m.front() * (wrapped > 0 ? 1.0 : -1.0)
+                               : push * field_.m.front() * std::cos(phase);
+    if (!cannot_start().empty() || !(forward > 0.0)) {
+      return {Outcome::turns_back, 0.0};
     }
   }
-  return energy - entry;
+  struct State {
+    double s;
+    double momentum;
+  };
+  // One fourth-order step of h in u from u0, m read on the line of the plane interval
+  // [s_cm[i], s_cm[i + 1]] (continued beyond it: the steps that reach past a plane are cut
+  // to end on it, so only the line within it counts).
+  const auto step = [&](const State& from, double u0, double h, std::size_t i) {
+    const double s0 = field_.s_cm[i];
+    const double m0 = field_.m[i];
+    const double slope = (field_.m[i + 1] - m0) / (field_.s_cm[i + 1] - s0);
+    const auto ds = [&](double momentum) { return per_radian * speed_over_c(momentum, rest); };
+    const auto dp = [&](double s, double u) {
+      return push * (m0 + slope * (s - s0)) * std::cos(u + phase);
+    };
+    const double s1 = ds(from.momentum), p1 = dp(from.s, u0);
+    const double s2 = ds(from.momentum + h / 2 * p1), p2 = dp(from.s + h / 2 * s1, u0 + h / 2);
+    const double s3 = ds(from.momentum + h / 2 * p2), p3 = dp(from.s + h / 2 * s2, u0 + h / 2);
+    const double s4 = ds(from.momentum + h * p3), p4 = dp(from.s + h * s3, u0 + h);
+    return State{from.s + h / 6 * (s1 + 2 * s2 + 2 * s3 + s4),
+                 from.momentum + h / 6 * (p1 + 2 * p2 + 2 * p3 + p4)};
+  };
+  long steps = 0;
+  const auto take_step = [&]() { return ++steps <= budget_->per_gain() && budget_->take(); };
+  // The plane intervals of some length, in order (a plane taken twice makes one of none).
+  std::vector<std::size_t> intervals;
+  for (std::size_t i = 0; i + 1 < planes; ++i) {
+    if (field_.s_cm[i + 1] > field_.s_cm[i]) intervals.push_back(i);
+  }
+  if (intervals.empty()) return {Outcome::gains, 0.0};
+  State state{field_.s_cm.front(), momentum_of(entry, rest)};
+  double u = 0.0;
+  std::size_t at = 0;  // in intervals
+  // The particle is followed until it leaves the map: through its last plane (it gains) or
+  // back through its first (it turns back). A particle that stops for a moment and is then
+  // pushed on again is followed through that.
+  while (true) {
+    const std::size_t i = intervals[at];
+    const double lower = field_.s_cm[i];
+    const double upper = field_.s_cm[i + 1];
+    if (!take_step()) return {Outcome::not_tracked, 0.0};
+    const State next = step(state, u, kPhasePerStep, i);
+    if (next.s < upper && next.s > lower) {
+      state = next;
+      u += kPhasePerStep;
+      continue;
+    }
+    if (next.s == lower && next.momentum >= 0.0) {  // still at the plane it started from
+      state = next;
+      u += kPhasePerStep;
+      continue;
+    }
+    const bool forward = next.s >= upper;
+    if (!forward && at == 0) return {Outcome::turns_back, 0.0};
+    const double target = forward ? upper : lower;
+    // The part of the step that ends on the plane passed, kept between a part that stays
+    // within (low) and one that passes (high), by Newton's steps on ds/du.
+    const auto passes = [&](double s) { return forward ? s >= target : s < target; };
+    double low = 0.0;
+    double high = kPhasePerStep;
+    double h = kPhasePerStep * (target - state.s) / (next.s - state.s);
+    State landed = next;
+    for (int tries = 0; tries < kMostLandingTries; ++tries) {
+      if (!(h > low && h < high)) h = (low + high) / 2;
+      if (!take_step()) return {Outcome::not_tracked, 0.0};
+      const State trial = step(state, u, h, i);
+      const double miss = trial.s - target;
+      if (passes(trial.s) ||
+          std::abs(miss) <= kLandingTolerance * std::max(1.0, std::abs(target))) {
+        high = h;
+        landed = trial;
+        if (std::abs(miss) <= kLandingTolerance * std::max(1.0, std::abs(target))) break;
+      } else {
+        low = h;
+      }
+      const double speed = per_radian * speed_over_c(trial.momentum, rest);
+      h = speed != 0.0 ? h - miss / speed : (low + high) / 2;
+    }
+    state = {target, landed.momentum};
+    u += high;
+    if (!forward) {
+      --at;
+    } else if (++at == intervals.size()) {
+      break;
+    }
+  }
+  return {Outcome::gains, kinetic_of(state.momentum, rest) - entry};
 }
 
 CrestFigures AxisTracker::crest(double amplitude) const {
@@ -241,34 +352,55 @@ CrestFigures AxisTracker::crest_search(double amplitude, std::optional<double> n
     figures.gain_mev = amplitude * kMetresPerCm * std::abs(f);
     figures.crest_phase_deg = wrapped_phase_deg(-std::arg(f) / kRadiansPerDegree);
   } else {
-    auto gain = [&](double phase) { return gain_mev(amplitude, phase); };
+    if (const std::string why = cannot_start(); !why.empty()) {
+      figures.cannot_start = true;
+      figures.reason = why;
+      return figures;
+    }
+    // A phase not tracked leaves the crest unknown: the search ends there.
+    bool not_tracked = false;
+    auto gain_at = [&](double phase) -> std::optional<double> {
+      if (not_tracked) return std::nullopt;
+      const PhaseGain result = gain(amplitude, phase);
+      if (result.outcome == PhaseGain::Outcome::not_tracked) not_tracked = true;
+      if (result.outcome != PhaseGain::Outcome::gains) return std::nullopt;
+      return result.gain_mev;
+    };
+    const auto untracked = [&]() {
+      CrestFigures none;
+      none.v0_mv = figures.v0_mv;
+      none.tracked = false;
+      none.reason = budget_->over_text();
+      return none;
+    };
     // Every 5 degrees, or every 2 within 10 degrees of a phase near the crest.
     const int count = near_deg ? 11 : kCoarsePhases;
     const double step = near_deg ? 2.0 : 360.0 / kCoarsePhases;
     const double first = near_deg ? *near_deg - 10.0 : -180.0;
     int best = -1;
     double best_gain = -std::numeric_limits<double>::infinity();
-    for (int i = 0; i < count; ++i) {
-      const std::optional<double> g = gain(first + step * i);
+    for (int i = 0; i < count && !not_tracked; ++i) {
+      const std::optional<double> g = gain_at(first + step * i);
       if (g && *g > best_gain) {
         best_gain = *g;
         best = i;
       }
     }
+    if (not_tracked) return untracked();
     if (near_deg && (best <= 0 || best >= count - 1)) return crest_search(amplitude, std::nullopt);
     if (best < 0) {
-      figures.reason = "the particle stops or turns back in the map at every phase";
+      figures.reason = kTurnsBack;
       return figures;
     }
     const double centre = first + step * best;
-    double phase = golden_maximum(gain, centre - step, centre + step, 1e-3);
+    double phase = golden_maximum(gain_at, centre - step, centre + step, 1e-3);
     // Two parabolas through points a twentieth of a degree apart place the vertex to about
     // 1e-6 degree, where the flat top leaves golden sections at rounding noise.
-    for (int round = 0; round < 2; ++round) {
+    for (int round = 0; round < 2 && !not_tracked; ++round) {
       constexpr double h = 0.05;
-      const std::optional<double> below = gain(phase - h);
-      const std::optional<double> at = gain(phase);
-      const std::optional<double> above = gain(phase + h);
+      const std::optional<double> below = gain_at(phase - h);
+      const std::optional<double> at = gain_at(phase);
+      const std::optional<double> above = gain_at(phase + h);
       if (!below || !at || !above) break;
       const double curvature = *above - 2.0 * *at + *below;
       if (!(curvature < 0.0)) break;
@@ -276,9 +408,10 @@ CrestFigures AxisTracker::crest_search(double amplitude, std::optional<double> n
       if (std::abs(shift) > h) break;
       phase += shift;
     }
-    const std::optional<double> g = gain(phase);
+    const std::optional<double> g = gain_at(phase);
+    if (not_tracked) return untracked();
     if (!g) {
-      figures.reason = "the particle stops or turns back in the map at every phase";
+      figures.reason = kTurnsBack;
       return figures;
     }
     figures.gains = true;
@@ -295,8 +428,15 @@ AmplitudeFigures AxisTracker::amplitude_for_gain(double wanted) const {
   // Each crest is searched near the last, which the crest of a slow particle follows as the
   // amplitude grows; the answer is then held against a search over every phase.
   AmplitudeFigures figures = solve_amplitude(wanted, true);
+  if (!figures.tracked) return figures;
   if (figures.found) {
     const CrestFigures whole = crest(figures.amplitude_mv_per_m);
+    if (!whole.tracked) {
+      figures.found = false;
+      figures.tracked = false;
+      figures.reason = whole.reason;
+      return figures;
+    }
     if (whole.gains && std::abs(whole.gain_mev - wanted) <= 1e-6 * wanted) {
       figures.crest_phase_deg = whole.crest_phase_deg;
       return figures;
@@ -310,6 +450,10 @@ AmplitudeFigures AxisTracker::solve_amplitude(double wanted, bool warm) const {
   const double per_amplitude = absolute_integral_cm(field_) * kMetresPerCm * std::abs(charge());
   if (!(wanted > 0.0) || !(per_amplitude > 0.0)) {
     figures.reason = "the map has no field on its axis";
+    return figures;
+  }
+  if (const std::string why = cannot_start(); !why.empty()) {
+    figures.reason = why;
     return figures;
   }
   if (!particle_) {  // the gain is A |F|: linear
@@ -326,8 +470,16 @@ AmplitudeFigures AxisTracker::solve_amplitude(double wanted, bool warm) const {
   // The crest gain can never exceed |q| A times the integral of |m|: below this amplitude it
   // falls short, which brackets the root from below.
   std::optional<double> last_crest;
+  bool not_tracked = false;
   auto shortfall = [&](double amplitude, double& phase) {
+    if (not_tracked) return 0.0;
     const CrestFigures c = crest_search(amplitude, warm ? last_crest : std::nullopt);
+    if (!c.tracked) {
+      not_tracked = true;
+      figures.tracked = false;
+      figures.reason = c.reason;
+      return 0.0;
+    }
     if (c.gains) last_crest = c.crest_phase_deg;
     phase = c.crest_phase_deg;
     return (c.gains ? c.gain_mev : 0.0) - wanted;
@@ -336,6 +488,7 @@ AmplitudeFigures AxisTracker::solve_amplitude(double wanted, bool warm) const {
   double phase_high = 0.0;
   double low = wanted / per_amplitude;
   double value_low = shortfall(low, phase_low);
+  if (not_tracked) return figures;
   double high = low;
   double value_high = value_low;
   for (int doubling = 0; value_high < 0.0; ++doubling) {
@@ -348,6 +501,7 @@ AmplitudeFigures AxisTracker::solve_amplitude(double wanted, bool warm) const {
     phase_low = phase_high;
     high *= 2.0;
     value_high = shortfall(high, phase_high);
+    if (not_tracked) return figures;
   }
   if (value_high == 0.0) {
     figures.found = true;
@@ -363,6 +517,7 @@ AmplitudeFigures AxisTracker::solve_amplitude(double wanted, bool warm) const {
   for (int iteration = 0; iteration < 200; ++iteration) {
     amplitude = (low * value_high - high * value_low) / (value_high - value_low);
     value = shortfall(amplitude, phase);
+    if (not_tracked) return figures;
     if (std::abs(value) <= 1e-10 * wanted || high - low <= 1e-13 * high) break;
     if ((value < 0.0) == (value_low < 0.0)) {
       low = amplitude;

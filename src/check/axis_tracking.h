@@ -12,13 +12,26 @@
 //
 //   dW/ds = q E(s, t),   dt/ds = 1 / v(W),
 //
-// with v relativistic. Without a particle the tracker's v = c is taken, for a charge of +e:
+// with v relativistic. The check follows the particle in time, by its position and momentum
+// (dp/dt = q E, ds/dt = v), so that a slow particle, or one from rest, is as regular as a
+// fast one: fourth-order steps of at most 1/256 of an RF period, each step that would pass
+// a plane shortened to end on it (m is linear between planes). The particle is followed until
+// it leaves the map: through its last plane, with a gain, or back through its first, with
+// none at that phase (one that stops for a moment and is pushed on again is followed through
+// that). A particle from rest starts only where the field at s = 0 pushes it forward,
+// q A m(0) cos phi > 0, or, where cos phi = 0, where the field then grows pushing it forward.
+//
+// The tracking is bounded: at most kStepsPerGain steps for one phase, kStepsPerCheck for
+// every phase of one check; a gain that needs more is "not tracked", never a gain or a stop.
+//
+// Without a particle the tracker's v = c is taken, for a charge of +e:
 // then t = s / c and the gain at phase phi is A Re(e^{i phi} F), F = the integral of
 // m(s) e^{i w s / c} ds, exactly, whose crest lies at phi = -arg F.
 //
 // Everything is in double precision: s in cm, A in MV/m, energies in MeV, phases in degrees.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -45,8 +58,37 @@ struct Particle {
   double kinetic_mev = 0.0;
 };
 
-// "2.5 MeV protons", "0.2 MeV electrons", "2.5 MeV particles of rest energy 1875.6 MeV".
+// "2.5 MeV protons", "0.2 MeV electrons", "2.5 MeV particles of rest energy 1875.6 MeV";
+// from rest (0 MeV): "electrons from rest", "particles of rest energy 1875.6 MeV from rest".
 std::string particle_text(const Particle& particle);
+
+// The most steps the tracking takes for one phase, and for every phase of one check.
+inline constexpr long kStepsPerGain = 2'000'000;
+inline constexpr long kStepsPerCheck = 30'000'000;
+// Below this |m| at s = 0 (of EMAX) a particle from rest cannot start.
+inline constexpr double kLeastStartingField = 0.02;
+
+// The steps left to one check's tracking, shared by all its trackers.
+class StepBudget {
+ public:
+  explicit StepBudget(long per_check = kStepsPerCheck, long per_gain = kStepsPerGain)
+      : left_(per_check), per_check_(per_check), per_gain_(per_gain) {}
+  long per_gain() const { return per_gain_; }
+  // One step more, unless the check's steps are spent.
+  bool take() {
+    if (left_ <= 0) return false;
+    --left_;
+    return true;
+  }
+  bool spent() const { return left_ <= 0; }
+  // "it needs more than 200000 steps", or the same of the check's steps in all.
+  std::string over_text() const;
+
+ private:
+  long left_;
+  long per_check_;
+  long per_gain_;
+};
 
 // The on-axis field as the tracker reads it: m at the map's planes, s increasing from 0.
 struct AxisField {
@@ -66,7 +108,9 @@ double absolute_integral_cm(const AxisField& field);
 // The figures at one amplitude: the crest phase and the gain there.
 struct CrestFigures {
   bool gains = false;        // false: the particle stops or turns back at every phase
-  std::string reason;        // why not, when it does not gain
+  bool tracked = true;       // false: a phase needs more steps than the budget allows
+  bool cannot_start = false;     // from rest, where the field at s = 0 is too weak to start it
+  std::string reason;            // why not, when it does not gain (or is not tracked)
   double crest_phase_deg = 0.0;  // in (-180, 180]
   double gain_mev = 0.0;         // at the crest
   double v0_mv = 0.0;            // A times the integral of |m|
@@ -76,19 +120,34 @@ struct CrestFigures {
 // The amplitude that gives a wanted gain at its crest.
 struct AmplitudeFigures {
   bool found = false;
-  std::string reason;  // why none was found
+  bool tracked = true;  // false: a phase needs more steps than the budget allows
+  std::string reason;   // why none was found (or none was tracked)
   double amplitude_mv_per_m = 0.0;
   double crest_phase_deg = 0.0;
 };
 
+// The gain at one amplitude and phase, or why there is none.
+struct PhaseGain {
+  enum class Outcome { gains, turns_back, not_tracked };
+  Outcome outcome = Outcome::turns_back;
+  double gain_mev = 0.0;
+};
+
 class AxisTracker {
  public:
-  // frequency in MHz, > 0; without a particle, v = c and a charge of +e.
-  AxisTracker(AxisField field, double frequency_mhz, std::optional<Particle> particle);
+  // frequency in MHz, > 0; without a particle, v = c and a charge of +e. The budget is
+  // shared with the check's other trackers; without one the tracker has its own.
+  AxisTracker(AxisField field, double frequency_mhz, std::optional<Particle> particle,
+              std::shared_ptr<StepBudget> budget = nullptr);
 
   // The energy gained through the map at one amplitude and phase; nothing when the particle
-  // stops or turns back inside it.
+  // turns back inside it, or is not tracked.
   std::optional<double> gain_mev(double amplitude_mv_per_m, double phase_deg) const;
+  PhaseGain gain(double amplitude_mv_per_m, double phase_deg) const;
+
+  // Why a particle from rest cannot start on this line (|m(0)| below kLeastStartingField);
+  // empty when it can, or is not from rest.
+  std::string cannot_start() const;
 
   // The crest at one amplitude.
   CrestFigures crest(double amplitude_mv_per_m) const;
@@ -109,6 +168,7 @@ class AxisTracker {
   AxisField field_;
   double angular_frequency_ = 0.0;  // rad/s
   std::optional<Particle> particle_;
+  std::shared_ptr<StepBudget> budget_;
 };
 
 // The phase in degrees brought into (-180, 180].

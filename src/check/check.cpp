@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <system_error>
 #include <utility>
 
@@ -208,6 +209,7 @@ MapCheck check_map(const CheckOptions& options, const std::string& map_path) {
   }
   report.first_plane_z_cm = mesh.z.front();
   report.frequency_source = settings.frequency.source;
+  report.refused_frequencies = settings.refused_frequencies;
   report.last_plane_z_cm = mesh.z.back();
   report.shape = shape_of_table(table, mesh.xaper);
   report.shape_lines = shape_lines(report.shape, mesh, table);
@@ -247,14 +249,16 @@ MapCheck check_map(const CheckOptions& options, const std::string& map_path) {
     frequency = {report.table_physics.ampere_mhz, "estimated"};
   }
   const AxisLines lines = axis_lines(subject);
-  report.energy_gain.tracking = axis_gain(lines, table.EMAX(), frequency, options.particle);
+  // One budget of steps for all the check's tracking, the judged figures first.
+  const auto budget = std::make_shared<StepBudget>();
+  report.energy_gain.tracking = axis_gain(lines, table.EMAX(), frequency, options.particle, budget);
   report.driving = driving(subject, report.energy_gain);
   report.driving.frequency_mhz = frequency.mhz;
   report.driving.frequency_from = frequency.from;
   report.driving.particle = options.particle;
   report.driving.wanted_gain_mev = options.wanted_gain_mev;
   report.driving.drive = half_and_cell(lines.map, side, table.EMAX(), frequency, options.particle,
-                                       options.wanted_gain_mev, report.shape);
+                                       options.wanted_gain_mev, report.shape, budget);
   if (options.particle) {
     report.driving.light = half_and_cell(lines.map, side, table.EMAX(), frequency, std::nullopt,
                                          options.wanted_gain_mev, report.shape);
@@ -301,7 +305,7 @@ MapCheck check_map(const CheckOptions& options, const std::string& map_path) {
   check.beam_radius_cm = report.tracker_view.beam_radius_cm;
   check.verdict = report.verdict;
   check.verdict_line = verdict_line(report);
-  check.not_verified = not_verified_column(not_verified(report));
+  check.not_verified = not_verified_column(report.not_verified);
   for (const char* section : {"record", "faithfulness", "resolution", "energy_gain",
                               "table_physics", "map_physics", "tracker_view"}) {
     const std::vector<std::string>& found = report.findings.at(section);

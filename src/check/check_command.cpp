@@ -43,7 +43,7 @@ std::string check_help_text() {
          "                   lengths, are judged against\n"
          "  --particle P     the particle tracked along the axis: e (electron), p (proton) or\n"
          "                   its rest energy in MeV (charge +1); with --energy (default: v = c)\n"
-         "  --energy W       its kinetic energy in MeV where it enters the map\n"
+         "  --energy W       its kinetic energy in MeV where it enters the map (0: from rest)\n"
          "  --gain MEV       the energy gain to give the amplitude for (default 1 MeV)\n"
          "  --beam-radius R  the beam region in cm that section 6 judges (default: the table's\n"
          "                   bore, at most XAPER)\n"
@@ -55,7 +55,8 @@ std::string check_help_text() {
          "  --csv FILE       write the summary of the maps to FILE as CSV\n"
          "  -h, --help       show this help and end\n"
          "\n"
-         "With the record cavmap writes beside a map (MAP.bfm.json), the table, side, offset and a\n"
+         "With the record cavmap writes beside a map (MAP.bfm.json), the table, side, offset and "
+         "a\n"
          "T7 file's frequency come from it; options override it. The report's first line says\n"
          "where each came from.\n"
          "\n"
@@ -152,8 +153,12 @@ ParsedCommand parse_check_command(const std::vector<std::string>& arguments) {
     } else if (word == "--energy" || word == "--gain" || word == "--beam-radius") {
       if (!value(text)) return fail("argument " + word + ": expected one argument");
       const std::optional<double> number = real_of(text);
-      if (!number || !std::isfinite(*number) || !(*number > 0)) {
-        return fail("argument " + word + ": invalid value: '" + text + "' (a number above 0)");
+      // A particle may start from rest: its energy may be 0.
+      const bool from_rest_allowed = word == "--energy";
+      if (!number || !std::isfinite(*number) ||
+          !(*number > 0 || (from_rest_allowed && *number == 0))) {
+        return fail("argument " + word + ": invalid value: '" + text + "' (a number " +
+                    (from_rest_allowed ? "of 0 or more" : "above 0") + ")");
       }
       if (word == "--energy") energy = *number;
       if (word == "--gain") options.wanted_gain_mev = *number;

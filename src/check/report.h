@@ -52,6 +52,13 @@ struct TableSummary {
 inline constexpr const char* judged_sections[] = {"faithfulness",  "resolution",  "energy_gain",
                                                   "table_physics", "map_physics", "tracker_view"};
 
+// A figure the check could not verify, and why: "lengths", "no frequency: give --frequency
+// MHZ".
+struct Unverified {
+  std::string what;
+  std::string why;
+};
+
 struct Report {
   TableSummary table;
   int side = -1;
@@ -63,6 +70,7 @@ struct Report {
   double first_plane_z_cm = 0.0;
   double last_plane_z_cm = 0.0;
   std::string frequency_source;  // of the frequency setting: "given", "record", ...
+  std::vector<RefusedFrequency> refused_frequencies;  // stated, but no frequency
   std::vector<std::string> shape_lines;  // the report's first lines on the table's shape
   JsonValue shape_json;                  // the same for --json
   // The conversion's warnings that the table's mesh is coarser than half the map's, as its
@@ -78,6 +86,9 @@ struct Report {
   // Findings by section ("record" and the judged sections), each a short text.
   std::map<std::string, std::vector<std::string>> findings;
   bool lengths_not_verified = false;  // no frequency
+  // What could not be verified, in the verdict's order: the lengths first (without a
+  // frequency), then the tracking that would need more steps than its budget.
+  std::vector<Unverified> not_verified;
   std::string verdict;                // "consistent" or "N findings"
 
   int finding_count() const;

@@ -22,6 +22,8 @@ J voltage_json(const AxisVoltage& voltage, bool with_frequency) {
 J crest_json(const CrestFigures& crest) {
   J json = J::object();
   json.add("gains", J::of(crest.gains));
+  if (!crest.tracked) json.add("tracked", J::of(false));
+  if (crest.cannot_start) json.add("cannot_start", J::of(true));
   if (crest.gains) {
     json.add("crest_phase_deg", J::of(crest.crest_phase_deg))
         .add("gain_mev", J::of(crest.gain_mev))
@@ -64,11 +66,17 @@ J drive_json(const DriveFigures& figures) {
   json.add("t", gains ? J::of(figures.crest->transit_time_factor) : J{})
       .add("crest_phase_deg", gains ? J::of(figures.crest->crest_phase_deg) : J{})
       .add("gain_mev", gains ? J::of(figures.crest->gain_mev) : J{});
-  if (figures.crest && !figures.crest->gains) json.add("no_gain_reason", J::of(figures.crest->reason));
+  if (figures.crest && !figures.crest->tracked) {
+    json.add("not_tracked_reason", J::of(figures.crest->reason));
+  } else if (figures.crest && !figures.crest->gains) {
+    json.add("no_gain_reason", J::of(figures.crest->reason));
+  }
   const bool found = figures.amplitude && figures.amplitude->found;
   json.add("amplitude_mv_per_m", found ? J::of(figures.amplitude->amplitude_mv_per_m) : J{})
       .add("amplitude_crest_phase_deg", found ? J::of(figures.amplitude->crest_phase_deg) : J{});
-  if (figures.amplitude && !figures.amplitude->found) {
+  if (figures.amplitude && !figures.amplitude->tracked) {
+    json.add("amplitude_not_tracked_reason", J::of(figures.amplitude->reason));
+  } else if (figures.amplitude && !figures.amplitude->found) {
     json.add("no_amplitude_reason", J::of(figures.amplitude->reason));
   }
   return json;
@@ -306,6 +314,17 @@ J report_json(const Report& report, const std::string& map_name, const std::stri
       .add("side", setting_json(settings.side))
       .add("offset", setting_json(settings.offset))
       .add("frequency", setting_json(settings.frequency));
+  if (!settings.refused_frequencies.empty()) {
+    J refused = J::array();
+    for (const RefusedFrequency& frequency : settings.refused_frequencies) {
+      J item = J::object();
+      item.add("mhz", J::of(frequency.mhz))
+          .add("source", J::of(frequency.source))
+          .add("why", J::of(refused_frequency_text(frequency)));
+      refused.push(std::move(item));
+    }
+    given.add("refused_frequencies", std::move(refused));
+  }
   json.add("settings", std::move(given));
   const TableSummary& table = report.table;
   J table_json = J::object();
@@ -374,9 +393,9 @@ J report_json(const Report& report, const std::string& map_name, const std::stri
   }
   json.add("findings", std::move(findings));
   J unverified = J::array();
-  for (const Unverified& what : not_verified(report)) {
+  for (const Unverified& entry : report.not_verified) {
     J item = J::object();
-    item.add("what", J::of(what.what)).add("why", J::of(what.why));
+    item.add("what", J::of(entry.what)).add("why", J::of(entry.why));
     unverified.push(std::move(item));
   }
   json.add("not_verified", std::move(unverified)).add("verdict", J::of(report.verdict));

@@ -19,6 +19,8 @@ std::string at(const Report& report, const PointPlace& where) {
 }
 
 std::string crest_text(const CrestFigures& crest) {
+  if (!crest.tracked) return "not tracked (" + crest.reason + ")";
+  if (crest.cannot_start) return crest.reason;
   if (!crest.gains) return "no gain: " + crest.reason;
   return "crest phase " + g("%.3f", crest.crest_phase_deg) + " deg, gain " +
          g("%.7g", crest.gain_mev) + " MeV, T = " + g("%.6f", crest.transit_time_factor);
@@ -27,6 +29,8 @@ std::string crest_text(const CrestFigures& crest) {
 // What the amplitude and its crest phase are for a wanted gain, or why there is none.
 std::string amplitude_text(const std::optional<AmplitudeFigures>& amplitude, double wanted) {
   if (!amplitude) return "";
+  if (!amplitude->tracked)
+    return "for " + g("%g", wanted) + " MeV: not tracked (" + amplitude->reason + ")";
   if (!amplitude->found) return "for " + g("%g", wanted) + " MeV: no amplitude (" + amplitude->reason + ")";
   return "for " + g("%g", wanted) + " MeV: amplitude " + g("%.6g", amplitude->amplitude_mv_per_m) +
          " MV/m at crest phase " + g("%.3f", amplitude->crest_phase_deg) + " deg";
@@ -50,7 +54,8 @@ std::string section_verdict(const std::vector<std::string>& found, bool unverifi
     for (std::size_t n = 0; n < found.size(); ++n) text += (n ? "; " : "") + found[n];
     return text;
   }
-  return unverified ? "verdict: consistent, " + not_verified_text() : "verdict: consistent";
+  return unverified ? "verdict: consistent, " + not_verified_text(lengths_unverified())
+                    : "verdict: consistent";
 }
 
 }  // namespace
@@ -152,6 +157,11 @@ std::vector<std::string> energy_gain_lines(const EnergyGainFigures& figures, con
                     g("%.7g", *tracking.frequency.mhz) + " MHz (" + tracking.frequency.from +
                     "), in E = A m(s) cos(w t + phi), s and t = 0 at the map's first plane:");
     const auto pair_lines = [&lines](const std::string& who, const TrackedPair& pair) {
+      // A particle from rest that cannot start on the map's line: one line, for both.
+      if (pair.map.cannot_start && pair.table.cannot_start) {
+        lines.push_back(who + ": " + pair.map.reason + " (the map's first plane, and the table)");
+        return;
+      }
       lines.push_back(who + ": map: " + crest_text(pair.map));
       lines.push_back(who + ": table: " + crest_text(pair.table));
       if (pair.map.gains && pair.table.gains) {
@@ -180,6 +190,11 @@ std::vector<std::string> table_physics_lines(const Report& report, const TablePh
   std::vector<std::string> lines = {"Ampere's law (curl H = eps0 w E) over " +
                                     std::to_string(figures.nodes) + " interior nodes: " +
                                     g("%.6g", figures.ampere_mhz) + " MHz"};
+  for (const RefusedFrequency& refused : report.refused_frequencies) {
+    lines.push_back(refused_frequency_text(refused) +
+                    " (a frequency is above 0 and finite, as "
+                    "--frequency takes it)");
+  }
   if (figures.stated_mhz) {
     const std::string source = frequency_source == from_given ? "given" : "stated by the table";
     lines.push_back(source + ": " + g("%.6g", *figures.stated_mhz) + " MHz, difference " +
@@ -342,7 +357,7 @@ std::string verdict_line(const Report& report) {
     const auto it = report.findings.find(section);
     if (it != report.findings.end()) found.insert(found.end(), it->second.begin(), it->second.end());
   }
-  const std::string unverified = not_verified_text(not_verified(report));
+  const std::string unverified = not_verified_text(report.not_verified);
   if (report.finding_count() > 0) {
     if (!unverified.empty()) found.push_back(unverified);
     std::string text = "verdict: " + report.verdict + ": ";

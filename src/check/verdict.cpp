@@ -12,22 +12,18 @@ int Report::finding_count() const {
   return count;
 }
 
-std::string not_verified_text() {
-  return not_verified_text({{not_verified_what, not_verified_why}});
-}
-
-std::vector<Unverified> not_verified(const Report& report) {
-  std::vector<Unverified> items;
-  if (report.lengths_not_verified) items.push_back({not_verified_what, not_verified_why});
-  return items;
+std::string not_verified_text(const Unverified& item) {
+  return item.what + " not verified (" + item.why + ")";
 }
 
 std::string not_verified_text(const std::vector<Unverified>& items) {
   std::string text;
-  for (const Unverified& item : items) {
-    text += (text.empty() ? "" : "; ") + item.what + " not verified (" + item.why + ")";
-  }
+  for (const Unverified& item : items) text += (text.empty() ? "" : "; ") + not_verified_text(item);
   return text;
+}
+
+Unverified lengths_unverified() {
+  return {not_verified_what, not_verified_why};
 }
 
 std::string not_verified_column(const std::vector<Unverified>& items) {
@@ -134,7 +130,20 @@ void judge(Report& report) {
   }
   // The crest gain and phase of the map's planes against the table's nodes, tracked alike:
   // the planes too few for the field on the axis, or the map made with the other side.
+  std::vector<Unverified> untracked;
+  const auto not_tracked = [&untracked](const std::string& what, const std::string& reason) {
+    for (const Unverified& item : untracked) {
+      if (item.what == what) return;
+    }
+    untracked.push_back({what, "not tracked: " + reason});
+  };
   const auto tracked_findings = [&](const std::string& who, const TrackedPair& pair) {
+    // A side not tracked leaves the pair unjudged: never a particle that stops.
+    if (!pair.map.tracked || !pair.table.tracked) {
+      not_tracked("the crest gain of " + who + " (map against table)",
+                  !pair.map.tracked ? pair.map.reason : pair.table.reason);
+      return;
+    }
     if (pair.map.gains != pair.table.gains) {
       findings["energy_gain"].push_back(who + ": " + (pair.map.gains ? "the table" : "the map") +
                                         " gives no gain at any phase, the other does");
@@ -160,6 +169,12 @@ void judge(Report& report) {
   }
   const TablePhysicsFigures& table = report.table_physics;
   findings["table_physics"] = table_findings(table, limit.table_frequency);
+  std::vector<std::string> refused;
+  for (const RefusedFrequency& frequency : report.refused_frequencies) {
+    refused.push_back(refused_frequency_text(frequency));
+  }
+  findings["table_physics"].insert(findings["table_physics"].begin(), refused.begin(),
+                                   refused.end());
   // Without a figure of the table's own, the map is judged against the stated frequency.
   const bool own = std::isfinite(table.ampere_mhz);
   const std::optional<double> reference = own ? std::optional(table.ampere_mhz) : table.stated_mhz;
@@ -177,7 +192,29 @@ void judge(Report& report) {
         "the map read between its points differs from the table's nodes in the beam region by " +
         format_number("%.3g", report.tracker_view.rms_beam) + " of EMAX (rms)");
   }
+  // The driving figures (section 7) are not judged, but a figure of them not tracked is one
+  // the report cannot give.
+  const auto drive_tracked = [](const DriveFigures& figures) {
+    return (!figures.crest || figures.crest->tracked) &&
+           (!figures.amplitude || figures.amplitude->tracked);
+  };
+  const auto drive_reason = [](const DriveFigures& figures) {
+    return figures.crest && !figures.crest->tracked ? figures.crest->reason
+                                                    : figures.amplitude->reason;
+  };
+  const DrivingFigures& driving = report.driving;
+  if (driving.particle) {
+    const std::string what = "how to drive the map for " + particle_text(*driving.particle);
+    if (!drive_tracked(driving.drive.half)) {
+      not_tracked(what, drive_reason(driving.drive.half));
+    } else if (driving.drive.cell && !drive_tracked(*driving.drive.cell)) {
+      not_tracked(what, drive_reason(*driving.drive.cell));
+    }
+  }
   report.lengths_not_verified = !table.stated_mhz;
+  report.not_verified.clear();
+  if (report.lengths_not_verified) report.not_verified.push_back(lengths_unverified());
+  report.not_verified.insert(report.not_verified.end(), untracked.begin(), untracked.end());
   const int count = report.finding_count();
   report.verdict = count == 0 ? "consistent"
                               : std::to_string(count) + " finding" + (count > 1 ? "s" : "");

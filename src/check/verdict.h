@@ -36,18 +36,12 @@ inline constexpr Thresholds thresholds{};
 inline constexpr const char* not_verified_what = "lengths";
 inline constexpr const char* not_verified_why = "no frequency: give --frequency MHZ";
 // "lengths not verified (no frequency: give --frequency MHZ)"
-std::string not_verified_text();
-
-// One thing a check could not verify, and why: what the JSON's `not_verified` lists.
-struct Unverified {
-  std::string what;  // "lengths"
-  std::string why;   // "no frequency: give --frequency MHZ"
-};
-// What the check of `report` could not verify, in the order its verdict line names them.
-std::vector<Unverified> not_verified(const Report& report);
-// The verdict line's words for them, joined by "; ": "lengths not verified (no frequency:
-// give --frequency MHZ)"; empty when everything was verified.
+std::string not_verified_text(const Unverified& item);
+// Each item's text, joined by "; ": what the verdict line says is not verified.
 std::string not_verified_text(const std::vector<Unverified>& items);
+// The lengths' item.
+Unverified lengths_unverified();
+
 // The same as the summary's CSV holds them under its heading "not verified", joined by
 // "; ": "lengths (no frequency: give --frequency MHZ)"; empty when everything was verified.
 std::string not_verified_column(const std::vector<Unverified>& items);
@@ -55,7 +49,7 @@ std::string not_verified_column(const std::vector<Unverified>& items);
 // "the map matches side 1, not -1", and the like for the offset.
 std::string matched_text(int side, double offset_cm, const SettingMatch& matches);
 
-// Fills report.findings, lengths_not_verified and verdict.
+// Fills report.findings, lengths_not_verified, not_verified and verdict.
 void judge(Report& report);
 
 }  // namespace cavmap

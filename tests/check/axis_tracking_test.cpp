@@ -5,6 +5,7 @@
 #include <cmath>
 #include <complex>
 #include <functional>
+#include <memory>
 #include <numbers>
 #include <optional>
 
@@ -19,8 +20,9 @@ constexpr double kLightCmPerSecond = 29979245800.0;
 // ---------------------------------------------------------------------------------------
 // An independent reference: the particle followed in time rather than along s, by its
 // momentum (p c, MeV) and position, with fourth-order steps of a fixed fraction of the RF
-// period, reading the field in closed form rather than between planes. The last step is cut
-// so that the particle ends exactly on the map's end.
+// period, reading the field in closed form rather than between planes, until the particle
+// leaves the map: back through its entrance (no gain) or through its end, where the last step
+// is cut so that it ends exactly there.
 
 using OnAxisField = std::function<double(double s_cm)>;  // m(s)
 
@@ -51,7 +53,7 @@ std::optional<double> reference_gain(const OnAxisField& m, double length_cm, dou
   for (long n = 0; n < 100'000'000; ++n) {
     double s_next = s, p_next = p, t_next = t;
     step(s_next, p_next, t_next, dt);
-    if (p_next <= 0.0 || s_next < 0.0) return std::nullopt;
+    if (s_next < 0.0) return std::nullopt;  // back out through the entrance
     if (s_next >= length_cm) {
       // Shorten the last step until it lands on the end.
       double fraction = (length_cm - s) / (s_next - s);
@@ -270,12 +272,141 @@ TEST(AxisTracking, QuasiStaticFieldGivesThePotentialDropOrStops) {
   EXPECT_NEAR(crest.transit_time_factor, 1.0, 1e-9);
 }
 
-TEST(AxisTracking, AParticleWithoutEnergyStopsAtEveryPhase) {
-  const AxisTracker tracker(sampled(tm011_axis, tm011::kCavityLength, 99), 3000.0,
-                            Particle{{kProtonRestMev, 1}, 0.0});
-  const CrestFigures crest = tracker.crest(20.0);
+// m read linearly between the planes of a field, as a function of s for the reference.
+OnAxisField between_planes(const AxisField& field) {
+  return [field](double s) {
+    std::size_t i = 1;
+    while (i + 1 < field.s_cm.size() && field.s_cm[i] < s) ++i;
+    const double s0 = field.s_cm[i - 1], s1 = field.s_cm[i];
+    return field.m[i - 1] + (field.m[i] - field.m[i - 1]) * (s - s0) / (s1 - s0);
+  };
+}
+
+struct SlowCase {
+  const char* story;
+  int planes;  // of the half cell, 3.2 cm from its mid-plane
+  ParticleKind kind;
+  double kinetic_mev;
+  double amplitude;  // MV/m
+};
+
+// Particles from rest and near it through the generated half cell (side -1: the first plane
+// is the mid-plane, where Ez peaks), at the sample's own frequency: the tracker in time
+// against the reference in time, phase by phase, the field read between the planes alike;
+// 7 planes make the steps end on planes far apart, 99 as the map has them.
+TEST(AxisTracking, ParticlesFromRestAndNearItAgreeWithAnIndependentIntegration) {
+  const double half = tm011::kCavityLength / 2.0;
+  const ParticleKind electron{kElectronRestMev, -1};
+  const ParticleKind proton{kProtonRestMev, 1};
+  const SlowCase slow_cases[] = {
+      {"electrons from rest, 99 planes", 99, electron, 0.0, tm011::kPeakEz},
+      {"electrons from rest, 7 planes", 7, electron, 0.0, tm011::kPeakEz},
+      {"electrons at 1e-9 MeV, 99 planes", 99, electron, 1e-9, tm011::kPeakEz},
+      {"protons from rest in a strong field", 99, proton, 0.0, 400.0},
+  };
+  for (const SlowCase& c : slow_cases) {
+    SCOPED_TRACE(c.story);
+    const AxisField field = sampled(tm011_axis, half, c.planes);
+    const AxisTracker tracker(field, tm011::frequency_mhz(), Particle{c.kind, c.kinetic_mev});
+    int gaining = 0;
+    for (double phase = -180.0; phase < 180.0; phase += 15.0) {
+      const std::optional<double> mine = tracker.gain_mev(c.amplitude, phase);
+      const std::optional<double> theirs =
+          reference_gain(between_planes(field), half, tm011::frequency_mhz(), c.kind, c.kinetic_mev,
+                         c.amplitude, phase);
+      ASSERT_EQ(mine.has_value(), theirs.has_value()) << "phase " << phase;
+      if (!mine) continue;
+      ++gaining;
+      EXPECT_NEAR(*mine, *theirs, 1e-6 * std::abs(*theirs) + 1e-9) << "phase " << phase;
+      // From rest it starts only where q A m(0) cos(phi) > 0, or where the field, 0 at the
+      // start, then pushes it forward.
+      if (c.kinetic_mev == 0.0) {
+        EXPECT_GT(c.kind.charge * std::cos(phase * kPi / 180.0), -1e-12);
+      }
+    }
+    EXPECT_GT(gaining, 0);
+    const CrestFigures crest = tracker.crest(c.amplitude);
+    ASSERT_TRUE(crest.gains) << crest.reason;
+    EXPECT_TRUE(crest.tracked);
+    const std::optional<double> at_crest =
+        reference_gain(between_planes(field), half, tm011::frequency_mhz(), c.kind, c.kinetic_mev,
+                       c.amplitude, crest.crest_phase_deg);
+    ASSERT_TRUE(at_crest);
+    EXPECT_NEAR(crest.gain_mev, *at_crest, 1e-6 * *at_crest);
+  }
+}
+
+// From rest, a phase whose field pulls the particle back gives no gain, and so does one whose
+// field is 0 at the start and then pulls it back; a particle of no energy where the field at
+// s = 0 is below 0.02 of EMAX cannot start, and the crest and the amplitude say so in one
+// reason.
+TEST(AxisTracking, FromRestItStartsOnlyWhereTheFieldPushesItForward) {
+  const double half = tm011::kCavityLength / 2.0;
+  const Particle electrons{{kElectronRestMev, -1}, 0.0};
+  const AxisTracker at_mid_plane(sampled(tm011_axis, half, 99), tm011::frequency_mhz(), electrons);
+  EXPECT_FALSE(at_mid_plane.gain_mev(20.0, 0.0));    // q m(0) cos 0 < 0: pulled back
+  EXPECT_FALSE(at_mid_plane.gain_mev(20.0, -90.0));  // 0 at t = 0, then pulling back
+  EXPECT_TRUE(at_mid_plane.gain_mev(20.0, 90.0));    // 0 at t = 0, then pushing forward
+  EXPECT_EQ(at_mid_plane.cannot_start(), "");
+  // The side 1 map of a half cell starts at the far end wall, where Ez is 0.
+  const OnAxisField from_far_end = [half](double s) { return 0.01 + tm011_axis(half - s); };
+  const AxisTracker at_far_end(sampled(from_far_end, half, 99), tm011::frequency_mhz(), electrons);
+  const std::string why =
+      "from rest it cannot start: the field at s = 0 is 0.01 of EMAX, below 0.02";
+  EXPECT_EQ(at_far_end.cannot_start(), why);
+  const CrestFigures crest = at_far_end.crest(20.0);
   EXPECT_FALSE(crest.gains);
-  EXPECT_EQ(crest.reason, "the particle stops or turns back in the map at every phase");
+  EXPECT_TRUE(crest.cannot_start);
+  EXPECT_TRUE(crest.tracked);
+  EXPECT_EQ(crest.reason, why);
+  const AmplitudeFigures amplitude = at_far_end.amplitude_for_gain(1.0);
+  EXPECT_FALSE(amplitude.found);
+  EXPECT_EQ(amplitude.reason, why);
+  // Not from rest, the same field is tracked.
+  EXPECT_TRUE(AxisTracker(sampled(from_far_end, half, 99), tm011::frequency_mhz(),
+                          Particle{{kElectronRestMev, -1}, 1.0})
+                  .crest(20.0)
+                  .gains);
+}
+
+// A particle that needs more steps than the budget is not tracked, never one that stops:
+// for one phase (a heavy particle crawling through the sample), and for a check's trackers
+// together, which share one budget.
+TEST(AxisTracking, AGainOverTheBudgetIsNotTrackedNeverAStop) {
+  const AxisField sample = sampled(tm011_axis, tm011::kCavityLength, 99);
+  const AxisTracker crawling(sample, tm011::frequency_mhz(), Particle{{1e6, 1}, 1e-6});
+  EXPECT_EQ(crawling.gain(20.0, 0.0).outcome, PhaseGain::Outcome::not_tracked);
+  const CrestFigures crest = crawling.crest(20.0);
+  EXPECT_FALSE(crest.tracked);
+  EXPECT_FALSE(crest.gains);
+  EXPECT_EQ(crest.reason, "it needs more than 2000000 steps");
+  const AmplitudeFigures amplitude = crawling.amplitude_for_gain(1.0);
+  EXPECT_FALSE(amplitude.tracked);
+  EXPECT_EQ(amplitude.reason, "it needs more than 2000000 steps");
+
+  // 1 MeV electrons need 256 steps a period and one or a few a plane: some 300 here.
+  const Particle electrons{{kElectronRestMev, -1}, 1.0};
+  const auto small = std::make_shared<StepBudget>(1'000'000'000, 100);
+  const CrestFigures short_of_steps =
+      AxisTracker(sample, tm011::frequency_mhz(), electrons, small).crest(20.0);
+  EXPECT_FALSE(short_of_steps.tracked);
+  EXPECT_EQ(short_of_steps.reason, "it needs more than 100 steps");
+  const auto shared = std::make_shared<StepBudget>(2000, 1000);
+  const AxisTracker first(sample, tm011::frequency_mhz(), electrons, shared);
+  const AxisTracker second(sample, tm011::frequency_mhz(), electrons, shared);
+  EXPECT_TRUE(first.gain_mev(20.0, 0.0));
+  const CrestFigures spent = second.crest(20.0);
+  EXPECT_FALSE(spent.tracked);
+  EXPECT_EQ(spent.reason, "the check's tracking needs more than 2000 steps in all");
+  EXPECT_EQ(first.gain(20.0, 0.0).outcome, PhaseGain::Outcome::not_tracked);
+}
+
+TEST(ParticleText, NamesAParticleFromRestSo) {
+  EXPECT_EQ(particle_text({{kElectronRestMev, -1}, 0.0}), "electrons from rest");
+  EXPECT_EQ(particle_text({{kProtonRestMev, 1}, 0.0}), "protons from rest");
+  EXPECT_EQ(particle_text({{1875.6, 1}, 0.0}), "particles of rest energy 1875.6 MeV from rest");
+  EXPECT_EQ(particle_text({{kElectronRestMev, -1}, 0.2}), "0.2 MeV electrons");
+  EXPECT_EQ(particle_text({{kProtonRestMev, 1}, 1e-9}), "1e-09 MeV protons");
 }
 
 // The cell: the half mirrored at the table's z min, met first as the side 1 map; the same

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "e2e/json_value.h"
 #include "e2e/run_cavmap.h"
 #include "record/json_value.h"
 #include "tm011_mode.h"
@@ -157,6 +158,144 @@ TEST(Check, WithoutAFrequencyTheLengthsAreNotVerified) {
   EXPECT_EQ(result.verdict_line,
             "verdict: consistent, lengths not verified (no frequency: give --frequency MHZ)");
   EXPECT_EQ(result.json["not_verified"][0]["what"].text, "lengths");
+}
+
+// A generated half cell converted in a folder of its own: a T7 file whose second line (the
+// frequency) is `frequency`, or with none an SHY table; side -1 unless given.
+class HalfCellMap {
+ public:
+  explicit HalfCellMap(std::optional<std::string> frequency, int side = -1)
+      : name_(frequency ? "cell.T7" : "cell.txt") {
+    const fs::path table = dir_ / name_;
+    std::vector<std::string> arguments{"--half", "--output", table.string()};
+    if (frequency) arguments.insert(arguments.end(), {"--format", "t7"});
+    EXPECT_EQ(testing::run_fieldgen(arguments), 0);
+    if (frequency) {
+      std::string text = testing::file_contents(table);
+      const std::size_t second = text.find('\n') + 1;
+      text.replace(second, text.find('\n', second) - second, *frequency);
+      testing::write_file(table, text);
+    }
+    const RunResult run =
+        testing::run_cavmap_with(dir_.path(), {name_, "--side", std::to_string(side), "--no-asc"});
+    if (run.status != 0) ADD_FAILURE() << run.out << run.err;
+  }
+  const fs::path& dir() const { return dir_.path(); }
+  std::string map_name() const { return name_ + ".bfm"; }
+  std::string map() const { return (dir_ / map_name()).string(); }
+  fs::path record() const { return dir_ / (name_ + ".bfm.json"); }
+
+ private:
+  ScratchDir dir_;
+  std::string name_;
+};
+
+// A frequency a table or its record states is held to the command line's rule: 0 is none
+// stated (as static solvers write it), a negative one a finding of section 4 that names
+// it, and the tracking then takes the frequency the table's fields imply, labelled so.
+TEST(Check, AStatedFrequencyOfZeroIsNoneAndANegativeOneIsAFinding) {
+  const double frequency = tm011::frequency_mhz();
+  const HalfCellMap zero("0");
+  const MapCheck none = check(zero.map());
+  EXPECT_EQ(none.status, check_consistent) << none.report_text;
+  EXPECT_EQ(none.verdict_line,
+            "verdict: consistent, lengths not verified (no frequency: give --frequency MHZ)");
+  EXPECT_EQ(none.frequency_from, "estimated");
+
+  const HalfCellMap negative("-3023.7");
+  const MapCheck refused = check(negative.map());
+  EXPECT_EQ(refused.status, check_finding) << refused.report_text;
+  const std::string finding =
+      "the frequency the table states, -3023.7 MHz, is not above 0: not used";
+  EXPECT_EQ(refused.findings, std::vector<std::string>{finding});
+  EXPECT_EQ(refused.verdict_line,
+            "verdict: 1 finding: " + finding +
+                "; lengths not verified (no frequency: give --frequency MHZ)");
+  EXPECT_EQ(refused.frequency_from, "estimated");
+  EXPECT_NEAR(*refused.frequency_mhz / frequency, 1.0, 1e-3);
+  EXPECT_NE(refused.report_text.find("no frequency (the table states -3023.7 MHz, which is none)"),
+            std::string::npos);
+  EXPECT_EQ(refused.json["settings"]["refused_frequencies"][0]["mhz"].number,
+            static_cast<double>(-3023.7f));
+
+  // A record edited to -1 beside a table that states its frequency: the record is named, and
+  // the table's own frequency is tracked at.
+  const HalfCellMap stated("3023.7");
+  std::string record = testing::file_contents(stated.record());
+  const std::size_t at = record.find("\"frequency_mhz\": ");
+  ASSERT_NE(at, std::string::npos);
+  const std::size_t from = at + std::strlen("\"frequency_mhz\": ");
+  record.replace(from, record.find_first_of(",\n", from) - from, "-1");
+  testing::write_file(stated.record(), record);
+  const MapCheck edited = check(stated.map());
+  EXPECT_EQ(edited.findings,
+            std::vector<std::string>{
+                "the frequency the record states, -1 MHz, is not above 0: not used"});
+  EXPECT_EQ(edited.frequency_from, "table");
+  EXPECT_NEAR(*edited.frequency_mhz, 3023.7, 1e-3);
+}
+
+// A particle from rest (--energy 0) is labelled so and tracked where it can start; from the
+// first plane of a half cell's side 1 map, the table's far end, where the field is all but
+// 0, it cannot: one line of section 3 says so, and nothing is judged a finding.
+TEST(Check, ParticlesFromRestStartOnlyWhereTheFieldCanMoveThem) {
+  const std::string frequency = std::to_string(tm011::frequency_mhz());
+  const HalfCellMap downstream(std::nullopt, -1);
+  const RunResult run =
+      run_check(downstream.dir(), {downstream.map_name(), "--frequency", frequency, "--particle",
+                                   "e", "--energy", "0", "--json"});
+  EXPECT_EQ(run.status, check_consistent) << run.out << run.err;
+  const std::optional<JsonValue> read = testing::read_json(run.out);
+  ASSERT_TRUE(read) << run.out;
+  const JsonValue& json = *read;
+  EXPECT_EQ(json["driving"]["particle"]["name"].text, "electrons from rest");
+  EXPECT_EQ(json["driving"]["particle"]["kinetic_mev"].number, 0.0);
+  const JsonValue& tracked = json["energy_gain"]["tracking"]["particle_tracked"];
+  EXPECT_TRUE(tracked["map"]["gains"].boolean);
+  EXPECT_TRUE(tracked["table"]["gains"].boolean);
+  // Electrons (charge -e) from the peak of Ez > 0 start where cos phi < 0 or, with the field
+  // 0 at the start, at phi = 90 degrees: the crest lies there or beyond.
+  EXPECT_GE(tracked["map"]["crest_phase_deg"].number, 90.0);
+
+  const HalfCellMap upstream(std::nullopt, 1);
+  const RunResult far_end = run_check(
+      upstream.dir(),
+      {upstream.map_name(), "--frequency", frequency, "--particle", "e", "--energy", "0"});
+  EXPECT_EQ(far_end.status, check_consistent) << far_end.out << far_end.err;
+  const std::string line =
+      "\n  electrons from rest: from rest it cannot start: the field at s = 0 is ";
+  EXPECT_NE(far_end.out.find(line), std::string::npos) << far_end.out;
+  EXPECT_EQ(far_end.out.find("electrons from rest: map:"), std::string::npos);
+  EXPECT_EQ(far_end.out.find("electrons from rest: table:"), std::string::npos);
+  EXPECT_NE(far_end.out.find("\nverdict: consistent\n"), std::string::npos);
+}
+
+// A particle too slow to cross the map within the tracking's budget is not tracked: the
+// verdict names it among what was not verified (status 0), never a particle that stops.
+TEST(Check, ACaseOverTheStepBudgetIsNotVerifiedNeverAStop) {
+  const SampleMap sample;
+  CheckOptions options;
+  options.maps = {sample.map()};
+  options.given.frequency = tm011::frequency_mhz();
+  options.particle = Particle{{1e6, 1}, 1e-6};
+  const MapCheck result = check_map(options, sample.map());
+  EXPECT_EQ(result.status, check_consistent) << result.report_text;
+  const std::string why = "not tracked: it needs more than 2000000 steps";
+  EXPECT_EQ(result.verdict_line,
+            "verdict: consistent, the crest gain of 1e-06 MeV particles of rest energy 1000000 MeV "
+            "(map against table) not verified (" +
+                why +
+                "); how to drive the map for 1e-06 MeV "
+                "particles of rest energy 1000000 MeV not verified (" +
+                why + ")");
+  EXPECT_EQ(result.report_text.find("stops or turns back"), std::string::npos);
+  EXPECT_NE(result.report_text.find(": map: not tracked (it needs more than 2000000 steps)"),
+            std::string::npos);
+  const JsonValue& unverified = result.json["not_verified"];
+  ASSERT_EQ(unverified.items.size(), 2u);
+  EXPECT_EQ(unverified.items[0]["why"].text, why);
+  EXPECT_FALSE(
+      result.json["energy_gain"]["tracking"]["particle_tracked"]["map"]["tracked"].boolean);
 }
 
 // A map that is not what this program makes from the table is found, and the cause named.
@@ -338,6 +477,7 @@ TEST(Check, ABadCommandLineIsUsageStatus64) {
       {},
       {"m.bfm", "--side", "2"},
       {"m.bfm", "--frequency", "-5"},
+      {"m.bfm", "--particle", "e", "--energy", "-1"},
       {"m.bfm", "--offset", "nan"},
       {"m.bfm", "--offset", "1e40"},  // beyond single precision, which cavmap refuses too
       {"m.bfm", "--table"},

@@ -547,6 +547,18 @@ const cases = {
       check(await page.$$eval('#results .result', (r) => r.length) === 0, `a run began with ${id} "${value}"`);
       await page.$eval(`#${id}`, (input) => { input.value = ''; });
     }
+    // An energy of 0 is a particle from rest, as the check takes it; below 0 it is refused.
+    for (const [energy, options] of [['0', ['--particle', 'e', '--energy', '0']], ['-1', null]]) {
+      await page.$eval('#particle', (input) => { input.value = 'e'; });
+      await page.$eval('#energy', (input, text) => { input.value = text; }, energy);
+      const answers = await page.evaluate(() => checkAnswers());
+      check(JSON.stringify(answers.options ?? null) === JSON.stringify(options),
+            `energy "${energy}": the page gives the check ${JSON.stringify(answers.options ?? null)}`);
+      if (!options) check(/^The energy must be a number of MeV, 0 \(from rest\) or more/.test(answers.advice),
+                          `energy "${energy}": the page says "${answers.advice}"`);
+    }
+    await page.$eval('#particle', (input) => { input.value = ''; });
+    await page.$eval('#energy', (input) => { input.value = ''; });
     await page.click('#convert');
     const result = await resultOf(page, 1);
     check(result.state === 'converted', `with offset 0.5: ${result.statusText}`);

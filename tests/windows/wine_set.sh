@@ -487,6 +487,25 @@ case_check_finding() {
   same_check "$linux" "$windows"
 }
 
+# A particle tracked along the axis, whose steps each system's cosine takes: electrons from
+# rest (which start only where the field pushes them forward) and slow protons give the same
+# report; a particle over the tracking's step budget is not tracked on both, status 0.
+case_check_particle() {
+  new_case check_particle
+  put_sample_maps
+  local particle
+  for particle in "e --energy 0" "p --energy 2.5" "1e6 --energy 1e-6"; do
+    # shellcheck disable=SC2086 # the arguments are split on purpose
+    run_check linux "$linux" tm011.txt.bfm --frequency 3023.7 --particle $particle
+    # shellcheck disable=SC2086
+    run_check windows "$windows" tm011.txt.bfm --frequency 3023.7 --particle $particle
+    expect_status "$windows" 0
+    same_check "$linux" "$windows"
+  done
+  grep -q 'not verified (not tracked: it needs more than 2000000 steps)' "$windows/.out" ||
+    fail "the slow particle is not said to be not tracked: $(tail -1 "$windows/.out")"
+}
+
 # Bad input, status 2 with one line naming the file: no map, a file that is no map (text, a
 # table, a text map, a record), a record that names a table no longer there; and bad command
 # lines, status 64.
