@@ -14,9 +14,6 @@
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
-// clang-format off
-#include <shellapi.h>  // after windows.h, whose types it uses
-// clang-format on
 
 #include <algorithm>
 #include <csignal>
@@ -532,14 +529,25 @@ bool matches(std::wstring_view pattern, std::wstring_view name) {
 
 }  // namespace
 
+// The C runtime's own reading of the wide command line (msvcrt.dll has it; no header of
+// MinGW-w64 declares it): the same words as its argv, by the same rules, in UTF-16.
+struct StartupInfo {
+  int new_mode;
+};
+extern "C" int __wgetmainargs(int* count, wchar_t*** words, wchar_t*** environment,
+                              int expand_wildcards, StartupInfo* startup);
+
 // The wide command line, not the C library's argv: that one holds each argument in the ANSI
 // code page, where a name beyond it loses its characters ("€" in code page 1252 is a byte
 // that is not UTF-8, a Greek letter is "?").
 ProgramArguments program_arguments(int argc, char** argv) {
   ProgramArguments arguments;
   int count = 0;
-  wchar_t** words = CommandLineToArgvW(GetCommandLineW(), &count);
-  if (words == nullptr) {
+  wchar_t** words = nullptr;
+  wchar_t** environment = nullptr;
+  StartupInfo startup{0};
+  // No expansion of * and ?: expand_wildcards does that where the program takes patterns.
+  if (__wgetmainargs(&count, &words, &environment, 0, &startup) < 0 || words == nullptr) {
     for (int i = 1; i < argc; ++i) arguments.words.emplace_back(argv[i]);
     return arguments;
   }
@@ -553,7 +561,6 @@ ProgramArguments program_arguments(int argc, char** argv) {
     }
     arguments.words.push_back(narrow(words[i], length));
   }
-  LocalFree(words);
   return arguments;
 }
 
