@@ -18,6 +18,49 @@ function rawProcessStrings(file) {
   }
 }
 
+// The length of the well-formed UTF-8 sequence at `at`, or 0 when none starts there (a stray
+// continuation byte, an overlong form, a surrogate, beyond U+10FFFF, or cut short).
+function utf8Sequence(bytes, at) {
+  var lead = bytes[at];
+  if (lead < 0x80) return 1;
+  var size = 0, low = 0x80, high = 0xBF;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    size = 2;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    size = 3;
+    if (lead === 0xE0) low = 0xA0;
+    if (lead === 0xED) high = 0x9F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    size = 4;
+    if (lead === 0xF0) low = 0x90;
+    if (lead === 0xF4) high = 0x8F;
+  } else {
+    return 0;
+  }
+  if (at + size > bytes.length || bytes[at + 1] < low || bytes[at + 1] > high) return 0;
+  for (var i = 2; i < size; ++i) {
+    if (bytes[at + i] < 0x80 || bytes[at + i] > 0xBF) return 0;
+  }
+  return size;
+}
+
+// The bytes as text, each byte that is not part of UTF-8 shown as \xE9, as the programs
+// show such a byte of a name.
+function shownAsText(bytes) {
+  var text = '';
+  for (var at = 0; at < bytes.length;) {
+    var size = utf8Sequence(bytes, at);
+    if (size === 0) {
+      text += '\\x' + (bytes[at] < 16 ? '0' : '') + bytes[at].toString(16).toUpperCase();
+      at += 1;
+    } else {
+      text += bytes.subarray(at, at + size).toString('utf8');
+      at += size;
+    }
+  }
+  return text;
+}
+
 Module['preRun'] = Module['preRun'] || [];
 Module['preRun'].push(function () {
   // The program reads one environment variable, TMPDIR (the folder of its scratch file),
@@ -47,10 +90,10 @@ Module['onRuntimeInitialized'] = function () {
     var raw = command.slice(command.length - given);
     for (var i = 0; i < given; ++i) {
       if (!raw[i].equals(Buffer.from(process.argv[i + 2], 'utf8'))) {
-        process.stderr.write(Buffer.concat([
-          Buffer.from('cavmap: the argument "'), raw[i],
-          Buffer.from('" is not UTF-8, and the module under node takes only names in UTF-8 '
-                      + '(the Linux program takes it)\n')]));
+        var program = require('path').basename(process.argv[1], '.js');
+        process.stderr.write(program + ': the argument "' + shownAsText(raw[i])
+                             + '" is not UTF-8, and the module under node takes only names in '
+                             + 'UTF-8 (the Linux program takes it)\n');
         process.exit(2);
       }
     }

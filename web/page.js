@@ -639,6 +639,13 @@ function resultView(run) {
   return view;
 }
 
+// A name as text: a record written natively for a name that is not UTF-8 holds a lone
+// surrogate U+DC80 to U+DCFF for each such byte, shown as \xE9, as the programs show it.
+function shownAsText(name) {
+  return name.replace(/[\udc80-\udcff]/g,
+    (byte) => `\\x${(byte.charCodeAt(0) - 0xdc00).toString(16).toUpperCase()}`);
+}
+
 function readRecord(maps) {
   const record = maps.find((map) => map.name.endsWith('.bfm.json'));
   if (!record) return null;
@@ -735,7 +742,8 @@ function showPicture(run, maps, record) {
   canvases.forEach((canvas, n) => canvas.setAttribute('aria-label', [
     'On-axis EZ / EMAX against s, the tracker\'s coordinate', 'EZ / EMAX in the plane x = 0',
     'Transverse E through the axis', 'Transverse H through the axis'][n]));
-  const tableName = (record && record.table && record.table.name) || run.tableName || 'not known';
+  const tableName = shownAsText(
+    (record && record.table && record.table.name) || run.tableName || 'not known');
   const title = [binary.name, `table ${tableName}`, `side ${side}`].join('   ·   ');
   run.view.picture.replaceChildren(
     element('h3', { textContent: title }),

@@ -17,6 +17,7 @@ from .check import summarise
 from .mapfile import MAP_COLUMNS, MAP_ROWS, MapFormatError, read_map
 from .mesh import (MapAxes, mesh_coordinates, nearest_axis, plane_numbers, record_coordinates,
                    xaper_from_r_max)
+from .names import show_names_as_text
 from .record import RecordFormatError, file_sha256, read_record, record_path
 from .settings import RECORD, settle
 
@@ -343,6 +344,7 @@ def run(args):
 
 def main(argv=None):
     """Entry of the command; returns its exit status."""
+    show_names_as_text(sys.stdout, sys.stderr)
     return _run_guarded(PROGRAM, run, parse_arguments(argv))
 
 

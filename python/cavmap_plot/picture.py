@@ -13,6 +13,7 @@ from matplotlib.figure import Figure
 
 from .mapfile import COMPONENTS
 from .mesh import MapAxes
+from .names import shown_as_text
 
 EX, EY, EZ, BX, BY = (COMPONENTS.index(name) for name in ("EX", "EY", "EZ", "BX", "BY"))
 E_UNIT = "E / EMAX (dimensionless)"
@@ -167,7 +168,7 @@ def draw_map(field, where, table=None, title=(), size=(1200, 900)):
     _draw_transverse(axes[1, 1], field, where, along, BY, BX, H_UNIT, "Transverse H")
     parts = [title] if isinstance(title, str) else list(title)
     title_lines = _title_lines(parts, size[0] / DPI)
-    fig.suptitle("\n".join(title_lines))
+    fig.suptitle(shown_as_text("\n".join(title_lines)))
     _fit_margins(fig, len(title_lines), TABLE_Z_SCALE if along.unit else 0.0)
     return fig
 

@@ -1,5 +1,7 @@
 """The picture in the tracker's coordinates: s from the map's first plane, H called H."""
 
+import os
+
 import numpy as np
 import pytest
 
@@ -46,3 +48,12 @@ def test_the_magnetic_components_are_called_h(sample_map):
     assert "Transverse H" in " ".join(texts)
     assert any("(A/m)/(MV/m)" in text for text in texts)
     assert not any(word in text.split() for text in texts for word in ("B", "BX", "BY", "|B|"))
+
+
+def test_a_name_that_is_not_utf8_reads_as_its_hex_in_the_title(sample_map):
+    made = sample_map(-1)
+    x, y, z = mesh_coordinates(xaper_from_r_max(6.0), 6.4, -1)
+    name = os.fsdecode(b"caf\xe9.txt")  # as Python gets the name from the system
+    fig = draw_map(read_map(made.bfm), MapAxes(x, y, z, nearest_axis(x, y), "cm"),
+                   title=[name + ".bfm", "side -1 (downstream half)"])
+    assert fig._suptitle.get_text() == "caf\\xE9.txt.bfm   ·   side -1 (downstream half)"

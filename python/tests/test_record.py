@@ -1,6 +1,9 @@
 """The record beside a map: the check and the picture take the table, side and offset from it."""
 
+import csv
 import json
+import os
+import re
 import shutil
 import subprocess
 
@@ -10,7 +13,7 @@ import pytest
 from cavmap_plot.cli import main as plot_main
 from cavmap_plot.mesh import record_coordinates
 from cavmap_plot.record import read_record
-from conftest import CAVMAP_CHECK
+from conftest import CAVMAP, CAVMAP_CHECK, CAVMAP_PLOT, FIELDGEN, SAMPLE_TABLE, SAMPLES
 from model.conversion_rules import map_mesh
 from model.field_grid import read_field_grid
 
@@ -192,3 +195,77 @@ def test_the_picture_takes_side_and_table_from_the_record(sample_map, monkeypatc
     assert drawn["where"].unit == "cm" and drawn["table"].kind == "SHY"
     assert drawn["title"][1:] == ["table tm011.txt (SHY)", "side 1 (upstream half)"]
     assert drawn["where"].z[0] > drawn["where"].z[-1]  # upstream: the first plane at z maximum
+
+
+def shown_as_text(raw):
+    """A name's bytes as the check shows them: each byte that is not UTF-8 as \\xE9."""
+    text = raw.decode("utf-8", "backslashreplace")
+    return re.sub(r"\\x([0-9a-f]{2})", lambda hex_digits: "\\x" + hex_digits[1].upper(), text)
+
+
+@pytest.mark.parametrize("raw", [b"caf\xe9.txt", b"cell\x80 1.txt"], ids=["latin-1", "lone"])
+def test_a_table_name_that_is_not_utf8_survives_every_json_text(tmp_path, raw):
+    """json.load takes the record and every JSON text of the check, os.fsencode gives the name."""
+    name = os.fsdecode(raw)  # Python's own form of such a name: a lone surrogate per byte
+    shutil.copy(SAMPLES / SAMPLE_TABLE, tmp_path / name)
+    shutil.copy(SAMPLES / SAMPLE_TABLE, tmp_path / "plain.txt")
+    for table in (name, "plain.txt"):
+        subprocess.run([str(CAVMAP), table, "--side", "-1"], cwd=tmp_path, check=True,
+                       capture_output=True)
+
+    with open(tmp_path / (name + ".bfm.json"), encoding="utf-8") as record_file:
+        written = json.load(record_file)
+    assert written["table"]["name"] == name
+    assert os.fsencode(written["table"]["name"]) == raw
+    assert read_record(tmp_path / (name + ".bfm")).table_path.is_file()
+
+    def check(*arguments):
+        run = subprocess.run([str(CAVMAP_CHECK), *arguments], cwd=tmp_path, capture_output=True)
+        run.stdout.decode("utf-8")  # strictly: every text the check writes is UTF-8
+        run.stderr.decode("utf-8")
+        return run
+
+    one = check(name + ".bfm", "--json", "--json-file", "one.json")
+    assert one.returncode == 0, one.stderr
+    assert json.loads(one.stdout)["table_file"] == name
+    with open(tmp_path / "one.json", encoding="utf-8") as one_file:
+        assert json.load(one_file)["map"] == name + ".bfm"
+
+    several = check(name + ".bfm", "plain.txt.bfm", "--json-file", "all.json", "--csv", "all.csv")
+    assert several.returncode == 0, several.stderr
+    with open(tmp_path / "all.json", encoding="utf-8") as all_file:
+        assert [figures["table_file"] for figures in json.load(all_file)] == [name, "plain.txt"]
+    with open(tmp_path / "all.csv", encoding="utf-8", newline="") as csv_file:
+        rows = list(csv.DictReader(csv_file))
+    assert [row["map"] for row in rows] == [shown_as_text(raw) + ".bfm", "plain.txt.bfm"]
+    assert shown_as_text(raw) in several.stdout.decode("utf-8")
+
+    # The picture finds the table too, and names the picture as the check shows names.
+    picture = subprocess.run([str(CAVMAP_PLOT), name + ".bfm", "--output", name + ".png"],
+                             cwd=tmp_path, capture_output=True,
+                             env={**os.environ, "CAVMAP_CHECK": str(CAVMAP_CHECK)})
+    assert picture.returncode == 0, picture.stderr
+    assert picture.stdout.decode("utf-8") == f"{shown_as_text(raw)}.png: 1200 x 900 pixels\n"
+    assert (tmp_path / (name + ".png")).is_file()
+
+
+def test_a_damaged_tables_bytes_quoted_by_the_check_leave_its_csv_and_json_valid(tmp_path):
+    """The bad-input message quotes a value that is not UTF-8: json.load and csv.DictReader."""
+    subprocess.run([str(FIELDGEN), "--format", "sf7", "--nr", "5", "--nz", "9", "--output",
+                    str(tmp_path / "cell.sf7")], check=True, capture_output=True)
+    subprocess.run([str(CAVMAP), "cell.sf7", "--side", "-1"], cwd=tmp_path, check=True,
+                   capture_output=True)
+    table = (tmp_path / "cell.sf7").read_bytes()
+    row = table.index(b"  0.000000E+00  1.500000E+00")
+    (tmp_path / "damaged.sf7").write_bytes(table[:row + 2] + b"\xb5" + table[row + 3:])
+    run = subprocess.run([str(CAVMAP_CHECK), "cell.sf7.bfm", "cell.sf7.bfm", "--table",
+                          "damaged.sf7", "--json-file", "all.json", "--csv", "all.csv"],
+                         cwd=tmp_path, capture_output=True)
+    assert run.returncode == 2
+    assert '"\\xB5.000000E+00" is not a number' in run.stderr.decode("utf-8")
+    with open(tmp_path / "all.json", encoding="utf-8") as all_file:
+        errors = [item["error"] for item in json.load(all_file)]
+    assert all('"\udcb5.000000E+00" is not a number' in error for error in errors)
+    with open(tmp_path / "all.csv", encoding="utf-8", newline="") as csv_file:
+        causes = [row["causes"] for row in csv.DictReader(csv_file)]
+    assert all('"\\xB5.000000E+00" is not a number' in cause for cause in causes)

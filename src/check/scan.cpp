@@ -4,6 +4,7 @@
 
 #include "platform/platform.h"
 #include "record/json_value.h"
+#include "record/utf8_text.h"
 
 namespace cavmap {
 namespace {
@@ -119,7 +120,14 @@ SummaryRow summary_row(const MapCheck& check) {
   return row;
 }
 
-int check_maps(const CheckOptions& options, const ScanOutput& output) {
+// Every text the check shows people (reports, summaries, the CSV, lines on standard error)
+// shows a byte of a name or of a quoted table line that is not part of UTF-8 as \xE9, so
+// that each stays valid UTF-8 for a terminal, a spreadsheet or csv.DictReader. The JSON
+// quotes such a byte in its own way (json_string).
+int check_maps(const CheckOptions& options, const ScanOutput& raw_output) {
+  const ScanOutput output{
+      [&](std::string_view text) { raw_output.print(shown_as_text(text)); },
+      [&](const std::string& text) { raw_output.error_line(shown_as_text(text)); }};
   std::vector<std::string> maps;
   for (const std::string& argument : options.maps) {
     for (std::string& name : platform::expand_wildcards(argument)) maps.push_back(std::move(name));
@@ -168,7 +176,9 @@ int check_maps(const CheckOptions& options, const ScanOutput& output) {
     }
   };
   if (options.json_file && !json.empty()) write_file(*options.json_file, json, "the JSON");
-  if (options.csv_file) write_file(*options.csv_file, summary_csv(rows), "the summary");
+  if (options.csv_file) {
+    write_file(*options.csv_file, shown_as_text(summary_csv(rows)), "the summary");
+  }
   return worst;
 }
 

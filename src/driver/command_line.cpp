@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 #include "fill/std_fill.h"
 #include "grid/field_grid.h"
@@ -18,6 +19,12 @@ constexpr int help_status = 0;
 constexpr int usage_status = 64;  // EX_USAGE
 
 constexpr const char* usage_line = "usage: cavmap TABLE --side 1|-1 [--offset Y] [--no-asc]";
+
+// An argument of the wide command line that has no UTF-8 form (Windows).
+constexpr const char* unpaired_lead = "argument ";
+constexpr const char* unpaired_rest =
+    " is no name the program can take: it holds half of a UTF-16 surrogate pair without the "
+    "other half, which no name in UTF-8 holds";
 
 constexpr const char* help_text =
     "usage: cavmap TABLE --side 1|-1 [--offset Y] [--no-asc]\n"
@@ -181,6 +188,17 @@ CommandLine read_command_line(int argc, const char* const argv[]) {
                  usage_line);
     return {std::nullopt, usage_status};
   }
+}
+
+CommandLine read_command_line(const platform::ProgramArguments& arguments) {
+  if (arguments.unpaired != 0) {
+    std::fprintf(stderr, "cavmap: %s%zu%s (%s; cavmap --help tells more)\n", unpaired_lead,
+                 arguments.unpaired, unpaired_rest, usage_line);
+    return {std::nullopt, usage_status};
+  }
+  std::vector<const char*> argv{"cavmap"};
+  for (const std::string& word : arguments.words) argv.push_back(word.c_str());
+  return read_command_line(static_cast<int>(argv.size()), argv.data());
 }
 
 }  // namespace cavmap

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "driver/answers.h"
+#include "platform/platform.h"
 
 namespace cavmap {
 
@@ -17,5 +18,8 @@ struct CommandLine {
 };
 
 CommandLine read_command_line(int argc, const char* const argv[]);
+// The same for the arguments as the system gives them (on Windows from its wide command
+// line); an argument that has no UTF-8 form is a usage error.
+CommandLine read_command_line(const platform::ProgramArguments& arguments);
 
 }  // namespace cavmap

@@ -168,6 +168,19 @@ bool remove(const char* name) noexcept;
 // an ending reaction, given a name that stays in place.
 void discard(File file, const char* name) noexcept;
 
+// The program's arguments after its own name, each a name in UTF-8 as everywhere else in the
+// program. On POSIX they are the bytes the program was given. On Windows they are the words
+// of the wide (UTF-16) command line, split as the C library splits it, each made UTF-8, so
+// that a name beyond the ANSI code page arrives whole, as it does on Linux. A word that has
+// no UTF-8 form (half of a UTF-16 surrogate pair without the other half, which no name typed
+// in a console or listed by the shell holds) is counted in `unpaired`: the first such
+// argument's place, 1 for the first argument, 0 when there is none.
+struct ProgramArguments {
+  std::vector<std::string> words;
+  std::size_t unpaired = 0;
+};
+ProgramArguments program_arguments(int argc, char** argv);
+
 // The names one command-line argument stands for. Windows' command shells hand `*` and `?`
 // to the program as typed, so on Windows an argument with either is a pattern, as a POSIX
 // shell reads one: in each part between `/` or `\` separators, `*` matches any run of

@@ -426,6 +426,12 @@ std::vector<std::string> expand_wildcards(const std::string& argument) {
   return {argument};
 }
 
+ProgramArguments program_arguments(int argc, char** argv) {
+  ProgramArguments arguments;
+  for (int i = 1; i < argc; ++i) arguments.words.emplace_back(argv[i]);
+  return arguments;
+}
+
 // Opened without following a link and without waiting for a pipe's writer; the lock shows
 // whether a run holds it, and is held while the name, checked to lead to the same file, is
 // removed.

@@ -1,9 +1,10 @@
 // The platform layer on Windows: handles, positional ReadFile/WriteFile, a scratch file
 // deleted on close by the system itself, and console control events.
 //
-// Names are UTF-8; a name that is not valid UTF-8 (an argument in the ANSI code page) is
-// taken in the ANSI code page. Console lines end in LF as on Linux: the console shows an LF
-// as a line end, and a transcript or map is then the same bytes on both systems.
+// Names are UTF-8, the arguments too (taken from the wide command line); a name that is not
+// valid UTF-8 (typed at a console in its code page) is taken in the ANSI code page. Console
+// lines end in LF as on Linux: the console shows an LF as a line end, and a transcript or map
+// is then the same bytes on both systems.
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
 #endif
@@ -527,6 +528,41 @@ bool matches(std::wstring_view pattern, std::wstring_view name) {
 }
 
 }  // namespace
+
+// The C runtime's own reading of the wide command line (msvcrt.dll has it; no header of
+// MinGW-w64 declares it): the same words as its argv, by the same rules, in UTF-16.
+struct StartupInfo {
+  int new_mode;
+};
+extern "C" int __wgetmainargs(int* count, wchar_t*** words, wchar_t*** environment,
+                              int expand_wildcards, StartupInfo* startup);
+
+// The wide command line, not the C library's argv: that one holds each argument in the ANSI
+// code page, where a name beyond it loses its characters ("€" in code page 1252 is a byte
+// that is not UTF-8, a Greek letter is "?").
+ProgramArguments program_arguments(int argc, char** argv) {
+  ProgramArguments arguments;
+  int count = 0;
+  wchar_t** words = nullptr;
+  wchar_t** environment = nullptr;
+  StartupInfo startup{0};
+  // No expansion of * and ?: expand_wildcards does that where the program takes patterns.
+  if (__wgetmainargs(&count, &words, &environment, 0, &startup) < 0 || words == nullptr) {
+    for (int i = 1; i < argc; ++i) arguments.words.emplace_back(argv[i]);
+    return arguments;
+  }
+  for (int i = 1; i < count; ++i) {
+    const int length = static_cast<int>(wcslen(words[i]));
+    const int size = length == 0 ? 0
+                                 : WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, words[i],
+                                                       length, nullptr, 0, nullptr, nullptr);
+    if (length > 0 && size == 0 && arguments.unpaired == 0) {
+      arguments.unpaired = static_cast<std::size_t>(i);
+    }
+    arguments.words.push_back(narrow(words[i], length));
+  }
+  return arguments;
+}
 
 // FindFirstFileExW also matches the short 8.3 names, and its `*.*` every name: it only
 // lists each folder, and each long name is matched here.

@@ -5,41 +5,13 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "record/utf8_text.h"
+
 namespace cavmap {
 namespace {
 
 // Nine significant digits tell every single-precision value apart.
 constexpr int round_trip_digits = 9;
-
-// The length of the well-formed UTF-8 sequence at the start of `text`, or 0 when it does not
-// start with one (a stray continuation byte, an overlong form, a surrogate, beyond U+10FFFF,
-// or cut short).
-std::size_t utf8_sequence(std::string_view text) {
-  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-  const unsigned char lead = byte(0);
-  std::size_t size = 0;
-  unsigned char low = 0x80;  // the range of the second byte, narrowed for some leads
-  unsigned char high = 0xBF;
-  if (lead < 0x80) return 1;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    size = 2;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    size = 3;
-    if (lead == 0xE0) low = 0xA0;   // no overlong form
-    if (lead == 0xED) high = 0x9F;  // no surrogate
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    size = 4;
-    if (lead == 0xF0) low = 0x90;   // no overlong form
-    if (lead == 0xF4) high = 0x8F;  // nothing beyond U+10FFFF
-  } else {
-    return 0;
-  }
-  if (text.size() < size || byte(1) < low || byte(1) > high) return 0;
-  for (std::size_t i = 2; i < size; ++i) {
-    if (byte(i) < 0x80 || byte(i) > 0xBF) return 0;
-  }
-  return size;
-}
 
 // The same bits, so that -0 does not pass for 0.
 bool reads_back(const char* text, float value) {
@@ -134,7 +106,11 @@ std::string json_string(std::string_view text) {
     const auto c = static_cast<unsigned char>(text.front());
     const std::size_t size = utf8_sequence(text);
     if (size == 0) {
-      quoted.append("\\ufffd");
+      // A stray byte stands as the surrogate of its own, which no character is: the text
+      // stays valid UTF-8, and the reader (ours, or Python's surrogateescape) gets the byte.
+      const unsigned long code = surrogate_of_byte(c);
+      quoted.append("\\u");
+      for (const int shift : {12, 8, 4, 0}) quoted.push_back(hex_digits[(code >> shift) & 0x0f]);
       text.remove_prefix(1);
       continue;
     }

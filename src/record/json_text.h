@@ -18,8 +18,11 @@ std::string json_real_or_null(std::optional<float> value);  // null when there i
 std::string json_integer(std::int64_t value);
 
 // The text between double quotes, with the quote, the backslash and the control characters
-// escaped. A byte that is not part of well-formed UTF-8 (a file name in another encoding)
-// becomes U+FFFD, so that the record stays valid UTF-8.
+// escaped (control characters as \u00XX). A byte that is not part of well-formed UTF-8 (a
+// file name in another encoding, a line of a damaged table) is the escape of the lone
+// surrogate U+DC80 to U+DCFF that stands for it, "caf\udce9.txt": the text stays valid
+// UTF-8, and read_json, like Python's json.loads with os.fsencode, gets the byte back. Every
+// JSON text the programs write quotes its strings so.
 std::string json_string(std::string_view text);
 std::string json_string_or_null(std::optional<std::string_view> text);  // null when there is none
 

@@ -5,6 +5,8 @@
 #include <cstdlib>
 
 #include "fill/std_fill.h"
+#include "record/json_text.h"
+#include "record/utf8_text.h"
 
 namespace cavmap {
 
@@ -259,6 +261,12 @@ class JsonReader {
             if (!low || *low < 0xDC00 || *low >= 0xE000) return fault("a bad \\u escape");
             *code = 0x10000 + ((*code - 0xD800) << 10) + (*low - 0xDC00);
           }
+          // A lone surrogate from U+DC80 to U+DCFF stands for a byte that was not part of
+          // UTF-8 where the text was written (a file name in another encoding): the byte.
+          if (const int byte = byte_of_surrogate(*code); byte >= 0) {
+            text.push_back(static_cast<char>(byte));
+            break;
+          }
           append_utf8(text, *code);
           break;
         }
@@ -310,29 +318,9 @@ class JsonReader {
   std::string fault_;
 };
 
+// Strings are quoted as the record quotes them: one escaper for every JSON text written.
 void append_string(std::string& out, const std::string& text) {
-  static constexpr char hex[] = "0123456789abcdef";
-  out.push_back('"');
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') {
-      out.push_back('\\');
-      out.push_back(c);
-    } else if (c == '\n') {
-      out.append("\\n");
-    } else if (c == '\r') {
-      out.append("\\r");
-    } else if (c == '\t') {
-      out.append("\\t");
-    } else if (byte < 0x20) {
-      out.append("\\u00");
-      out.push_back(hex[byte >> 4]);
-      out.push_back(hex[byte & 15]);
-    } else {
-      out.push_back(c);
-    }
-  }
-  out.push_back('"');
+  out.append(json_string(text));
 }
 
 void append_number(std::string& out, const JsonValue& value) {

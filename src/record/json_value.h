@@ -45,6 +45,8 @@ struct JsonValue {
 };
 
 // The value of a text that is one JSON value, or why it is not: the reason and its line.
+// Strings are bytes: an escaped lone surrogate U+DC80 to U+DCFF reads as the byte it stands
+// for (see json_string), every other character as its UTF-8.
 struct JsonRead {
   std::optional<JsonValue> value;
   std::string fault;  // e.g. "expected a value at line 3"
@@ -53,7 +55,8 @@ JsonRead read_json(std::string_view text);
 
 // The value as text: with `indent` > 0 one member or item per line, nested by that many
 // blanks; with 0 on one line. Reals are the shortest decimals that read back as the same
-// double, with ".0" after a whole number as Python writes them.
+// double, with ".0" after a whole number as Python writes them; strings are quoted by
+// json_string, as the record's are.
 std::string json_text(const JsonValue& value, int indent = 1);
 
 }  // namespace cavmap

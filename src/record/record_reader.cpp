@@ -5,6 +5,7 @@
 #include "platform/platform.h"
 #include "record/file_bytes.h"
 #include "record/json_value.h"
+#include "record/utf8_text.h"
 
 namespace cavmap {
 namespace {
@@ -145,41 +146,6 @@ MapRecordFile record_of(const JsonValue& data, const std::string& path) {
     record.text_map = text->text;
   }
   return record;
-}
-
-// True when the bytes are well-formed UTF-8.
-bool is_utf8(const std::string& bytes) {
-  std::size_t n = 0;
-  while (n < bytes.size()) {
-    const auto c = static_cast<unsigned char>(bytes[n]);
-    std::size_t follow = 0;
-    std::uint32_t code = 0;
-    if (c < 0x80) {
-      ++n;
-      continue;
-    } else if ((c & 0xE0) == 0xC0) {
-      follow = 1;
-      code = c & 0x1Fu;
-    } else if ((c & 0xF0) == 0xE0) {
-      follow = 2;
-      code = c & 0x0Fu;
-    } else if ((c & 0xF8) == 0xF0) {
-      follow = 3;
-      code = c & 0x07u;
-    } else {
-      return false;
-    }
-    for (std::size_t k = 1; k <= follow; ++k) {
-      if (n + k >= bytes.size()) return false;
-      const auto next = static_cast<unsigned char>(bytes[n + k]);
-      if ((next & 0xC0) != 0x80) return false;
-      code = (code << 6) | (next & 0x3Fu);
-    }
-    static constexpr std::uint32_t least[] = {0, 0x80, 0x800, 0x10000};
-    if (code < least[follow] || code > 0x10FFFF || (code >= 0xD800 && code < 0xE000)) return false;
-    n += follow + 1;
-  }
-  return true;
 }
 
 }  // namespace

@@ -12,6 +12,9 @@
 #include <string>
 #include <string_view>
 
+#include "record/json_value.h"
+#include "record/utf8_text.h"
+
 namespace cavmap {
 namespace {
 
@@ -138,15 +141,57 @@ TEST(JsonString, EscapesWhatJsonMustAndKeepsUtf8) {
       {std::string("tab\there\nnul") + '\0' + "\x1f", R"("tab\u0009here\u000anul\u0000\u001f")"},
       {"caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80",
        "\"caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80\""},
-      // Latin-1, a stray continuation byte, an overlong slash, a surrogate, a cut sequence.
-      {"caf\xe9", R"("caf\ufffd")"},
-      {"\x80x", R"("\ufffdx")"},
-      {"\xc0\xaf", R"("\ufffd\ufffd")"},
-      {"\xed\xa0\x80", R"("\ufffd\ufffd\ufffd")"},
-      {"\xe2\x82", R"("\ufffd\ufffd")"},
+      // Latin-1, a stray continuation byte, an overlong slash, a surrogate, a cut sequence:
+      // each byte the surrogate escape of its own.
+      {"caf\xe9.txt", R"("caf\udce9.txt")"},
+      {"\x80x", R"("\udc80x")"},
+      {"\xc0\xaf", R"("\udcc0\udcaf")"},
+      {"\xed\xa0\x80", R"("\udced\udca0\udc80")"},
+      {"\xe2\x82", R"("\udce2\udc82")"},
+      {"\xff\xfe\xc3\xa9", "\"\\udcff\\udcfe\xc3\xa9\""},
   };
-  for (const Case& c : cases) EXPECT_EQ(json_string(c.text), c.json) << c.json;
+  for (const Case& c : cases) {
+    EXPECT_EQ(json_string(c.text), c.json) << c.json;
+    // The check's JSON quotes its strings with the same escaper.
+    EXPECT_EQ(json_text(JsonValue::of(c.text), 0), c.json) << c.json;
+  }
   EXPECT_EQ(json_string_or_null(std::nullopt), "null");
+}
+
+// Any bytes at all, UTF-8 or not, written and read again are the same bytes, and what is
+// written is always UTF-8: short runs of random bytes, weighted towards the bytes that make
+// and break UTF-8 sequences.
+TEST(JsonString, AnyBytesReadBackAsTheyWereAndTheTextIsUtf8) {
+  const unsigned char interesting[] = {'a',  '"',  '\\', 0x00, 0x1f, 0x7f, 0x80, 0xbf, 0xc0, 0xc2,
+                                       0xdf, 0xe0, 0xed, 0xef, 0xf0, 0xf4, 0xf5, 0xff, 0xa0, 0x9f};
+  std::mt19937 random(32);
+  for (int i = 0; i < 100'000; ++i) {
+    std::string bytes(random() % 12, '\0');
+    for (char& c : bytes) {
+      c = static_cast<char>(random() % 2 ? interesting[random() % sizeof interesting]
+                                         : static_cast<unsigned char>(random()));
+    }
+    const std::string written = json_string(bytes);
+    ASSERT_TRUE(is_utf8(written)) << written;
+    const JsonRead read = read_json(written);
+    ASSERT_TRUE(read.value) << written << ": " << read.fault;
+    ASSERT_EQ(read.value->text, bytes) << written;
+  }
+}
+
+TEST(ShownAsText, AByteThatIsNotUtf8ReadsAsItsHexAndUtf8StaysAsItIs) {
+  const struct {
+    std::string bytes;
+    const char* shown;
+  } cases[] = {
+      {"tm011.txt", "tm011.txt"},
+      {"caf\xc3\xa9 \xe2\x82\xac.txt", "caf\xc3\xa9 \xe2\x82\xac.txt"},
+      {"caf\xe9.txt", "caf\\xE9.txt"},
+      {"a\x80-", "a\\x80-"},
+      {"\xed\xa0\x80\xc3\xa9", "\\xED\\xA0\\x80\xc3\xa9"},
+      {"cut \xe2\x82", "cut \\xE2\\x82"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(shown_as_text(c.bytes), c.shown) << c.shown;
 }
 
 }  // namespace

@@ -49,6 +49,29 @@ TEST(RecordReader, ReadsWhatTheConversionWrites) {
   EXPECT_EQ(record_path("maps/tm011.txt.bfm"), "maps/tm011.txt.bfm.json");
 }
 
+// A table name that was not UTF-8 (Latin-1, a lone continuation byte) is written with the
+// surrogate escape of each such byte, and read back as the same bytes: the check opens the
+// table the conversion read.
+TEST(RecordReader, ATableNameThatIsNotUtf8ComesBackByteForByte) {
+  const struct {
+    const char* written;
+    std::string name;
+  } cases[] = {
+      {R"("caf\udce9.txt")", "caf\xe9.txt"},
+      {R"("cell\udc80.T7")", "cell\x80.T7"},
+      {R"("\udcc3\udca9")", "\xc3\xa9"},  // the bytes of UTF-8's é, each escaped, make é
+      {R"("caf\u00e9.txt")", "caf\xc3\xa9.txt"},
+  };
+  for (const auto& c : cases) {
+    std::string text = good_record;
+    const std::string from = "\"tm011.txt\"";
+    text.replace(text.find(from), from.size(), c.written);
+    const RecordRead read = parse_record(text, "maps/x.bfm.json");
+    ASSERT_TRUE(read.record) << read.fault;
+    EXPECT_EQ(read.record->table_path(), "maps/" + c.name) << c.written;
+  }
+}
+
 TEST(RecordReader, ARecordThatIsNotOneSaysWhyInOneLine) {
   const auto replaced = [](const std::string& from, const std::string& to) {
     std::string text = good_record;

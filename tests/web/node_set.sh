@@ -361,6 +361,42 @@ no_map||64
 unknown_option|cell.sf7.bfm --colour blue|64
 EOF
 }
+# A record written natively for a table whose name is not UTF-8 (its bytes kept as JSON's
+# surrogate escapes): the module reads it, and answers in one line that it opens only names
+# in UTF-8, the name shown as text; the Linux check finds the table. With --table naming it
+# otherwise, both give the same report. A map named so on the command line is refused in
+# one line too.
+case_check_record_of_a_name_not_utf8() {
+  new_case check_record_of_a_name_not_utf8
+  local table=$'caf\xe9.txt'
+  put_in_both "$sample" "$table"
+  put_in_both "$sample" cafe.txt
+  maps_in_both "$table" --side -1
+  local dir
+  for dir in "$linux" "$web"; do
+    mv "$dir/$table.bfm" "$dir/cell.bfm"
+    mv "$dir/$table.bfm.json" "$dir/cell.bfm.json"
+  done
+  grep -qF '"name": "caf\udce9.txt"' "$web/cell.bfm.json" || fail "the record does not escape the byte"
+  run_linux_check "$linux" cell.bfm
+  run_node_check "$web" cell.bfm
+  expect_status "$linux" 0
+  expect_status "$web" 2
+  local expected='cavmap-check: caf\xE9.txt: this build opens only file names in UTF-8, and this name is not (the table its record names; give --table)'
+  [[ "$(cat "$web/.err")" == "$expected" ]] || fail "standard error: $(cat "$web/.err")"
+  [[ ! -s "$web/.out" ]] || fail "something on standard output"
+
+  compare_checks cafe.txt cell.bfm cell.bfm.json <<'EOF'
+table_given|cell.bfm --table cafe.txt|0
+json_table_given|cell.bfm --table cafe.txt --json|0
+EOF
+
+  cp "$web/cell.bfm" "$web/$table.bfm"
+  run_node_check "$web" "$table.bfm"
+  expect_status "$web" 2
+  expected='cavmap-check: the argument "caf\xE9.txt.bfm" is not UTF-8, and the module under node takes only names in UTF-8 (the Linux program takes it)'
+  [[ "$(cat "$web/.err")" == "$expected" ]] || fail "standard error: $(cat "$web/.err")"
+}
 # --- The check: cavmap-check.js against build/cavmap-check (end) ---
 
 # --- Set-up ---

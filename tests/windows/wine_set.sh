@@ -10,7 +10,7 @@
 #
 # Environment (set by tests/windows/CMakeLists.txt): CAVMAP_EXE (cavmap.exe), CHECK_EXE
 # (cavmap-check.exe), KERNEL_CHECK (kernel_check.exe), PLATFORM_CHECK (platform_check.exe),
-# FMAF_CHECK (fmaf_check.exe), CAVMAP_PAGE (the page the zip
+# FMAF_CHECK (fmaf_check.exe), SPAWN_WIDE (spawn_wide.exe), CAVMAP_PAGE (the page the zip
 # carries when it exists), WINE64,
 # WINESERVER, SOURCE_DIR, STATE_DIR (where the set keeps the name of its Wine prefix and
 # the cases' folders). setup makes a Wine prefix in a temporary folder, starts its server
@@ -100,6 +100,48 @@ case_name_with_blanks_and_backslashes() {
   grep -qF " >>> ASCII output file :  $table.asc" "$windows/other/.out" ||
     fail "the transcript does not name the text map by the whole name"
   same_maps "$linux" "$windows"
+}
+
+# Names beyond ASCII on the command line (Latin letters and the euro sign, which code page
+# 1252 has, and Greek and Japanese, which it has not): the program reads the wide command
+# line, so the transcript, the maps, the record and the check's report are the same bytes
+# as on Linux, and the check finds the table its record names. A word with half of a UTF-16
+# surrogate pair (given through spawn_wide, as no shell under Wine gives one) is refused in
+# one line, status 64, by both programs.
+case_non_ascii_names_on_the_command_line() {
+  new_case non_ascii_names_on_the_command_line
+  local name
+  for name in 'cäv €.txt' 'κοιλότητα.txt' 'セル 1.txt'; do
+    put_in_both "$sample" "$name"
+    run_linux "$linux" "" "$name" --side -1
+    run_windows "$windows" "" "$name" --side -1
+    expect_status "$windows" 0
+    same_run "$linux" "$windows"
+    grep -qF " Input file:  $name" "$windows/.out" || fail "$name: not in the transcript as UTF-8"
+    run_check linux "$linux" "$name.bfm"
+    run_check windows "$windows" "$name.bfm"
+    expect_status "$windows" 0
+    same_check "$linux" "$windows"
+    grep -qF "table $name (record)" "$windows/.out" || fail "$name: the check did not find its table"
+  done
+
+  local program words expected
+  for program in "$CAVMAP_EXE" "${CHECK_EXE:?}"; do
+    if [[ $program == "$CAVMAP_EXE" ]]; then
+      words=('a<D800>b.txt' --side -1)
+      expected='cavmap: argument 1 is no name the program can take: it holds half of a UTF-16 surrogate pair without the other half, which no name in UTF-8 holds (usage: cavmap TABLE --side 1|-1 [--offset Y] [--no-asc]; cavmap --help tells more)'
+    else
+      words=(x.bfm --table 'a<DC00>b.txt')
+      expected='cavmap-check: argument 3 is no name the program can take: it holds half of a UTF-16 surrogate pair without the other half, which no name in UTF-8 holds (see cavmap-check --help)'
+    fi
+    (cd "$windows" && "$WINE64" "${SPAWN_WIDE:?}" "$(windows_path "$program")" "${words[@]}" \
+      </dev/null >.out 2>.err)
+    echo $? >"$windows/.status"
+    expect_status "$windows" 64
+    [[ "$(cat "$windows/.err")" == "$expected" ]] ||
+      fail "a lone surrogate: standard error is [$(cat "$windows/.err")]"
+    [[ ! -s "$windows/.out" ]] || fail "a lone surrogate: something on standard output"
+  done
 }
 
 # Every kind of stop, with its status: the same words, the same maps (none) as on Linux.
