@@ -61,7 +61,6 @@ struct MapCheck {
   std::string verdict;                  // "consistent" or "N findings", as the report's last line
   std::string verdict_line;             // the report's last line
   std::vector<std::string> findings;    // their one-line causes
-  std::string reader_console;           // what the program's reader said of the table
 };
 
 MapCheck check_map(const CheckOptions& options, const std::string& map_path);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <string>
@@ -20,10 +21,10 @@ struct Outcome {
   std::string console;
 };
 
-Outcome set_up(const ParameterTable& table, FieldGrid& grid, float YOFF, std::int32_t ISIDE = -1) {
+Outcome set_up(const FieldGrid& grid, float YOFF, std::int32_t ISIDE = -1) {
   ConsoleSession session("");
   Outcome result;
-  result.mesh = test_support::set_up_mesh(session.console(), table, grid, YOFF, ISIDE);
+  result.mesh = test_support::set_up_mesh(session.console(), grid, YOFF, ISIDE);
   result.console = session.finish();
   return result;
 }
@@ -33,7 +34,8 @@ TEST(OutputMesh, ReportShowsTheMappedRegionAndTheCcellEntries) {
   FieldGrid grid;
   load_cavity(table, grid, 3, 7, 5.0f);  // z from 5 to 15 is shown as 0 to 10
 
-  const Outcome result = set_up(table, grid, 0.5f);
+  const Index read = grid.INDEX;
+  const Outcome result = set_up(grid, 0.5f);
 
   ASSERT_TRUE(result.mesh.has_value());
   EXPECT_EQ(result.console,
@@ -56,10 +58,8 @@ TEST(OutputMesh, ReportShowsTheMappedRegionAndTheCcellEntries) {
             "  \n"
             " Percent completed/to go: ");
   const OutputMesh& mesh = *result.mesh;
-  EXPECT_EQ(grid.INDEX.XAPER, 1.89999998f);
-  EXPECT_EQ(grid.INDEX.RMIN, 0.0f);
-  EXPECT_EQ(grid.INDEX.ZMIN, 5.0f);
-  EXPECT_EQ(grid.INDEX.ZMAX, 15.0f);
+  EXPECT_EQ(mesh.XAPER, 1.89999998f);
+  EXPECT_EQ(mesh.ZMIN, 5.0f);
   EXPECT_EQ(mesh.YOFF, 0.5f);
   EXPECT_EQ(mesh.XMIN, -1.89999998f);
   EXPECT_EQ(mesh.XSTEP, 0.100000001f);
@@ -67,8 +67,13 @@ TEST(OutputMesh, ReportShowsTheMappedRegionAndTheCcellEntries) {
   EXPECT_EQ(mesh.YSTEP, mesh.XSTEP);
   EXPECT_EQ(mesh.ZSTEP, 0.10204082f);
   // (1.89999998 - 0) / 0.1 is exactly 19 in single precision; the length 10 is 100 spacings.
-  EXPECT_EQ(grid.INDEX.LMAX, 3 + 19);
-  EXPECT_EQ(grid.INDEX.KMAX, 7 + 100);
+  EXPECT_EQ(mesh.bounds.LMAX, 3 + 19);
+  EXPECT_EQ(mesh.bounds.KMAX, 7 + 100);
+  EXPECT_EQ(mesh.bounds.RMIN, 0.0f);
+  EXPECT_EQ(mesh.bounds.ZMIN, 5.0f);
+  EXPECT_EQ(mesh.bounds.ZMAX, 15.0f);
+  // The grid stays as the reader filled it: the mesh carries its narrowed bounds itself.
+  EXPECT_EQ(std::memcmp(&grid.INDEX, &read, sizeof read), 0);
 }
 
 TEST(OutputMesh, UpstreamHalfShowsItsSymmetryWithoutOffset) {
@@ -76,7 +81,7 @@ TEST(OutputMesh, UpstreamHalfShowsItsSymmetryWithoutOffset) {
   FieldGrid grid;
   load_cavity(table, grid);
 
-  const Outcome result = set_up(table, grid, 0.0f, 1);
+  const Outcome result = set_up(grid, 0.0f, 1);
 
   ASSERT_TRUE(result.mesh.has_value());
   EXPECT_EQ(result.mesh->YOFF, 0.0f);
@@ -123,7 +128,7 @@ TEST(OutputMesh, RefusesAMapItCannotBuildInOneLine) {
     c.spoil(table, grid);
     const Index before = grid.INDEX;
 
-    const Outcome result = set_up(table, grid, 0.0f);
+    const Outcome result = set_up(grid, 0.0f);
 
     EXPECT_FALSE(result.mesh.has_value());
     EXPECT_EQ(result.console, c.line);
@@ -138,14 +143,15 @@ TEST(OutputMesh, MeshBeyondCapacityStillConvertsWhenItsMappedRegionFits) {
   FieldGrid grid;
   load_cavity(table, grid);
   // 81 radial nodes from r = 0 to 8: the map reaches 7.6, the 77th line.
-  table.store(57, 8.0f);
+  grid.INDEX.RMAX = 8.0f;
   grid.INDEX.LMAX = 81;
 
-  const Outcome result = set_up(table, grid, 0.0f);
+  const Outcome result = set_up(grid, 0.0f);
 
   ASSERT_TRUE(result.mesh.has_value());
-  EXPECT_EQ(grid.INDEX.LMAX, 77);
-  EXPECT_EQ(grid.INDEX.KMAX, 101);
+  EXPECT_EQ(result.mesh->bounds.LMAX, 77);
+  EXPECT_EQ(result.mesh->bounds.KMAX, 101);
+  EXPECT_EQ(grid.INDEX.LMAX, 81);
 }
 
 }  // namespace
