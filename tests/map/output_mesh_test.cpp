@@ -95,30 +95,37 @@ TEST(OutputMesh, RefusesAMapItCannotBuildInOneLine) {
     const char* why;
     void (*spoil)(ParameterTable&, FieldGrid&);
     std::string line;
+    MeshRefusal refusal;
   };
   // The regions that exceed the grid are placed relative to its capacities, so that the
   // cases hold for a build of any capacity.
   const std::string rebuild = " Map exceeds the grid: rebuild with -DCAVMAP_NRMP=";
   const Case cases[] = {
       {"no on-axis field", [](ParameterTable&, FieldGrid& grid) { grid.EMAX = 0.0f; },
-       " No on-axis longitudinal field was found: the map cannot be normalised.\n"},
+       " No on-axis longitudinal field was found: the map cannot be normalised.\n",
+       MeshRefusal::no_reference_field},
       // 20 radial lines from NRMP - 3 reach NRMP + 16.
       {"radial region 16 lines beyond the grid",
        [](ParameterTable&, FieldGrid& grid) { grid.INDEX.LMIN = NRMP - 3; },
-       rebuild + std::to_string(NRMP + 16) + " -DCAVMAP_NZMP=" + std::to_string(NZMP) + "\n"},
+       rebuild + std::to_string(NRMP + 16) + " -DCAVMAP_NZMP=" + std::to_string(NZMP) + "\n",
+       MeshRefusal::region_beyond_grid},
       // 101 longitudinal lines from NZMP - 79 reach NZMP + 21.
       {"longitudinal region 21 lines beyond the grid",
        [](ParameterTable&, FieldGrid& grid) { grid.INDEX.KMIN = NZMP - 79; },
-       rebuild + std::to_string(NRMP) + " -DCAVMAP_NZMP=" + std::to_string(NZMP + 21) + "\n"},
+       rebuild + std::to_string(NRMP) + " -DCAVMAP_NZMP=" + std::to_string(NZMP + 21) + "\n",
+       MeshRefusal::region_beyond_grid},
       {"radial nodes numbered from 0",
        [](ParameterTable&, FieldGrid& grid) { grid.INDEX.LMIN = 0; },
-       " The mesh numbers its first nodes below 1, which the grid cannot hold.\n"},
+       " The mesh numbers its first nodes below 1, which the grid cannot hold.\n",
+       MeshRefusal::first_node_below_one},
       {"longitudinal nodes numbered from -5",
        [](ParameterTable&, FieldGrid& grid) { grid.INDEX.KMIN = -5; },
-       " The mesh numbers its first nodes below 1, which the grid cannot hold.\n"},
+       " The mesh numbers its first nodes below 1, which the grid cannot hold.\n",
+       MeshRefusal::first_node_below_one},
       // The saturated line count plus the first line must not wrap to a small index.
       {"radial spacing too small", [](ParameterTable&, FieldGrid& grid) { grid.INDEX.DR = 1e-30f; },
-       " The mapped region lies far beyond the grid: check the mesh spacings.\n"},
+       " The mapped region lies far beyond the grid: check the mesh spacings.\n",
+       MeshRefusal::region_far_beyond_grid},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
@@ -132,6 +139,11 @@ TEST(OutputMesh, RefusesAMapItCannotBuildInOneLine) {
 
     EXPECT_FALSE(result.mesh.has_value());
     EXPECT_EQ(result.console, c.line);
+    // The refusal is a value; its one line is what the console printed.
+    const RegionCheck check = check_mapped_region(grid);
+    EXPECT_FALSE(check.region.has_value());
+    EXPECT_EQ(check.fault.refusal, c.refusal);
+    EXPECT_EQ(mesh_fault_text(check.fault), c.line.substr(1, c.line.size() - 2));
     EXPECT_LT(result.console.size(), 80u);
     EXPECT_EQ(grid.INDEX.LMAX, before.LMAX);
     EXPECT_EQ(grid.INDEX.KMAX, before.KMAX);
