@@ -79,8 +79,6 @@ class ReaderConsole {
   void refuse(RefusalCause cause, std::initializer_list<LineItem> first,
               std::initializer_list<LineItem> second);
 
-  Console& console() const { return *console_; }
-
  private:
   Console* console_;
   ReaderFacts* facts_;
