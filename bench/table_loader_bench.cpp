@@ -117,8 +117,7 @@ void BM_LoadFieldTable(benchmark::State& state) {
       if (!cavmap::scan_header(run.streams, run.console, run.parameters, run.grid)) std::abort();
       cavmap::skip_heading(run.streams);
       state.ResumeTiming();
-      const auto outcome =
-          cavmap::load_field_table(run.streams, run.console, run.parameters, run.grid);
+      const auto outcome = cavmap::load_field_table(run.streams, run.console, run.grid);
       if (outcome != cavmap::LoadOutcome::done) std::abort();
       benchmark::DoNotOptimize(run.grid.EMAX);
       state.PauseTiming();
@@ -137,8 +136,7 @@ void BM_ReadFieldFile(benchmark::State& state) {
     Run run;
     if (!cavmap::scan_header(run.streams, run.console, run.parameters, run.grid)) std::abort();
     cavmap::skip_heading(run.streams);
-    const auto outcome =
-        cavmap::load_field_table(run.streams, run.console, run.parameters, run.grid);
+    const auto outcome = cavmap::load_field_table(run.streams, run.console, run.grid);
     if (outcome != cavmap::LoadOutcome::done) std::abort();
     benchmark::DoNotOptimize(run.grid.EMAX);
   }

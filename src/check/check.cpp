@@ -164,8 +164,7 @@ MapCheck check_map(const CheckOptions& options, const std::string& map_path) {
                      table_read.fault +
                          (table_from_record ? " (the table its record names; give --table)" : ""));
   }
-  TableGrid& table = *table_read.table;
-  check.reader_console = table.reader_console;
+  const TableGrid& table = *table_read.table;
   take_stated_frequency(settings, table.frequency_mhz);
   const int side = *settings.side.value;
   const auto offset = static_cast<float>(*settings.offset.value);
@@ -215,11 +214,9 @@ MapCheck check_map(const CheckOptions& options, const std::string& map_path) {
   report.shape_lines = shape_lines(report.shape, mesh, table);
   report.shape_json = shape_json(report.shape, mesh);
   for (const auto& [direction, warning] :
-       {std::pair<const char*, const char*>{"radial", "Radial mesh resolution is less than"},
-        {"longitudinal", "Longitudinal mesh resolution is less"}}) {
-    if (table.reader_console.find(warning) != std::string::npos) {
-      report.coarse_warnings.emplace_back(direction);
-    }
+       {std::pair{"radial", ReaderWarning::radial_too_coarse},
+        {"longitudinal", ReaderWarning::longitudinal_too_coarse}}) {
+    if (table.warned(warning)) report.coarse_warnings.emplace_back(direction);
   }
   report.faithfulness = std::move(layout.figures);
   if (!faithful(report.faithfulness, thresholds.faithfulness)) {

@@ -64,7 +64,6 @@ struct MapCheck {
   // What the check could not verify, as the CSV's column holds it: "lengths (no frequency:
   // give --frequency MHZ)"; empty when everything was verified.
   std::string not_verified;
-  std::string reader_console;           // what the program's reader said of the table
 };
 
 MapCheck check_map(const CheckOptions& options, const std::string& map_path);

@@ -94,7 +94,8 @@ class FaithfulnessTally {
 
 }  // namespace
 
-FaithfulLayout lay_out_faithfully(const MapField& field, TableGrid& table, int side, float offset) {
+FaithfulLayout lay_out_faithfully(const MapField& field, const TableGrid& table, int side,
+                                  float offset) {
   FaithfulnessTally tally(field);
   FaithfulLayout layout;
   layout.made = lay_out_map(table, side, offset, [&tally](const MapMesh& mesh, int plane, const float* made) {

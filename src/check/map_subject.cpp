@@ -3,10 +3,6 @@
 #include <cmath>
 #include <span>
 
-#include "console/console.h"
-#include "map/map_point.h"
-#include "runtime/streams.h"
-
 namespace cavmap {
 namespace {
 
@@ -34,106 +30,89 @@ std::vector<unsigned char> nodes_with_field(const TableGrid& table) {
 // nodes holds none, as in the conversion's store.
 bool carries(const TableGrid& table, const std::vector<unsigned char>& marks, std::int32_t L,
              std::int32_t K) {
-  const std::int64_t l = std::int64_t{L} - table.table_index.LMIN;
-  const std::int64_t k = std::int64_t{K} - table.table_index.KMIN;
+  const std::int64_t l = std::int64_t{L} - table.index().LMIN;
+  const std::int64_t k = std::int64_t{K} - table.index().KMIN;
   if (l < 0 || l >= table.nr || k < 0 || k >= table.nz) return false;
   return marks[table.at(static_cast<int>(l), static_cast<int>(k))] != 0;
 }
 
-}  // namespace
+// The check's sink: each plane's components in file order, and for each of its points
+// whether it was interpolated inside a cell of the table (not on or beyond the last grid
+// lines in use) and whether it took its value only from nodes that carry field.
+class PlaneTally final : public PlaneSink {
+ public:
+  PlaneTally(const TableGrid& table, MapMesh& mesh, const MapPlaneTaker& take)
+      : table_(table), mesh_(mesh), take_(take), marks_(nodes_with_field(table)) {
+    made_plane_.resize(static_cast<std::size_t>(points_per_plane) * map_components);
+  }
 
-MeshMade lay_out_map(TableGrid& table, int side, float offset, const MapPlaneTaker& take) {
-  MeshMade made;
-  FieldGrid& grid = table.grid;
-  grid.INDEX = table.table_index;
-  Streams streams;
-  streams.keep_console_in_memory();
-  Console console(streams);
-  // The conversion's own refusals, then its mesh for the offset; what the console said of
-  // a refusal is the fault.
-  const std::optional<MappedRegion> region =
-      check_mapped_region(console, table.parameters, grid);
-  if (!region) {
-    std::string said = streams.console_text();
-    while (!said.empty() && (said.back() == '\n' || said.back() == ' ')) said.pop_back();
-    const std::size_t start = said.rfind('\n');
-    said = start == std::string::npos ? said : said.substr(start + 1);
-    const std::size_t first = said.find_first_not_of(' ');
-    made.fault = first == std::string::npos ? "the map cannot be built" : said.substr(first);
-    grid.INDEX = table.table_index;
-    return made;
-  }
-  const OutputMesh output = set_up_output_mesh(console, grid, *region, offset, side);
-  MapMesh mesh;
-  mesh.side = side;
-  mesh.offset = offset;
-  mesh.mesh = output;
-  mesh.index = grid.INDEX;
-  mesh.xaper = mesh.index.XAPER;
-  mesh.z_step = output.ZSTEP;
-  for (int column = 0; column < map_columns; ++column) {
-    mesh.x[static_cast<std::size_t>(column)] = column_x(output, column + 1);
-  }
-  for (int row = 0; row < map_rows; ++row) mesh.y[static_cast<std::size_t>(row)] = row_y(output, row);
-  for (int visited = 0; visited < map_planes; ++visited) {
-    const std::int32_t plane = side == 1 ? map_planes - visited : visited + 1;
-    mesh.z[static_cast<std::size_t>(visited)] = plane_z(output, mesh.index.ZMIN, plane);
-  }
-  mesh.axis_row = nearest_to_zero(mesh.y);
-  mesh.axis_column = nearest_to_zero(mesh.x);
+  void begin(std::int32_t /*place*/, std::int32_t /*plane*/) override {}
 
-  // The conversion's own construction, point for point: the same radii, cells, kernel and
-  // decomposition as the construction loop.
-  std::vector<RadialPlace> radial(points_per_plane);
-  std::vector<RadialDirection> directions(points_per_plane);
-  for (int row = 0; row < map_rows; ++row) {
-    for (int column = 0; column < map_columns; ++column) {
-      const float x = mesh.x[static_cast<std::size_t>(column)];
-      const float y = mesh.y[static_cast<std::size_t>(row)];
-      const float r = point_radius(x, y);
-      const auto n = static_cast<std::size_t>(row * map_columns + column);
-      mesh.r[n] = r;
-      radial[n] = radial_place(mesh.index, r);
-      directions[n] = radial_direction(x, y, r);
-    }
-  }
-  NodeLines nodes(radial);
-  const FusedMultiplyAdd kind = best_fused_multiply_add();
-  const float EMAX = grid.EMAX;
-  const Index& index = mesh.index;
-  mesh.interpolated.resize(static_cast<std::size_t>(map_points));
-  mesh.in_field.resize(static_cast<std::size_t>(map_points));
-  std::vector<CylindricalField> fields(points_per_plane);
-  std::vector<float> made_plane(static_cast<std::size_t>(points_per_plane) * map_components);
-  const std::vector<unsigned char> marks = nodes_with_field(table);
-  for (int visited = 0; visited < map_planes; ++visited) {
-    const LongitudinalPlace along = longitudinal_place(index, mesh.z[static_cast<std::size_t>(visited)]);
-    nodes.load(grid, along.K);
-    interpolate_points(nodes, along, radial, fields, kind);
-    for (std::size_t n = 0; n < radial.size(); ++n) {
-      const MapRecord record = decompose(directions[n], fields[n], EMAX, side);
-      float* out = &made_plane[n * map_components];
+  void take(const MapPlane& plane) override {
+    mesh_.z[static_cast<std::size_t>(plane.place)] = plane.z;
+    const LongitudinalPlace& along = plane.along;
+    for (std::size_t n = 0; n < plane.records.size(); ++n) {
+      const MapRecord& record = plane.records[n];
+      float* out = &made_plane_[n * map_components];
       out[0] = record.EX;
       out[1] = record.EY;
       out[2] = record.EZ;
       out[3] = record.BX;
       out[4] = record.BY;
       out[5] = record.BZ;
-      const RadialPlace& place = radial[n];
-      const std::size_t at = static_cast<std::size_t>(visited) * points_per_plane + n;
-      mesh.interpolated[at] = !place.on_last_line && !along.on_last_line;
+      const RadialPlace& place = plane.radial[n];
+      const std::size_t at = static_cast<std::size_t>(plane.place) * points_per_plane + n;
+      mesh_.interpolated[at] = !place.on_last_line && !along.on_last_line;
       // On the last grid lines the conversion takes the node at (L, K) alone.
       const bool edge = place.on_last_line || along.on_last_line;
       const std::int32_t L = place.L;
       const std::int32_t K = along.K;
       const std::int32_t L1 = edge ? L : L + 1;
       const std::int32_t K1 = edge ? K : K + 1;
-      mesh.in_field[at] = carries(table, marks, L, K) && carries(table, marks, L1, K) &&
-                          carries(table, marks, L, K1) && carries(table, marks, L1, K1);
+      mesh_.in_field[at] = carries(table_, marks_, L, K) && carries(table_, marks_, L1, K) &&
+                           carries(table_, marks_, L, K1) && carries(table_, marks_, L1, K1);
     }
-    if (take) take(mesh, visited, made_plane.data());
+    if (take_) take_(mesh_, plane.place, made_plane_.data());
   }
-  grid.INDEX = table.table_index;
+
+ private:
+  const TableGrid& table_;
+  MapMesh& mesh_;
+  const MapPlaneTaker& take_;
+  const std::vector<unsigned char> marks_;
+  std::vector<float> made_plane_;
+};
+
+}  // namespace
+
+MeshMade lay_out_map(const TableGrid& table, int side, float offset, const MapPlaneTaker& take) {
+  MeshMade made;
+  // The conversion's own refusals, then its mesh for the offset.
+  const RegionCheck region = check_mapped_region(table.grid);
+  if (!region.region) {
+    made.fault = mesh_fault_text(region.fault);
+    return made;
+  }
+  const OutputMesh output = lay_out_output_mesh(table.grid, *region.region, offset);
+  const MeshPoints points = mesh_points(output);
+  MapMesh mesh;
+  mesh.side = side;
+  mesh.offset = offset;
+  mesh.mesh = output;
+  mesh.index = output.bounds;
+  mesh.xaper = output.XAPER;
+  mesh.z_step = output.ZSTEP;
+  mesh.x = points.x;
+  mesh.y = points.y;
+  mesh.r = points.r;
+  mesh.axis_row = nearest_to_zero(mesh.y);
+  mesh.axis_column = nearest_to_zero(mesh.x);
+  mesh.interpolated.resize(static_cast<std::size_t>(map_points));
+  mesh.in_field.resize(static_cast<std::size_t>(map_points));
+
+  // The conversion's own construction, plane by plane; the planes' z are known once it ends.
+  PlaneTally tally(table, mesh, take);
+  for_each_plane(table.grid, output, side, tally);
   made.mesh = std::move(mesh);
   return made;
 }

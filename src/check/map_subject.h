@@ -15,10 +15,9 @@
 #include "check/table_grid.h"
 #include "grid/interp_kernel.h"
 #include "map/output_mesh.h"
+#include "map/plane_generator.h"
 
 namespace cavmap {
-
-inline constexpr int points_per_plane = map_rows * map_columns;
 
 // Where the points of a map lie for a table, side and offset, and what the conversion
 // makes there.
@@ -26,7 +25,7 @@ struct MapMesh {
   int side = -1;
   float offset = 0.0f;  // the dipole offset (cm)
   OutputMesh mesh{};
-  Index index{};  // the grid's bounds narrowed to the mapped region, as the conversion uses them
+  Index index{};  // the grid's bounds narrowed to the mapped region, as the interpolation uses them
   std::array<float, map_columns> x{};  // columns (cm)
   std::array<float, map_rows> y{};     // rows (cm), in the frame of the field
   std::array<float, map_planes> z{};   // planes in file order (cm, the table's coordinates)
@@ -55,16 +54,17 @@ struct MeshMade {
   std::optional<MapMesh> mesh;
   std::string fault;
 };
-// The map the conversion writes for this table, side and offset is made plane by plane in
-// file order; each plane (its points' six components, rows by columns) is handed to
-// `take` with the mesh as it is made, and not kept.
+// The map the conversion writes for this table, side and offset, made by the conversion's
+// own plane generator plane by plane in file order; each plane (its points' six components,
+// rows by columns) is handed to `take` with the mesh as it is made, and not kept.
 using MapPlaneTaker = std::function<void(const MapMesh& mesh, int plane, const float* values)>;
-MeshMade lay_out_map(TableGrid& table, int side, float offset, const MapPlaneTaker& take = {});
+MeshMade lay_out_map(const TableGrid& table, int side, float offset,
+                     const MapPlaneTaker& take = {});
 
 // Everything a section needs.
 struct MapSubject {
   const MapField& field;
-  TableGrid& table;  // not changed, but laid out again for other sides and offsets
+  const TableGrid& table;
   const MapMesh& mesh;
   std::optional<double> frequency_mhz;  // given, recorded or stated
 };

@@ -15,7 +15,7 @@
 namespace cavmap {
 namespace {
 
-// The last line the reader wrote that says something: the reason it stopped.
+// The last line of a refusal's text that says something: the reason the reader stopped.
 std::string last_said(const std::string& console) {
   std::size_t end = console.size();
   while (end > 0) {
@@ -32,6 +32,18 @@ std::string last_said(const std::string& console) {
   }
   return "the reader stopped";
 }
+
+// What the reader warned of and why it refused, as it said them.
+class KeptFacts final : public ReaderFacts {
+ public:
+  void warned(const WarningFact& fact) override { warnings.push_back(fact); }
+  void refused(const ReaderRefusal& said) override { refusal = said; }
+
+  std::string fault() const { return last_said(refusal ? refusal_text(*refusal) : std::string()); }
+
+  std::vector<WarningFact> warnings;
+  std::optional<ReaderRefusal> refusal;
+};
 
 // A failure the reader has no branch for, in the plain words the program would add to it.
 std::string failure_words(const FatalFailure& failure, Streams& streams) {
@@ -57,7 +69,7 @@ void digest(Streams& streams, TableGrid& table) {
 }
 
 void copy_nodes(TableGrid& table) {
-  const Index& index = table.table_index;
+  const Index& index = table.grid.INDEX;
   table.nr = index.LMAX >= index.LMIN ? index.LMAX - index.LMIN + 1 : 0;
   table.nz = index.KMAX >= index.KMIN ? index.KMAX - index.KMIN + 1 : 0;
   const std::size_t count = static_cast<std::size_t>(table.nr) * static_cast<std::size_t>(table.nz);
@@ -77,6 +89,11 @@ void copy_nodes(TableGrid& table) {
 }
 
 }  // namespace
+
+bool TableGrid::warned(ReaderWarning warning) const {
+  return std::any_of(warnings.begin(), warnings.end(),
+                     [warning](const WarningFact& fact) { return fact.warning == warning; });
+}
 
 RadialLine radial_line(const TableGrid& table, double r_cm) {
   RadialLine line;
@@ -112,27 +129,23 @@ TableRead read_table_grid(const std::string& path) {
       }
       return read;
     }
-    if (refuse_own_output(streams, console, path)) {
-      read.fault = last_said(streams.console_text());
+    KeptFacts facts;
+    const ReaderConsole reader(console, &facts);
+    if (refuse_own_output(streams, reader, path)) {
+      read.fault = facts.fault();
       return read;
     }
     streams.open_scratch();
     const std::optional<TableDescription> description =
-        read_field_table(streams, console, table.parameters, table.grid);
-    table.reader_console = streams.console_text();
+        read_field_table(streams, reader, table.parameters, table.grid);
+    table.warnings = std::move(facts.warnings);
     if (!description) {
-      read.fault = last_said(table.reader_console);
+      read.fault = facts.fault();
       streams.close_all();
       return read;
     }
     table.kind = format_name(description->format);
     if (description->frequency_mhz) table.frequency_mhz = *description->frequency_mhz;
-    table.table_index = table.grid.INDEX;
-    // The physical bounds, which the reader leaves in the header's parameters and the
-    // conversion stores in the grid's bounds only when it lays out the map.
-    table.table_index.ZMIN = table.parameters.PARAM(54);
-    table.table_index.ZMAX = table.parameters.PARAM(55);
-    table.table_index.RMIN = table.parameters.PARAM(56);
     digest(streams, table);
     streams.close_all();
   } catch (const FatalFailure& failure) {

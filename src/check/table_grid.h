@@ -1,6 +1,6 @@
 // The field table as the check sees it: read by the program's own reader into the program's
-// own grid, with what the reader said kept, its nodes copied out for the figures in double
-// precision, and its SHA-256.
+// own grid, with the reader's warnings kept as values, its nodes copied out for the figures
+// in double precision, and its SHA-256.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +10,7 @@
 
 #include "grid/field_grid.h"
 #include "grid/parameter_table.h"
+#include "reader/reader_facts.h"
 
 namespace cavmap {
 
@@ -18,9 +19,8 @@ struct TableGrid {
   std::string kind;  // "SHY", "SF7" or "T7"
   FieldGrid grid;    // as the reader left it: the table's own bounds in grid.INDEX
   ParameterTable parameters;
-  Index table_index;  // the table's bounds, kept apart from the map's narrowing
   std::optional<double> frequency_mhz;  // stated by a T7 file
-  std::string reader_console;           // everything the reader wrote on its console
+  std::vector<WarningFact> warnings;    // what the reader warned of, in its order
   std::int64_t bytes = 0;
   std::string sha256;  // empty when the file could not be read again (a pipe)
 
@@ -29,12 +29,14 @@ struct TableGrid {
   int nz = 0;
   std::vector<double> ER, EZ, H;
 
-  double RMIN() const { return table_index.RMIN; }
-  double ZMIN() const { return table_index.ZMIN; }
-  float DR() const { return table_index.DR; }
-  float DZ() const { return table_index.DZ; }
-  float RMAX() const { return parameters.PARAM(57); }
-  float ZMAX() const { return parameters.PARAM(55); }
+  const Index& index() const { return grid.INDEX; }
+  double RMIN() const { return grid.INDEX.RMIN; }
+  double ZMIN() const { return grid.INDEX.ZMIN; }
+  float DR() const { return grid.INDEX.DR; }
+  float DZ() const { return grid.INDEX.DZ; }
+  float RMAX() const { return grid.INDEX.RMAX; }
+  float ZMAX() const { return grid.INDEX.ZMAX; }
+  bool warned(ReaderWarning warning) const;
   float EMAX() const { return grid.EMAX; }
   std::size_t at(int l, int k) const {
     return static_cast<std::size_t>(l) * static_cast<std::size_t>(nz) + static_cast<std::size_t>(k);
@@ -62,7 +64,8 @@ struct RadialLine {
 };
 RadialLine radial_line(const TableGrid& table, double r_cm);
 
-// The table, or why it cannot be read: one line, without its name.
+// The table, or why it cannot be read: one line, without its name (the last line of the
+// reader's refusal, or the plain words of a failure).
 struct TableRead {
   std::optional<TableGrid> table;
   std::string fault;

@@ -78,7 +78,7 @@ TrackerViewFigures tracker_view(const MapSubject& subject, double beam_radius_cm
 
   // The radial lines up to the last one the conversion interpolates towards, every
   // longitudinal one within the map's z range.
-  const int lines = std::max(std::min(mesh.index.LMAX - table.table_index.LMIN + 1, table.nr), 1);
+  const int lines = std::max(std::min(mesh.index.LMAX - table.index().LMIN + 1, table.nr), 1);
   const double tolerance = 0.1 * std::fabs(static_cast<double>(table.DZ()));
   std::vector<int> ks;
   std::vector<Place> planes_of;  // where each node's z lies among the planes

@@ -65,7 +65,7 @@ PlacedItem place(const LineItem& item) {
 
 }  // namespace
 
-std::string build_console_line(std::initializer_list<LineItem> items) {
+std::string build_console_line(std::span<const LineItem> items) {
   std::string out;
   std::size_t line_start = 0;
   for (const LineItem& item : items) {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -37,6 +38,9 @@ class LineItem {
 };
 
 // The text that the items make, with the line end of every line, the last one included.
-std::string build_console_line(std::initializer_list<LineItem> items);
+std::string build_console_line(std::span<const LineItem> items);
+inline std::string build_console_line(std::initializer_list<LineItem> items) {
+  return build_console_line(std::span<const LineItem>(items.begin(), items.size()));
+}
 
 }  // namespace cavmap

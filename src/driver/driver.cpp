@@ -82,11 +82,14 @@ Ending convert(Streams& streams, Console& console, Run& run,
       read_field_table(streams, console, run.parameters, run.grid);
   if (!table) return Ending::stopped;
 
-  const std::optional<MappedRegion> region =
-      check_mapped_region(console, run.parameters, run.grid);
-  if (!region) return Ending::stopped;
+  const RegionCheck region = check_mapped_region(run.grid);
+  if (!region.region) {
+    console.line({mesh_fault_text(region.fault)});
+    return Ending::stopped;
+  }
   const float YOFF = ask_offset(streams, console, answers);
-  const OutputMesh mesh = set_up_output_mesh(console, run.grid, *region, YOFF, run.ISIDE);
+  const OutputMesh mesh = lay_out_output_mesh(run.grid, *region.region, YOFF);
+  report_output_mesh(console, mesh, run.ISIDE);
 
   build_map(streams, console, run.grid, mesh, run.ISIDE);
 

@@ -35,11 +35,11 @@ enum class Plane { ER, EZ, HPHI };
 // Bounds, physical origin and spacings of the grid, in this order. Each word is written by
 // the phases named beside it, in the order of the run:
 //   reader   the table's header (SHY: PARAM(42) to PARAM(45); SF7, T7: the rectangle's
-//            increments) gives LMIN, LMAX, KMIN, KMAX; its records give DR and DZ
-//   map      the output set-up stores RMIN, XAPER, ZMIN, ZMAX from PARAM(54) to PARAM(57)
-//            (check_mapped_region), and narrows LMAX and KMAX to the mapped region
-//            (set_up_output_mesh)
-// The construction loop and the record only read. LCELL and KCELL belong to the
+//            increments) gives LMIN, LMAX, KMIN, KMAX, and its bounds (SHY: PARAM(54) to
+//            PARAM(57); SF7, T7: the rectangle's corners) give RMIN, RMAX, ZMIN, ZMAX;
+//            its records give DR and DZ
+// Every later phase only reads: the map's mesh keeps a copy of its own with LMAX and KMAX
+// narrowed to the mapped region (OutputMesh::bounds). LCELL and KCELL belong to the
 // single-point interpolation that the tests hold as the reference model of the kernel
 // (tests/grid/interp_model.h): its caller places a point's cell there and the model clamps
 // it; the run's kernel keeps its cells in places of its own and leaves them 0.
@@ -51,9 +51,9 @@ struct Index {
   std::int32_t KMIN = 0;   // first longitudinal grid line
   std::int32_t KMAX = 0;   // last longitudinal grid line in use
   float RMIN = 0.0f;       // r of the first radial grid line (cm)
-  float XAPER = 0.0f;      // transverse half-width of the Cartesian map (cm)
+  float RMAX = 0.0f;       // r of the last radial grid line, as the table states it (cm)
   float ZMIN = 0.0f;       // z of the first longitudinal grid line (cm)
-  float ZMAX = 0.0f;       // z of the last longitudinal grid line (cm)
+  float ZMAX = 0.0f;       // z of the last longitudinal grid line, as the table states it (cm)
   float DR = 0.0f;         // radial grid spacing (cm)
   float DZ = 0.0f;         // longitudinal grid spacing (cm)
 };

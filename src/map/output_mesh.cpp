@@ -26,13 +26,6 @@ constexpr const char* region_beyond_grid = "Map exceeds the grid: rebuild with "
 // zero) for its mesh, not from a mesh that a larger build could hold.
 constexpr std::int32_t largest_buildable_capacity = 999999;
 
-void store_physical_bounds(const ParameterTable& table, Index& index) {
-  index.RMIN = table.PARAM(56);
-  index.XAPER = table.PARAM(57) * aperture_fraction;
-  index.ZMIN = table.PARAM(54);
-  index.ZMAX = table.PARAM(55);
-}
-
 // The last grid line that lies no farther than `edge` plus a tenth of a spacing. The sum is
 // formed in 64 bits and held within the 32-bit range: a cell count that saturated (a tiny
 // or zero spacing) plus the first line must not wrap around to a small index.
@@ -43,94 +36,109 @@ std::int32_t last_line_within(float edge, float origin, float spacing, std::int3
   return saturated_int32(std::int64_t{INT(with_tolerance)} + first);
 }
 
+float aperture(const Index& index) {
+  return index.RMAX * aperture_fraction;
+}
+
 MappedRegion mapped_region(const Index& index) {
-  return {last_line_within(index.XAPER, index.RMIN, index.DR, index.LMIN),
+  return {last_line_within(aperture(index), index.RMIN, index.DR, index.LMIN),
           last_line_within(index.ZMAX, index.ZMIN, index.DZ, index.KMIN)};
 }
 
-// Why the map cannot be built on this grid, or an empty text when it can. The interpolation
-// reads the nodes from the first grid lines to the last ones of the mapped region, so all of
-// them must be places of the grid. The grid has grown to the mesh unless the mesh is beyond
-// its limit, so a region beyond it needs a build whose least capacity holds the region.
-std::string region_fault(const FieldGrid& grid, const MappedRegion& region) {
+// Why the map cannot be built on this grid, if it cannot. The interpolation reads the nodes
+// from the first grid lines to the last ones of the mapped region, so all of them must be
+// places of the grid. The grid has grown to the mesh unless the mesh is beyond its limit, so
+// a region beyond it needs a build whose least capacity holds the region.
+std::optional<MeshFault> region_fault(const FieldGrid& grid, const MappedRegion& region) {
   const Index& index = grid.INDEX;
-  if (index.LMIN < 1 || index.KMIN < 1) return first_node_below_one;
+  if (index.LMIN < 1 || index.KMIN < 1) return MeshFault{MeshRefusal::first_node_below_one};
   const std::int32_t radial_need = std::max(index.LMIN, region.LMAX);
   const std::int32_t longitudinal_need = std::max(index.KMIN, region.KMAX);
   const std::int32_t radial_capacity = grid.radial_capacity();
   const std::int32_t longitudinal_capacity = grid.longitudinal_capacity();
-  if (radial_need <= radial_capacity && longitudinal_need <= longitudinal_capacity) return {};
-  if (radial_need > largest_buildable_capacity || longitudinal_need > largest_buildable_capacity) {
-    return region_far_beyond_grid;
+  if (radial_need <= radial_capacity && longitudinal_need <= longitudinal_capacity) {
+    return std::nullopt;
   }
-  return region_beyond_grid +
-         ("-DCAVMAP_NRMP=" + std::to_string(std::max(radial_capacity, radial_need))) +
-         (" -DCAVMAP_NZMP=" + std::to_string(std::max(longitudinal_capacity, longitudinal_need)));
+  if (radial_need > largest_buildable_capacity || longitudinal_need > largest_buildable_capacity) {
+    return MeshFault{MeshRefusal::region_far_beyond_grid};
+  }
+  return MeshFault{MeshRefusal::region_beyond_grid, std::max(radial_capacity, radial_need),
+                   std::max(longitudinal_capacity, longitudinal_need)};
 }
 
-OutputMesh lay_out(const Index& index, float YOFF) {
+}  // namespace
+
+std::string mesh_fault_text(const MeshFault& fault) {
+  switch (fault.refusal) {
+    case MeshRefusal::no_reference_field:
+      return no_reference_field;
+    case MeshRefusal::first_node_below_one:
+      return first_node_below_one;
+    case MeshRefusal::region_far_beyond_grid:
+      return region_far_beyond_grid;
+    case MeshRefusal::region_beyond_grid:
+      break;
+  }
+  return region_beyond_grid + ("-DCAVMAP_NRMP=" + std::to_string(fault.radial_capacity)) +
+         (" -DCAVMAP_NZMP=" + std::to_string(fault.longitudinal_capacity));
+}
+
+RegionCheck check_mapped_region(const FieldGrid& grid) {
+  RegionCheck check;
+  if (grid.EMAX == 0.0f) {
+    check.fault = {MeshRefusal::no_reference_field};
+    return check;
+  }
+  const MappedRegion region = mapped_region(grid.INDEX);
+  if (const std::optional<MeshFault> fault = region_fault(grid, region)) {
+    check.fault = *fault;
+    return check;
+  }
+  check.region = region;
+  return check;
+}
+
+OutputMesh lay_out_output_mesh(const FieldGrid& grid, const MappedRegion& region, float YOFF) {
+  const Index& index = grid.INDEX;
   OutputMesh mesh{};
   mesh.YOFF = YOFF;
-  mesh.XMIN = -index.XAPER;
-  const float width = index.XAPER + index.XAPER;
+  mesh.XAPER = aperture(index);
+  mesh.XMIN = -mesh.XAPER;
+  const float width = mesh.XAPER + mesh.XAPER;
   mesh.XSTEP = width / column_steps;
-  mesh.YMIN = (-index.XAPER) + YOFF;
+  mesh.YMIN = (-mesh.XAPER) + YOFF;
   mesh.YSTEP = width / column_steps;
+  mesh.ZMIN = index.ZMIN;
   const float length = index.ZMAX - index.ZMIN;
   mesh.ZSTEP = length / plane_steps;
+  mesh.bounds = index;
+  mesh.bounds.LMAX = region.LMAX;
+  mesh.bounds.KMAX = region.KMAX;
   return mesh;
 }
 
-void report(Console& console, const Index& index, const OutputMesh& mesh, std::int32_t ISIDE) {
+void report_output_mesh(Console& console, const OutputMesh& mesh, std::int32_t ISIDE) {
+  const Index& index = mesh.bounds;
   const float length = index.ZMAX - index.ZMIN;
   console.line({" "});
   console.line({"PARMELA mesh: ", map_columns, " x ", map_rows, " x ", map_planes});
   console.line({"Total points: ", map_points});
   console.line({" "});
   console.line({"Mapped field region: (In PARMELA coordinates)"});
-  console.line({"Xmin= ", mesh.XMIN, " Xmax= ", index.XAPER, " Xstep= ", mesh.XSTEP});
+  console.line({"Xmin= ", mesh.XMIN, " Xmax= ", mesh.XAPER, " Xstep= ", mesh.XSTEP});
   // The offset moves the rows, but the maximum shown is the half-width all the same.
-  console.line({"Ymin= ", mesh.YMIN, " Ymax= ", index.XAPER, " Ystep= ", mesh.YSTEP});
+  console.line({"Ymin= ", mesh.YMIN, " Ymax= ", mesh.XAPER, " Ystep= ", mesh.YSTEP});
   console.line({"Zmin= ", 0.0f, " Zmax= ", length, " Zstep= ", mesh.ZSTEP});
   console.line({" "});
   console.line({"Make sure CCELL card entries are: "});
-  console.line({"XAPER = ", index.XAPER});
-  console.line({"YAPER = ", index.XAPER});
+  console.line({"XAPER = ", mesh.XAPER});
+  console.line({"YAPER = ", mesh.XAPER});
   console.line({"SYM   = ", ISIDE});
   console.line({" "});
   console.line({"Beginning interpolation of data, and construction"});
   console.line({"of field map files... "});
   console.line({" "});
-}
-
-}  // namespace
-
-std::optional<MappedRegion> check_mapped_region(Console& console, const ParameterTable& table,
-                                                FieldGrid& grid) {
-  Index& index = grid.INDEX;
-  store_physical_bounds(table, index);
-  if (grid.EMAX == 0.0f) {
-    console.line({no_reference_field});
-    return std::nullopt;
-  }
-  const MappedRegion region = mapped_region(index);
-  if (const std::string fault = region_fault(grid, region); !fault.empty()) {
-    console.line({fault});
-    return std::nullopt;
-  }
-  return region;
-}
-
-OutputMesh set_up_output_mesh(Console& console, FieldGrid& grid, const MappedRegion& region,
-                              float YOFF, std::int32_t ISIDE) {
-  Index& index = grid.INDEX;
-  const OutputMesh mesh = lay_out(index, YOFF);
-  report(console, index, mesh, ISIDE);
   console.progress_header("Percent completed/to go: ");
-
-  index.LMAX = region.LMAX;
-  index.KMAX = region.KMAX;
-  return mesh;
 }
 
 }  // namespace cavmap

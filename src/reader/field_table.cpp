@@ -9,8 +9,8 @@
 namespace cavmap {
 namespace {
 
-bool read_table(TableFormat format, Streams& streams, Console& console, ParameterTable& parameters,
-                FieldGrid& grid, TableDescription& description) {
+bool read_table(TableFormat format, Streams& streams, ReaderConsole console,
+                ParameterTable& parameters, FieldGrid& grid, TableDescription& description) {
   switch (format) {
     case TableFormat::t7:
       return read_t7_table(streams, console, parameters, grid, description);
@@ -24,7 +24,7 @@ bool read_table(TableFormat format, Streams& streams, Console& console, Paramete
 
 }  // namespace
 
-std::optional<TableDescription> read_field_table(Streams& streams, Console& console,
+std::optional<TableDescription> read_field_table(Streams& streams, ReaderConsole console,
                                                  ParameterTable& parameters, FieldGrid& grid) {
   TableDescription description;
   description.format = recognise_table_format(streams);

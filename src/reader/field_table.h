@@ -5,17 +5,18 @@
 
 #include <optional>
 
-#include "console/console.h"
 #include "grid/field_grid.h"
 #include "grid/parameter_table.h"
+#include "reader/reader_facts.h"
 #include "reader/table_description.h"
 #include "runtime/streams.h"
 
 namespace cavmap {
 
 // Takes the field stream at its first byte. Returns what the map's record tells of the table,
-// or nothing when the run must stop; the message that says why has then been written.
-std::optional<TableDescription> read_field_table(Streams& streams, Console& console,
+// or nothing when the run must stop; the message that says why has then been written. The
+// warnings and the refusal also reach the console's sink as values.
+std::optional<TableDescription> read_field_table(Streams& streams, ReaderConsole console,
                                                  ParameterTable& parameters, FieldGrid& grid);
 
 }  // namespace cavmap

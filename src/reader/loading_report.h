@@ -6,19 +6,19 @@
 #include <cmath>
 #include <cstdint>
 
-#include "console/console.h"
 #include "grid/field_grid.h"
+#include "reader/reader_facts.h"
 #include "runtime/truncate.h"
 
 namespace cavmap {
 
-inline void write_loading_announcement(Console& console) {
+inline void write_loading_announcement(ReaderConsole console) {
   console.line({" "});
   console.line({"Loading fields..."});
   console.line({" "});
 }
 
-inline void write_done_reading(Console& console) {
+inline void write_done_reading(ReaderConsole console) {
   console.line({" "});
   console.line({"Done reading in Superfish/SHY file."});
   console.line({" "});
@@ -27,8 +27,8 @@ inline void write_done_reading(Console& console) {
 // After the ER and EZ of a record are stored: a record that lands on node (1, 109), by these
 // fixed numbers whatever the mesh's first node numbers, is shown with its number and the two
 // values just stored.
-inline void report_diagnostic_node(Console& console, const FieldGrid& grid, std::int64_t number,
-                                   std::int32_t L, std::int32_t K) {
+inline void report_diagnostic_node(ReaderConsole console, const FieldGrid& grid,
+                                   std::int64_t number, std::int32_t L, std::int32_t K) {
   constexpr std::int32_t diagnostic_L = 1;
   constexpr std::int32_t diagnostic_K = 109;
   if (L != diagnostic_L || K != diagnostic_K) return;
@@ -38,7 +38,7 @@ inline void report_diagnostic_node(Console& console, const FieldGrid& grid, std:
 
 // Stores a record's three values at (L, K): ER and EZ, the diagnostic line for the record
 // `number` when it lands on node (1, 109), then HPHI.
-inline void store_node(Console& console, FieldGrid& grid, std::int64_t number, std::int32_t L,
+inline void store_node(ReaderConsole console, FieldGrid& grid, std::int64_t number, std::int32_t L,
                        std::int32_t K, float ER, float EZ, float HPHI) {
   grid.set_node(Plane::ER, L, K, ER);
   grid.set_node(Plane::EZ, L, K, EZ);

@@ -9,33 +9,12 @@
 namespace cavmap {
 namespace {
 
-constexpr const char* radial_capacity_exceeded[] = {
-    "Number of radial nodes in Superfish mesh exceeds",
-    "internal mesh size. Change NRMP and recompile.",
-};
-constexpr const char* longitudinal_capacity_exceeded[] = {
-    "Number of longitudinal nodes in Superfish mesh exceeds",
-    "internal mesh size. Change NZMP and recompile.",
-};
-
 constexpr const char* blank = " ";
 constexpr const char* mesh_heading = "Mesh dimensions: ";
 constexpr const char* logical_size = "Logical Nr x Nz : ";
 constexpr const char* physical_size = "Physical r x z  : ";
 constexpr const char* times = " x ";
 constexpr const char* total_points = "Total mesh points: ";
-
-constexpr const char* radial_too_coarse[] = {
-    ">>> Warning: Radial mesh resolution is less than ",
-    "    half of the PARMELA mesh resolution: consider",
-};
-constexpr const char* radial_suggestion = "    re-solving the Superfish problem with meshsize dy =";
-constexpr const char* longitudinal_too_coarse[] = {
-    ">>> Warning: Longitudinal mesh resolution is less",
-    "    than half of the PARMELA mesh resolution: consider",
-};
-constexpr const char* longitudinal_suggestion =
-    "    resolving the Superfish problem with meshsize dx =";
 
 // A mesh with fewer nodes than half the map's points across (39 columns) or along (99
 // planes) is too coarse for it. The suggested mesh size spreads the extent over the map's
@@ -51,20 +30,20 @@ std::int32_t total_mesh_points(std::int32_t radial, std::int32_t longitudinal) {
 
 }  // namespace
 
-void check_capacity(Console& console, const FieldGrid& grid) {
+void check_capacity(ReaderConsole console, const FieldGrid& grid) {
   if (radial_nodes(grid.INDEX) > grid.radial_capacity()) {
-    for (const char* text : radial_capacity_exceeded) console.line({text});
+    console.warn({ReaderWarning::radial_capacity_exceeded});
   }
   if (longitudinal_nodes(grid.INDEX) > grid.longitudinal_capacity()) {
-    for (const char* text : longitudinal_capacity_exceeded) console.line({text});
+    console.warn({ReaderWarning::longitudinal_capacity_exceeded});
   }
 }
 
-void report_mesh(Console& console, const Index& index, const ParameterTable& parameters) {
+void report_mesh(ReaderConsole console, const Index& index) {
   const std::int32_t radial = radial_nodes(index);
   const std::int32_t longitudinal = longitudinal_nodes(index);
-  const float radial_extent = parameters.PARAM(57) - parameters.PARAM(56);
-  const float longitudinal_extent = parameters.PARAM(55) - parameters.PARAM(54);
+  const float radial_extent = index.RMAX - index.RMIN;
+  const float longitudinal_extent = index.ZMAX - index.ZMIN;
 
   console.line({blank});
   console.line({mesh_heading});
@@ -74,16 +53,12 @@ void report_mesh(Console& console, const Index& index, const ParameterTable& par
   console.line({blank});
 
   if (static_cast<float>(radial) < half_map_points_across) {
-    for (const char* text : radial_too_coarse) console.line({text});
     const float suggested = radial_extent / map_steps_across;
-    console.line({radial_suggestion, suggested});
-    console.line({blank});
+    console.warn({ReaderWarning::radial_too_coarse, suggested});
   }
   if (static_cast<float>(longitudinal) < half_map_points_along) {
-    for (const char* text : longitudinal_too_coarse) console.line({text});
     const float suggested = longitudinal_extent / map_steps_along;
-    console.line({longitudinal_suggestion, suggested});
-    console.line({blank});
+    console.warn({ReaderWarning::longitudinal_too_coarse, suggested});
   }
 }
 

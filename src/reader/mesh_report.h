@@ -3,19 +3,18 @@
 // for the Cartesian map.
 #pragma once
 
-#include "console/console.h"
 #include "grid/field_grid.h"
-#include "grid/parameter_table.h"
+#include "reader/reader_facts.h"
 
 namespace cavmap {
 
 // Warns when the mesh has more radial or more longitudinal nodes than the grid's capacity,
 // which happens only where the grid could not grow to the mesh. The run goes on: nodes
 // beyond the capacity are never stored.
-void check_capacity(Console& console, const FieldGrid& grid);
+void check_capacity(ReaderConsole console, const FieldGrid& grid);
 
-// The mesh dimensions from the bounds and PARAM(54) to PARAM(57), then a warning for each
-// direction in which the mesh has fewer nodes than half the map's points.
-void report_mesh(Console& console, const Index& index, const ParameterTable& parameters);
+// The mesh dimensions from the index and physical bounds, then a warning for each direction
+// in which the mesh has fewer nodes than half the map's points.
+void report_mesh(ReaderConsole console, const Index& index);
 
 }  // namespace cavmap

@@ -135,7 +135,7 @@ OwnOutput recognise_own_output(Stream& field) {
   return OwnOutput::none;
 }
 
-bool refuse_own_output(Streams& streams, Console& console, const std::string& name) {
+bool refuse_own_output(Streams& streams, ReaderConsole console, const std::string& name) {
   const OwnOutput output = recognise_own_output(streams.field());
   if (output == OwnOutput::none) return false;
   std::string text = name;
@@ -143,7 +143,7 @@ bool refuse_own_output(Streams& streams, Console& console, const std::string& na
   text += give_table;
   const std::string table = table_of(name, output);
   text += table.empty() ? std::string(".") : " (" + table + ").";
-  console.line({text});
+  console.refuse(RefusalCause::own_output, {text});
   return true;
 }
 

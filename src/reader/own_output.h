@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "console/console.h"
+#include "reader/reader_facts.h"
 #include "runtime/streams.h"
 
 namespace cavmap {
@@ -23,6 +23,6 @@ OwnOutput recognise_own_output(Stream& field);
 
 // When the field file `name` is one of cavmap's own files, writes the line that says so and
 // names the table it was made from, and returns true. Nothing is written otherwise.
-bool refuse_own_output(Streams& streams, Console& console, const std::string& name);
+bool refuse_own_output(Streams& streams, ReaderConsole console, const std::string& name);
 
 }  // namespace cavmap

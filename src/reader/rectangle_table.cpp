@@ -48,11 +48,16 @@ std::int64_t node_total(const Rectangle& rectangle) {
 }
 
 void place_on_grid(const Rectangle& rectangle, ParameterTable& parameters, FieldGrid& grid) {
-  parameters.store(54, in_centimetres(rectangle.z_min, rectangle.millimetres));
-  parameters.store(55, in_centimetres(rectangle.z_max, rectangle.millimetres));
-  parameters.store(56, in_centimetres(rectangle.r_min, rectangle.millimetres));
-  parameters.store(57, in_centimetres(rectangle.r_max, rectangle.millimetres));
   Index& index = grid.INDEX;
+  index.ZMIN = in_centimetres(rectangle.z_min, rectangle.millimetres);
+  index.ZMAX = in_centimetres(rectangle.z_max, rectangle.millimetres);
+  index.RMIN = in_centimetres(rectangle.r_min, rectangle.millimetres);
+  index.RMAX = in_centimetres(rectangle.r_max, rectangle.millimetres);
+  // The header's parameters say the same, as an SHY header would.
+  parameters.store(54, index.ZMIN);
+  parameters.store(55, index.ZMAX);
+  parameters.store(56, index.RMIN);
+  parameters.store(57, index.RMAX);
   index.KMIN = 1;
   index.KMAX = static_cast<std::int32_t>(rectangle.z_increments + 1);
   index.LMIN = 1;
@@ -91,21 +96,31 @@ struct GridLines {
   }
 };
 
-void write_row_fault(Console& console, const RowLayout& layout, std::int64_t row, std::int64_t line,
-                     LineItem detail) {
-  console.line({"Row", saturated_int32(row), " of the ", layout.table_name, ", line",
-                saturated_int32(line), ": ", detail});
+// A row that did not read; the advice, when given, is a line of its own after it.
+void write_row_fault(ReaderConsole console, const RowLayout& layout, std::int64_t row,
+                     std::int64_t line, LineItem detail, const char* advice = nullptr) {
+  if (advice == nullptr) {
+    console.refuse(RefusalCause::table_rows,
+                   {"Row", saturated_int32(row), " of the ", layout.table_name, ", line",
+                    saturated_int32(line), ": ", detail});
+    return;
+  }
+  console.refuse(RefusalCause::table_rows,
+                 {"Row", saturated_int32(row), " of the ", layout.table_name, ", line",
+                  saturated_int32(line), ": ", detail},
+                 {advice});
 }
 
 // The message for a row that did not read; row counts from 1.
-void report_row(Console& console, const RowLayout& layout, const RowRead& read, std::int64_t row,
-                std::int64_t total) {
+void report_row(ReaderConsole console, const RowLayout& layout, const RowRead& read,
+                std::int64_t row, std::int64_t total) {
   switch (read.outcome) {
     case RowOutcome::read:
       return;
     case RowOutcome::end_of_table:
-      console.line({"The ", layout.table_name, ends_early, saturated_int32(row - 1), of_its,
-                    saturated_int32(total), nodes});
+      console.refuse(RefusalCause::table_rows,
+                     {"The ", layout.table_name, ends_early, saturated_int32(row - 1), of_its,
+                      saturated_int32(total), nodes});
       return;
     case RowOutcome::too_few_values:
       write_row_fault(console, layout, row, read.line, too_few_values);
@@ -138,7 +153,7 @@ void report_row(Console& console, const RowLayout& layout, const RowRead& read, 
 // Row i (from 0) is node K = 1 + i mod (nz + 1), L = 1 + i div (nz + 1). Stores ER, EZ and
 // HPHI of every row, writes the diagnostic line of node (1, 109) and finds EMAX, the on-axis
 // EZ of largest magnitude with its sign, the earlier one on equal magnitudes.
-bool load_rows(LineSource& lines, Console& console, const Rectangle& rectangle,
+bool load_rows(LineSource& lines, ReaderConsole console, const Rectangle& rectangle,
                const RowLayout& layout, FieldGrid& grid) {
   const std::int64_t z_nodes = rectangle.z_increments + 1;
   const std::int64_t total = node_total(rectangle);
@@ -157,8 +172,7 @@ bool load_rows(LineSource& lines, Console& console, const Rectangle& rectangle,
     const auto L = static_cast<std::int32_t>(1 + i / z_nodes);
     if (layout.coordinates &&
         !grid_lines.holds(values[0].nearest_double(), values[1].nearest_double(), K, L)) {
-      write_row_fault(console, layout, i + 1, read.first_line, off_grid);
-      console.line({off_grid_advice});
+      write_row_fault(console, layout, i + 1, read.first_line, off_grid, off_grid_advice);
       return false;
     }
     const float EZ = values[static_cast<std::size_t>(layout.ez)].nearest_float();
@@ -172,17 +186,18 @@ bool load_rows(LineSource& lines, Console& console, const Rectangle& rectangle,
 
 }  // namespace
 
-bool check_rectangle(Console& console, const Rectangle& rectangle, const RowLayout& layout) {
+bool check_rectangle(ReaderConsole console, const Rectangle& rectangle, const RowLayout& layout) {
   if (rectangle.z_increments < 1 || rectangle.r_increments < 1) {
-    console.line({"The ", layout.table_name, " has", saturated_int32(rectangle.z_increments),
-                  " Z and", saturated_int32(rectangle.r_increments), too_few_increments});
+    console.refuse(RefusalCause::table_header,
+                   {"The ", layout.table_name, " has", saturated_int32(rectangle.z_increments),
+                    " Z and", saturated_int32(rectangle.r_increments), too_few_increments});
     return false;
   }
   // A row number and every node number must be a 32-bit integer.
   constexpr std::int64_t countable = std::numeric_limits<std::int32_t>::max();
   if (rectangle.z_increments >= countable || rectangle.r_increments >= countable ||
       (rectangle.z_increments + 1) > countable / (rectangle.r_increments + 1)) {
-    console.line({"The ", layout.table_name, too_many_nodes});
+    console.refuse(RefusalCause::table_header, {"The ", layout.table_name, too_many_nodes});
     return false;
   }
   // Every grid position divides by the spacings, which a side of zero length makes zero,
@@ -193,31 +208,32 @@ bool check_rectangle(Console& console, const Rectangle& rectangle, const RowLayo
   const float r_max = in_centimetres(rectangle.r_max, rectangle.millimetres);
   if (!std::isfinite(z_min) || !std::isfinite(z_max) || !std::isfinite(r_min) ||
       !std::isfinite(r_max)) {
-    console.line({"The ", layout.table_name, beyond_single_precision});
+    console.refuse(RefusalCause::table_header,
+                   {"The ", layout.table_name, beyond_single_precision});
     return false;
   }
   if (z_min == z_max) {
-    console.line({"The ", layout.table_name, no_length, z_min});
+    console.refuse(RefusalCause::table_header, {"The ", layout.table_name, no_length, z_min});
     return false;
   }
   if (r_min == r_max) {
-    console.line({"The ", layout.table_name, no_radius, r_min});
+    console.refuse(RefusalCause::table_header, {"The ", layout.table_name, no_radius, r_min});
     return false;
   }
   return true;
 }
 
-bool read_rectangle_table(LineSource& lines, Console& console, const Rectangle& rectangle,
+bool read_rectangle_table(LineSource& lines, ReaderConsole console, const Rectangle& rectangle,
                           const RowLayout& layout, ParameterTable& parameters, FieldGrid& grid) {
   console.line({layout.format_line});
   place_on_grid(rectangle, parameters, grid);
   check_capacity(console, grid);
-  report_mesh(console, grid.INDEX, parameters);
+  report_mesh(console, grid.INDEX);
 
   write_loading_announcement(console);
   Index& index = grid.INDEX;
-  index.DZ = spacing(parameters.PARAM(54), parameters.PARAM(55), rectangle.z_increments);
-  index.DR = spacing(parameters.PARAM(56), parameters.PARAM(57), rectangle.r_increments);
+  index.DZ = spacing(index.ZMIN, index.ZMAX, rectangle.z_increments);
+  index.DR = spacing(index.RMIN, index.RMAX, rectangle.r_increments);
   if (!load_rows(lines, console, rectangle, layout, grid)) return false;
   write_done_reading(console);
   return true;

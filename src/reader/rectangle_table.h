@@ -8,10 +8,10 @@
 #include <cstdint>
 #include <optional>
 
-#include "console/console.h"
 #include "grid/field_grid.h"
 #include "grid/parameter_table.h"
 #include "reader/decimal_number.h"
+#include "reader/reader_facts.h"
 #include "reader/value_lines.h"
 
 namespace cavmap {
@@ -42,12 +42,12 @@ struct RowLayout {
 // The header faults that both formats share: an increment count below 1, more nodes than a
 // row number can count, a corner beyond single precision, a side of zero length. Writes the
 // message and returns false.
-bool check_rectangle(Console& console, const Rectangle& rectangle, const RowLayout& layout);
+bool check_rectangle(ReaderConsole console, const Rectangle& rectangle, const RowLayout& layout);
 
 // With the header checked: the format line, the grid and parameters the header gives, the
 // capacity check and the mesh report, then the rows from where `lines` stands. False when
 // a row stopped the run (its message written).
-bool read_rectangle_table(LineSource& lines, Console& console, const Rectangle& rectangle,
+bool read_rectangle_table(LineSource& lines, ReaderConsole console, const Rectangle& rectangle,
                           const RowLayout& layout, ParameterTable& parameters, FieldGrid& grid);
 
 }  // namespace cavmap

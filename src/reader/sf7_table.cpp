@@ -79,33 +79,33 @@ std::optional<std::pair<std::int64_t, std::int64_t>> increments_of(LineSource& l
 // Reads the header lines one after another; each fault writes its message.
 class HeaderReader {
  public:
-  HeaderReader(LineSource& lines, Console& console) : lines_(lines), console_(console) {}
+  HeaderReader(LineSource& lines, ReaderConsole console) : lines_(lines), console_(console) {}
 
   bool find_title() {
     while (lines_.next(line_)) {
       if (is_sf7_title(line_.text)) return true;
     }
-    console_.line({ends_before, std::string(title)});
+    console_.refuse(RefusalCause::table_header, {ends_before, std::string(title)});
     return false;
   }
 
   // Begins the next line, or writes that the table ends before the line `what`.
   bool next(const char* what) {
     if (lines_.next()) return true;
-    console_.line({ends_before, what});
+    console_.refuse(RefusalCause::table_header, {ends_before, what});
     return false;
   }
   // The same, the next line read as text.
   bool next_text(const char* what) {
     if (lines_.next(line_)) return true;
-    console_.line({ends_before, what});
+    console_.refuse(RefusalCause::table_header, {ends_before, what});
     return false;
   }
 
   void not_the_line(const char* what) {
     const auto number = static_cast<std::int32_t>(
         std::min<std::int64_t>(lines_.number(), std::numeric_limits<std::int32_t>::max()));
-    console_.line({"Line", number, is_not, what});
+    console_.refuse(RefusalCause::table_header, {"Line", number, is_not, what});
   }
 
   // The column heading is the first line whose first word is Z.
@@ -122,8 +122,7 @@ class HeaderReader {
       if (!found.empty()) found.push_back(' ');
       found.append(word);
     }
-    console_.line({columns_found, shown(found)});
-    console_.line({only_rf_tables});
+    console_.refuse(RefusalCause::table_header, {columns_found, shown(found)}, {only_rf_tables});
     return false;
   }
 
@@ -132,7 +131,7 @@ class HeaderReader {
     const std::vector<std::string_view> units = words_of(line_.text);
     for (std::size_t column = 0; column < columns.size(); ++column) {
       if (column >= units.size()) {
-        console_.line({no_unit, std::string(columns[column]), "."});
+        console_.refuse(RefusalCause::table_header, {no_unit, std::string(columns[column]), "."});
         return false;
       }
       const std::string_view unit = units[column];
@@ -148,8 +147,9 @@ class HeaderReader {
         if (unit == wanted) continue;
         expected = std::string(wanted);
       }
-      console_.line({"The SF7 table gives ", std::string(columns[column]), " in ", shown(unit),
-                     ", not in ", expected, "."});
+      console_.refuse(RefusalCause::table_header,
+                      {"The SF7 table gives ", std::string(columns[column]), " in ", shown(unit),
+                       ", not in ", expected, "."});
       return false;
     }
     in_mm = units[0] == millimetres;
@@ -158,11 +158,11 @@ class HeaderReader {
 
  private:
   LineSource& lines_;
-  Console& console_;
+  ReaderConsole console_;
   TextLine line_;
 };
 
-std::optional<Rectangle> read_header(LineSource& lines, Console& console) {
+std::optional<Rectangle> read_header(LineSource& lines, ReaderConsole console) {
   HeaderReader header(lines, console);
   Rectangle rectangle;
   if (!header.find_title()) return std::nullopt;
@@ -204,8 +204,8 @@ bool is_sf7_title(std::string_view line) {
   return trimmed(line) == title;
 }
 
-bool read_sf7_table(Streams& streams, Console& console, ParameterTable& parameters, FieldGrid& grid,
-                    TableDescription& description) {
+bool read_sf7_table(Streams& streams, ReaderConsole console, ParameterTable& parameters,
+                    FieldGrid& grid, TableDescription& description) {
   LineSource lines(streams);
   const std::optional<Rectangle> rectangle = read_header(lines, console);
   if (!rectangle) return false;

@@ -7,9 +7,9 @@
 
 #include <string_view>
 
-#include "console/console.h"
 #include "grid/field_grid.h"
 #include "grid/parameter_table.h"
+#include "reader/reader_facts.h"
 #include "reader/table_description.h"
 #include "runtime/streams.h"
 
@@ -22,7 +22,7 @@ bool is_sf7_title(std::string_view line);
 // the units line, then the rows, the format line, mesh report and loading messages on the
 // way, and puts the unit its lengths are labelled in into `description`. False, with its
 // message written, when a fault of the header or of a row stops it.
-bool read_sf7_table(Streams& streams, Console& console, ParameterTable& parameters, FieldGrid& grid,
-                    TableDescription& description);
+bool read_sf7_table(Streams& streams, ReaderConsole console, ParameterTable& parameters,
+                    FieldGrid& grid, TableDescription& description);
 
 }  // namespace cavmap

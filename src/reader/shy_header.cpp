@@ -113,11 +113,13 @@ bool is_column_heading(std::string_view line) {
   return fields_equal(line.substr(0, std::min(line.size(), column_heading.size())), column_heading);
 }
 
-bool scan_header(Streams& streams, Console& console, ParameterTable& parameters, FieldGrid& grid) {
+bool scan_header(Streams& streams, ReaderConsole console, ParameterTable& parameters,
+                 FieldGrid& grid) {
   read_parameters(streams, parameters);
   for (const int number : bound_parameters) {
     if (!parameters.value(number)) {
-      console.line({missing_before, std::int32_t{number}, missing_after});
+      console.refuse(RefusalCause::missing_parameter,
+                     {missing_before, std::int32_t{number}, missing_after});
       return false;
     }
   }
@@ -126,6 +128,10 @@ bool scan_header(Streams& streams, Console& console, ParameterTable& parameters,
   index.KMAX = INT(parameters.PARAM(43));
   index.LMIN = INT(parameters.PARAM(44));
   index.LMAX = INT(parameters.PARAM(45));
+  index.ZMIN = parameters.PARAM(54);
+  index.ZMAX = parameters.PARAM(55);
+  index.RMIN = parameters.PARAM(56);
+  index.RMAX = parameters.PARAM(57);
   grid.fit_to_mesh();
   return true;
 }

@@ -19,9 +19,6 @@ namespace cavmap {
 namespace {
 
 constexpr const char* bad_record_message = "Error reading in Superfish/SHY file.";
-constexpr const char* missing_nodes_before = "Warning:";
-constexpr const char* missing_nodes_after =
-    " nodes are missing from the field table and taken as 0.";
 constexpr const char* no_spacing_message =
     "No grid spacing found in the Superfish/SHY field table.";
 
@@ -143,11 +140,11 @@ std::int32_t grid_position(float coordinate, float origin, float spacing, std::i
 
 // Stores every record at its grid position and finds EMAX, the on-axis EZ of largest
 // magnitude with its sign; on equal magnitudes the earlier value stays.
-Step load_records(TableReader& reader, Console& console, const ParameterTable& parameters,
-                  FieldGrid& grid, NodeCoverage& coverage) {
+Step load_records(TableReader& reader, ReaderConsole console, FieldGrid& grid,
+                  NodeCoverage& coverage) {
   const Index& index = grid.INDEX;
-  const float z_origin = parameters.PARAM(54);
-  const float r_origin = parameters.PARAM(56);
+  const float z_origin = index.ZMIN;
+  const float r_origin = index.RMIN;
   const std::int64_t budget = record_budget(index);
   grid.EMAX = 0.0f;
   for (std::int64_t number = 1; number <= budget; ++number) {
@@ -168,8 +165,8 @@ Step load_records(TableReader& reader, Console& console, const ParameterTable& p
 
 }  // namespace
 
-LoadOutcome load_field_table(Streams& streams, Console& console, const ParameterTable& parameters,
-                             FieldGrid& grid, std::int64_t* missing_nodes) {
+LoadOutcome load_field_table(Streams& streams, ReaderConsole console, FieldGrid& grid,
+                             std::int64_t* missing_nodes) {
   write_loading_announcement(console);
 
   Stream& field = streams.field();
@@ -177,12 +174,12 @@ LoadOutcome load_field_table(Streams& streams, Console& console, const Parameter
   TableReader reader(streams);
 
   if (find_spacings(reader, grid.INDEX) == Step::bad_record) {
-    console.line({bad_record_message});
+    console.refuse(RefusalCause::unreadable_record, {bad_record_message});
     return LoadOutcome::bad_record;
   }
   // Every grid position divides by both spacings: without them nothing can be placed.
   if (grid.INDEX.DZ == 0.0f || grid.INDEX.DR == 0.0f) {
-    console.line({no_spacing_message});
+    console.refuse(RefusalCause::no_spacing, {no_spacing_message});
     return LoadOutcome::no_spacing;
   }
 
@@ -192,28 +189,27 @@ LoadOutcome load_field_table(Streams& streams, Console& console, const Parameter
   field.seek(first_record);
 
   NodeCoverage coverage(grid);
-  if (load_records(reader, console, parameters, grid, coverage) == Step::bad_record) {
-    console.line({bad_record_message});
+  if (load_records(reader, console, grid, coverage) == Step::bad_record) {
+    console.refuse(RefusalCause::unreadable_record, {bad_record_message});
     return LoadOutcome::bad_record;
   }
   write_done_reading(console);
   // A table cut short, or one that leaves nodes out on purpose, still converts; but a
   // field of 0 where the cavity has one must not pass unnoticed.
   if (coverage.missing() > 0) {
-    console.line({missing_nodes_before, saturated_int32(coverage.missing()), missing_nodes_after});
+    console.warn({ReaderWarning::missing_nodes, 0.0f, coverage.missing()});
   }
   if (missing_nodes != nullptr) *missing_nodes = coverage.missing();
   return LoadOutcome::done;
 }
 
-bool read_shy_table(Streams& streams, Console& console, ParameterTable& parameters, FieldGrid& grid,
-                    TableDescription& description) {
+bool read_shy_table(Streams& streams, ReaderConsole console, ParameterTable& parameters,
+                    FieldGrid& grid, TableDescription& description) {
   if (!scan_header(streams, console, parameters, grid)) return false;
   check_capacity(console, grid);
   skip_heading(streams);
-  report_mesh(console, grid.INDEX, parameters);
-  return load_field_table(streams, console, parameters, grid, &description.missing_nodes) ==
-         LoadOutcome::done;
+  report_mesh(console, grid.INDEX);
+  return load_field_table(streams, console, grid, &description.missing_nodes) == LoadOutcome::done;
 }
 
 }  // namespace cavmap

@@ -4,9 +4,9 @@
 
 #include <cstdint>
 
-#include "console/console.h"
 #include "grid/field_grid.h"
 #include "grid/parameter_table.h"
+#include "reader/reader_facts.h"
 #include "reader/table_description.h"
 #include "runtime/streams.h"
 
@@ -15,8 +15,8 @@ namespace cavmap {
 // Reads an SHY table from the field stream's first line: the header, the capacity check,
 // the heading, the mesh report and the loading of its records. False when the run must
 // stop; the message that says why has then been written.
-bool read_shy_table(Streams& streams, Console& console, ParameterTable& parameters, FieldGrid& grid,
-                    TableDescription& description);
+bool read_shy_table(Streams& streams, ReaderConsole console, ParameterTable& parameters,
+                    FieldGrid& grid, TableDescription& description);
 
 enum class LoadOutcome {
   done,        // the table is in the grid; EMAX holds the on-axis EZ of largest magnitude
@@ -26,10 +26,10 @@ enum class LoadOutcome {
 
 // Takes the field stream at the first node record. A spacing pass over the first records
 // finds DZ and DR; the stream then returns to the first record and the load pass stores
-// every record's ER, EZ and HPHI at its grid position, until the end of the file or until
-// twice as many records as the mesh has nodes have been read. When done, the count of the
-// nodes that no record reached goes to `missing_nodes`, if given.
-LoadOutcome load_field_table(Streams& streams, Console& console, const ParameterTable& parameters,
-                             FieldGrid& grid, std::int64_t* missing_nodes = nullptr);
+// every record's ER, EZ and HPHI at its grid position (from ZMIN and RMIN), until the end of the
+// file or until twice as many records as the mesh has nodes have been read. When done, the count of
+// the nodes that no record reached goes to `missing_nodes`, if given.
+LoadOutcome load_field_table(Streams& streams, ReaderConsole console, FieldGrid& grid,
+                             std::int64_t* missing_nodes = nullptr);
 
 }  // namespace cavmap

@@ -82,12 +82,12 @@ bool looks_like_t7_file(LineSource& lines) {
   return rows > 0;
 }
 
-bool read_t7_table(Streams& streams, Console& console, ParameterTable& parameters, FieldGrid& grid,
-                   TableDescription& description) {
+bool read_t7_table(Streams& streams, ReaderConsole console, ParameterTable& parameters,
+                   FieldGrid& grid, TableDescription& description) {
   LineSource lines(streams);
   const T7Header header = read_t7_header(lines);
   if (!header.rectangle) {
-    console.line({header_line_rules[header.faulty_line - 1]});
+    console.refuse(RefusalCause::table_header, {header_line_rules[header.faulty_line - 1]});
     return false;
   }
   const Rectangle& rectangle = *header.rectangle;

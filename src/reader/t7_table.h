@@ -6,9 +6,9 @@
 
 #include <optional>
 
-#include "console/console.h"
 #include "grid/field_grid.h"
 #include "grid/parameter_table.h"
+#include "reader/reader_facts.h"
 #include "reader/rectangle_table.h"
 #include "reader/table_description.h"
 #include "reader/value_lines.h"
@@ -39,7 +39,7 @@ bool looks_like_t7_file(LineSource& lines);
 // Reads the file from its first line: header, format line, mesh report, rows, and puts the
 // frequency it states into `description`. False, with its message written, when a fault of
 // the header or of a row stops it.
-bool read_t7_table(Streams& streams, Console& console, ParameterTable& parameters, FieldGrid& grid,
-                   TableDescription& description);
+bool read_t7_table(Streams& streams, ReaderConsole console, ParameterTable& parameters,
+                   FieldGrid& grid, TableDescription& description);
 
 }  // namespace cavmap

@@ -45,7 +45,7 @@ TableDigest digest_table(Streams& streams) {
 std::string record_text(const RecordFacts& facts) {
   const OutputMesh& mesh = facts.mesh;
   const TableDescription& table = facts.table;
-  const float XAPER = facts.index.XAPER;
+  const float XAPER = facts.mesh.XAPER;
   const std::optional<std::string_view> text_map =
       facts.text_map ? std::optional(file_name_alone(*facts.text_map)) : std::nullopt;
   const std::string program = std::string("cavmap ").append(CAVMAP_VERSION);

@@ -31,7 +31,7 @@ struct RecordFacts {
   const TableDescription& table;
   std::int32_t ISIDE;
   const OutputMesh& mesh;
-  const Index& index;  // after the output set-up: XAPER and ZMIN
+  const Index& index;  // the grid's: ZMIN
   float EMAX;
   std::string_view binary_map;               // as opened, folders included
   std::optional<std::string_view> text_map;  // nothing when no text map is written

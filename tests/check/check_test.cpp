@@ -146,9 +146,6 @@ TEST(Check, TheSamplesFiguresAreItsClosedForm) {
   EXPECT_TRUE(result.report_text.ends_with("\n\nverdict: consistent\n"));
   EXPECT_EQ(json["verdict"].text, "consistent");
   EXPECT_EQ(result.verdict_line, "verdict: consistent");
-  // What the program's reader said of the table is kept.
-  EXPECT_NE(result.reader_console.find("Logical Nr x Nz"), std::string::npos)
-      << result.reader_console;
 }
 
 TEST(Check, WithoutAFrequencyTheLengthsAreNotVerified) {

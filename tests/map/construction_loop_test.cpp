@@ -47,7 +47,7 @@ class ConstructionLoop : public ::testing::Test {
     test_support::ConsoleSession session("");
     session.streams().open_binary_map((dir_ / "cav.bfm").string());
     session.streams().open_text_map((dir_ / "cav.asc").string());
-    mesh_ = test_support::set_up_mesh(session.console(), table_, grid_, YOFF, ISIDE);
+    mesh_ = test_support::set_up_mesh(session.console(), grid_, YOFF, ISIDE);
     if (mesh_) {
       build_map(session.streams(), session.console(), grid_, *mesh_, ISIDE);
       session.streams().complete_maps();  // as a completed run does
@@ -79,6 +79,8 @@ class ConstructionLoop : public ::testing::Test {
   void expect_records_in_order(const Conversion& result, std::int32_t ISIDE) {
     ASSERT_EQ(result.binary_map.size(), 4818528u);
     ASSERT_EQ(result.text_map.size(), 12799215u);
+    // The model clamps its cells to the bounds in grid.INDEX: the mesh's, as the kernel's.
+    grid_.INDEX = mesh_->bounds;
     int mismatches = 0;
     for (std::int32_t n = 0; n < map_points && mismatches < 5; ++n) {
       const Point p = point_of(n, ISIDE);
@@ -142,15 +144,15 @@ TEST_F(ConstructionLoop, HugeOffsetPutsEveryPointOnTheLastRadialLine) {
 
   ASSERT_TRUE(mesh_.has_value());
   ASSERT_EQ(result.binary_map.size(), 4818528u);
-  const std::int32_t LMAX = grid_.INDEX.LMAX;
+  const Index& bounds = mesh_->bounds;
+  const std::int32_t LMAX = bounds.LMAX;
   int mismatches = 0;
   for (std::int32_t n = 0; n < map_points && mismatches < 5; ++n) {
     const Point p = point_of(n, -1);
     const float x = column_x(*mesh_, p.column);
     const float y = row_y(*mesh_, p.row);
-    const float z = plane_z(*mesh_, grid_.INDEX.ZMIN, p.plane);
-    const std::int32_t K =
-        std::clamp(longitudinal_cell(grid_.INDEX, z), grid_.INDEX.KMIN, grid_.INDEX.KMAX);
+    const float z = plane_z(*mesh_, bounds.ZMIN, p.plane);
+    const std::int32_t K = std::clamp(longitudinal_cell(bounds, z), bounds.KMIN, bounds.KMAX);
     const CylindricalField node{grid_.node(Plane::ER, LMAX, K), grid_.node(Plane::EZ, LMAX, K),
                                 grid_.node(Plane::HPHI, LMAX, K)};
     unsigned char expected[binary_map_record_size];

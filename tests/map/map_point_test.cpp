@@ -57,7 +57,7 @@ TEST(MapPoint, MiddleColumnLiesJustOffTheAxis) {
   std::optional<OutputMesh> mesh;
   {
     test_support::ConsoleSession session("");
-    mesh = test_support::set_up_mesh(session.console(), table, grid, 0.0f, -1);
+    mesh = test_support::set_up_mesh(session.console(), grid, 0.0f, -1);
     session.finish();
   }
   ASSERT_TRUE(mesh.has_value());

@@ -91,6 +91,10 @@ inline void load_cavity(ParameterTable& table, FieldGrid& grid, std::int32_t fir
   table.store(55, z_first + 10.0f);
   table.store(56, 0.0f);
   table.store(57, 2.0f);
+  grid.INDEX.ZMIN = z_first;
+  grid.INDEX.ZMAX = z_first + 10.0f;
+  grid.INDEX.RMIN = 0.0f;
+  grid.INDEX.RMAX = 2.0f;
   grid.INDEX.LMIN = first_radial;
   grid.INDEX.LMAX = first_radial + 20;
   grid.INDEX.KMIN = first_longitudinal;
@@ -110,12 +114,18 @@ inline void load_cavity(ParameterTable& table, FieldGrid& grid, std::int32_t fir
 }
 
 // The output set-up as a run makes it once the dipole offset is YOFF: the mapped region
-// checked, then the mesh laid out; nothing when the region check refused the map.
-inline std::optional<OutputMesh> set_up_mesh(Console& console, const ParameterTable& table,
-                                             FieldGrid& grid, float YOFF, std::int32_t ISIDE) {
-  const std::optional<MappedRegion> region = check_mapped_region(console, table, grid);
-  if (!region) return std::nullopt;
-  return set_up_output_mesh(console, grid, *region, YOFF, ISIDE);
+// checked (its refusal written as the driver writes it), then the mesh laid out and
+// reported; nothing when the region check refused the map.
+inline std::optional<OutputMesh> set_up_mesh(Console& console, const FieldGrid& grid, float YOFF,
+                                             std::int32_t ISIDE) {
+  const RegionCheck region = check_mapped_region(grid);
+  if (!region.region) {
+    console.line({mesh_fault_text(region.fault)});
+    return std::nullopt;
+  }
+  const OutputMesh mesh = lay_out_output_mesh(grid, *region.region, YOFF);
+  report_output_mesh(console, mesh, ISIDE);
+  return mesh;
 }
 
 }  // namespace cavmap::test_support

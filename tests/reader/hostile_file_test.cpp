@@ -27,8 +27,8 @@ class HostileFile : public test::FieldFileTest {
       if (!scan_header(streams, console, parameters, grid)) return "missing parameter";
       check_capacity(console, grid);
       skip_heading(streams);
-      report_mesh(console, grid.INDEX, parameters);
-      switch (load_field_table(streams, console, parameters, grid)) {
+      report_mesh(console, grid.INDEX);
+      switch (load_field_table(streams, console, grid)) {
         case LoadOutcome::done:
           return "done";
         case LoadOutcome::bad_record:

@@ -71,10 +71,6 @@ TEST_F(MeshReport, CapacityMessagesOnlyForAMeshBeyondTheGridLimit) {
 
 // Extents 2.5 and 3.25 from r 0.5..3 and z -1..2.25.
 TEST_F(MeshReport, WarnsOfEachDirectionWithFewerNodesThanHalfTheMap) {
-  parameters.store(54, -1.0f);
-  parameters.store(55, 2.25f);
-  parameters.store(56, 0.5f);
-  parameters.store(57, 3.0f);
   struct Case {
     std::int32_t radial;
     std::int32_t longitudinal;
@@ -99,7 +95,12 @@ TEST_F(MeshReport, WarnsOfEachDirectionWithFewerNodesThanHalfTheMap) {
   };
   for (const Case& c : cases) {
     const std::string before = console_text();
-    report_mesh(console, mesh_of(c.radial, c.longitudinal), parameters);
+    Index index = mesh_of(c.radial, c.longitudinal);
+    index.ZMIN = -1.0f;
+    index.ZMAX = 2.25f;
+    index.RMIN = 0.5f;
+    index.RMAX = 3.0f;
+    report_mesh(console, index);
     EXPECT_EQ(console_text().substr(before.size()), c.expected)
         << c.radial << " x " << c.longitudinal;
   }

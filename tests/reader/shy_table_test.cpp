@@ -26,7 +26,7 @@ class TableLoader : public test::FieldFileTest {
     open_field_file(test::header(mesh) + table);
     EXPECT_TRUE(scan_header(streams, console, parameters, grid));
     skip_heading(streams);
-    return load_field_table(streams, console, parameters, grid);
+    return load_field_table(streams, console, grid);
   }
 };
 
