@@ -4,8 +4,8 @@
 #include <string_view>
 #include <vector>
 
-#include "check/check_command.h"
-#include "check/scan.h"
+#include "check/command/check_command.h"
+#include "check/command/scan.h"
 #include "platform/platform.h"
 #include "record/utf8_text.h"
 

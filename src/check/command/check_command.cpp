@@ -1,0 +1,187 @@
+#include "check/command/check_command.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "check/report/verdict.h"
+
+namespace cavmap {
+namespace {
+
+// A real written in full, e.g. "0.5", "-1.5e-1"; nothing else of the text may follow.
+std::optional<double> real_of(const std::string& text) {
+  if (text.empty()) return std::nullopt;
+  char* end = nullptr;
+  const double value = std::strtod(text.c_str(), &end);
+  if (end != text.c_str() + text.size()) return std::nullopt;
+  return value;
+}
+
+}  // namespace
+
+std::string check_help_text() {
+  return "usage: cavmap-check MAP.bfm [MAP.bfm ...] [--table TABLE] [--side {1,-1}]\n"
+         "                    [--offset Y] [--frequency MHZ] [--particle e|p|MASS --energy W]\n"
+         "                    [--gain MEV] [--beam-radius R] [--json] [--json-file FILE]\n"
+         "                    [--csv FILE] [--structure]\n"
+         "\n"
+         "Check a cavmap field map (.bfm) against the table it was made from: faithfulness,\n"
+         "resolution, energy gain on the axis, Maxwell's equations on the table and on the\n"
+         "map, the map as a tracker reads it, and how to drive it. The map's record gives the\n"
+         "table, side and offset; without a record or --table, check only that the map is\n"
+         "well formed.\n"
+         "\n"
+         "options:\n"
+         "  --table TABLE    the SHY, SF7 or T7 field table the map was made from (default: the\n"
+         "                   one its record names)\n"
+         "  --side {1,-1}    the half of the cavity given to cavmap: 1 upstream, -1 downstream\n"
+         "                   (default: the record's, else -1)\n"
+         "  --offset Y       the dipole offset in y (cm) given to cavmap (default: the record's,\n"
+         "                   else 0)\n"
+         "  --frequency MHZ  the cavity's frequency in MHz (default: a T7 file's own); it gives\n"
+         "                   the v = c voltage and is what the table's fields, and so its\n"
+         "                   lengths, are judged against\n"
+         "  --particle P     the particle tracked along the axis: e (electron), p (proton) or\n"
+         "                   its rest energy in MeV (charge +1); with --energy (default: v = c)\n"
+         "  --energy W       its kinetic energy in MeV where it enters the map (0: from rest)\n"
+         "  --gain MEV       the energy gain to give the amplitude for (default 1 MeV)\n"
+         "  --beam-radius R  the beam region in cm that section 6 judges (default: the table's\n"
+         "                   bore, at most XAPER)\n"
+         "  --structure      check only that the map is well formed (what cavmap-plot --check\n"
+         "                   prints), not against its table\n"
+         "  --json           print the figures as one JSON object (for several maps, an\n"
+         "                   array of them) instead of the report and the summary\n"
+         "  --json-file FILE write the JSON object to FILE besides printing the report\n"
+         "  --csv FILE       write the summary of the maps to FILE as CSV\n"
+         "  -h, --help       show this help and end\n"
+         "\n"
+         "With the record cavmap writes beside a map (MAP.bfm.json), the table, side, offset and "
+         "a\n"
+         "T7 file's frequency come from it; options override it. The report's first line says\n"
+         "where each came from.\n"
+         "\n"
+         "thresholds (a figure beyond one is a finding):\n"
+         "  1. faithfulness: 1e-05 (E of EMAX, H of the largest |H|)\n"
+         "  2. resolution: 0.01 of EMAX (root mean square)\n"
+         "  3. V0 and the crest gain at |EMAX| (v = c and the particle), map against table:\n"
+         "     0.001 (relative); their crest phases: 0.5 deg\n"
+         "  4. the table's frequency against the stated one: 2%; with none\n"
+         "     stated, outside 1 MHz to 100 GHz; without a frequency the lengths are not\n"
+         "     verified (Maxwell's equations hold in any unit of length)\n"
+         "  5. the map's frequency against the table's: 5%\n"
+         "  6. the map read linearly between its points against the table's nodes in the\n"
+         "     beam region: 0.02 of EMAX (root mean square)\n"
+         "  a table whose SHA-256 is not the record's is a finding too.\n"
+         "\n"
+         "Several maps are checked one by one, each with its own record, and each report is\n"
+         "printed; a summary follows, one line per map (--json: one JSON array). A map that\n"
+         "cannot be read is a line with its reason, and the others are still checked.\n"
+         "exit status: 0 consistent, 3 a finding, 2 bad input (one line on stderr), 64 a bad\n"
+         "command line; for several maps, the worst of theirs (2 above 3 above 0).\n";
+}
+
+ParsedCommand parse_check_command(const std::vector<std::string>& arguments) {
+  ParsedCommand parsed;
+  CheckOptions options;
+  std::optional<ParticleKind> particle;
+  std::optional<double> energy;
+  const auto fail = [&parsed](std::string fault) {
+    parsed.fault = std::move(fault);
+    return parsed;
+  };
+  for (std::size_t n = 0; n < arguments.size(); ++n) {
+    std::string word = arguments[n];
+    std::optional<std::string> attached;
+    // --option=value as well as --option value.
+    if (word.starts_with("--") && word.find('=') != std::string::npos) {
+      attached = word.substr(word.find('=') + 1);
+      word = word.substr(0, word.find('='));
+    }
+    const auto value = [&](std::string& out) {
+      if (attached) {
+        out = *attached;
+        return true;
+      }
+      if (n + 1 >= arguments.size()) return false;
+      out = arguments[++n];
+      return true;
+    };
+    std::string text;
+    if (word == "-h" || word == "--help") {
+      parsed.help = true;
+      return parsed;
+    } else if (word == "--json" || word == "--structure") {
+      if (attached) return fail("argument " + word + ": ignored explicit argument '" + *attached + "'");
+      (word == "--json" ? options.json : options.structure) = true;
+    } else if (word == "--table") {
+      if (!value(text)) return fail("argument --table: expected one argument");
+      options.given.table = text;
+    } else if (word == "--json-file") {
+      if (!value(text)) return fail("argument --json-file: expected one argument");
+      options.json_file = text;
+    } else if (word == "--csv") {
+      if (!value(text)) return fail("argument --csv: expected one argument");
+      options.csv_file = text;
+    } else if (word == "--side") {
+      if (!value(text)) return fail("argument --side: expected one argument");
+      if (text != "1" && text != "-1") {
+        return fail("argument --side: invalid choice: '" + text + "' (choose from 1, -1)");
+      }
+      options.given.side = text == "1" ? 1 : -1;
+    } else if (word == "--offset") {
+      if (!value(text)) return fail("argument --offset: expected one argument");
+      const std::optional<double> offset = real_of(text);
+      // As the conversion takes it: a single-precision number of cm.
+      if (!offset || !std::isfinite(static_cast<float>(*offset))) {
+        return fail("argument --offset: invalid value: '" + text + "'");
+      }
+      options.given.offset = *offset;
+    } else if (word == "--frequency") {
+      if (!value(text)) return fail("argument --frequency: expected one argument");
+      const std::optional<double> frequency = real_of(text);
+      if (!frequency || !std::isfinite(*frequency) || !(*frequency > 0)) {
+        return fail("argument --frequency: invalid value: '" + text + "'");
+      }
+      options.given.frequency = *frequency;
+    } else if (word == "--particle") {
+      if (!value(text)) return fail("argument --particle: expected one argument");
+      particle = particle_named(text);
+      if (!particle) {
+        return fail("argument --particle: invalid choice: '" + text +
+                    "' (choose e, p or a rest energy in MeV)");
+      }
+    } else if (word == "--energy" || word == "--gain" || word == "--beam-radius") {
+      if (!value(text)) return fail("argument " + word + ": expected one argument");
+      const std::optional<double> number = real_of(text);
+      // A particle may start from rest: its energy may be 0.
+      const bool from_rest_allowed = word == "--energy";
+      if (!number || !std::isfinite(*number) ||
+          !(*number > 0 || (from_rest_allowed && *number == 0))) {
+        return fail("argument " + word + ": invalid value: '" + text + "' (a number " +
+                    (from_rest_allowed ? "of 0 or more" : "above 0") + ")");
+      }
+      if (word == "--energy") energy = *number;
+      if (word == "--gain") options.wanted_gain_mev = *number;
+      if (word == "--beam-radius") options.beam_radius_cm = *number;
+    } else if (word.size() > 1 && word[0] == '-' && !real_of(word)) {
+      return fail("unrecognized arguments: " + word);
+    } else {
+      options.maps.push_back(arguments[n]);
+    }
+  }
+  if (options.maps.empty()) return fail("the following arguments are required: MAP.bfm");
+  if (particle.has_value() != energy.has_value()) {
+    return fail(particle ? "--particle needs --energy W, its kinetic energy in MeV"
+                         : "--energy needs --particle e|p|MASS");
+  }
+  if (particle) options.particle = Particle{*particle, *energy};
+  if (options.structure && (options.given.table || options.given.side || options.given.offset ||
+                            options.given.frequency)) {
+    return fail("--structure checks the map alone: it takes no --table, --side, --offset or "
+                "--frequency");
+  }
+  parsed.options = std::move(options);
+  return parsed;
+}
+
+}  // namespace cavmap

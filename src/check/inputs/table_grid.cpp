@@ -1,0 +1,163 @@
+#include "check/inputs/table_grid.h"
+
+#include <algorithm>
+#include <cmath>
+#include <new>
+
+#include "console/console.h"
+#include "reader/field_table.h"
+#include "reader/own_output.h"
+#include "record/sha256.h"
+#include "runtime/fatal_failure.h"
+#include "runtime/plain_words.h"
+#include "runtime/streams.h"
+
+namespace cavmap {
+namespace {
+
+// The last line of a refusal's text that says something: the reason the reader stopped.
+std::string last_said(const std::string& console) {
+  std::size_t end = console.size();
+  while (end > 0) {
+    const std::size_t start = console.rfind('\n', end - 1);
+    const std::size_t from = start == std::string::npos ? 0 : start + 1;
+    std::string line = console.substr(from, end - from);
+    while (!line.empty() && (line.back() == ' ' || line.back() == '\n' || line.back() == '\r')) {
+      line.pop_back();
+    }
+    const std::size_t first = line.find_first_not_of(' ');
+    if (first != std::string::npos) return line.substr(first);
+    if (start == std::string::npos) break;
+    end = start;
+  }
+  return "the reader stopped";
+}
+
+// What the reader warned of and why it refused, as it said them.
+class KeptFacts final : public ReaderFacts {
+ public:
+  void warned(const WarningFact& fact) override { warnings.push_back(fact); }
+  void refused(const ReaderRefusal& said) override { refusal = said; }
+
+  std::string fault() const { return last_said(refusal ? refusal_text(*refusal) : std::string()); }
+
+  std::vector<WarningFact> warnings;
+  std::optional<ReaderRefusal> refusal;
+};
+
+// A failure the reader has no branch for, in the plain words the program would add to it.
+std::string failure_words(const FatalFailure& failure, Streams& streams) {
+  std::string words = plain_words(failure, streams);
+  constexpr std::string_view prefix = "cavmap: ";
+  if (words.starts_with(prefix)) words.erase(0, prefix.size());
+  while (!words.empty() && words.back() == '\n') words.pop_back();
+  return words.empty() ? failure.word() + ": " + failure.reason() : words;
+}
+
+void digest(Streams& streams, TableGrid& table) {
+  Stream& field = streams.field();
+  if (!field.repositionable()) return;
+  field.seek(0);
+  Sha256 sha;
+  while (field.peek() != Stream::end_of_stream) {
+    const std::string_view bytes = field.buffered();
+    sha.update(bytes);
+    table.bytes += static_cast<std::int64_t>(bytes.size());
+    field.skip(bytes.size());
+  }
+  table.sha256 = Sha256::hex(sha.finish());
+}
+
+void copy_nodes(TableGrid& table) {
+  const Index& index = table.grid.INDEX;
+  table.nr = index.LMAX >= index.LMIN ? index.LMAX - index.LMIN + 1 : 0;
+  table.nz = index.KMAX >= index.KMIN ? index.KMAX - index.KMIN + 1 : 0;
+  const std::size_t count = static_cast<std::size_t>(table.nr) * static_cast<std::size_t>(table.nz);
+  table.ER.assign(count, 0.0);
+  table.EZ.assign(count, 0.0);
+  table.H.assign(count, 0.0);
+  for (int l = 0; l < table.nr; ++l) {
+    for (int k = 0; k < table.nz; ++k) {
+      const std::int32_t L = index.LMIN + l;
+      const std::int32_t K = index.KMIN + k;
+      const std::size_t n = table.at(l, k);
+      table.ER[n] = table.grid.node(Plane::ER, L, K);
+      table.EZ[n] = table.grid.node(Plane::EZ, L, K);
+      table.H[n] = table.grid.node(Plane::HPHI, L, K);
+    }
+  }
+}
+
+}  // namespace
+
+bool TableGrid::warned(ReaderWarning warning) const {
+  return std::any_of(warnings.begin(), warnings.end(),
+                     [warning](const WarningFact& fact) { return fact.warning == warning; });
+}
+
+RadialLine radial_line(const TableGrid& table, double r_cm) {
+  RadialLine line;
+  if (table.nr > 1) {
+    const double place = (r_cm - table.RMIN()) / static_cast<double>(table.DR());
+    line.lower = static_cast<int>(std::min(std::max(std::floor(place), 0.0), table.nr - 2.0));
+    line.fraction = place - line.lower;
+  }
+  line.upper = std::min(line.lower + 1, table.nr - 1);
+  return line;
+}
+
+TableRead read_table_grid(const std::string& path) {
+  TableRead read;
+  Streams streams;
+  streams.keep_console_in_memory();
+  Console console(streams);
+  TableGrid table;
+  table.path = path;
+  try {
+    const ExistingOpen opened = streams.open_field(path);
+    if (!opened) {
+      switch (opened.outcome) {
+        case ExistingOpen::Outcome::folder:
+          read.fault = "Is a directory";
+          break;
+        case ExistingOpen::Outcome::unreadable:
+          read.fault = opened.reason;
+          break;
+        default:
+          read.fault = "No such file or directory";
+          break;
+      }
+      return read;
+    }
+    KeptFacts facts;
+    const ReaderConsole reader(console, &facts);
+    if (refuse_own_output(streams, reader, path)) {
+      read.fault = facts.fault();
+      return read;
+    }
+    streams.open_scratch();
+    const std::optional<TableDescription> description =
+        read_field_table(streams, reader, table.parameters, table.grid);
+    table.warnings = std::move(facts.warnings);
+    if (!description) {
+      read.fault = facts.fault();
+      streams.close_all();
+      return read;
+    }
+    table.kind = format_name(description->format);
+    if (description->frequency_mhz) table.frequency_mhz = *description->frequency_mhz;
+    digest(streams, table);
+    streams.close_all();
+  } catch (const FatalFailure& failure) {
+    read.fault = failure_words(failure, streams);
+    return read;
+  } catch (const std::bad_alloc&) {
+    read.fault = "not enough memory for its mesh";
+    return read;
+  }
+  copy_nodes(table);
+  read.table = std::move(table);
+  return read;
+}
+
+}  // namespace cavmap

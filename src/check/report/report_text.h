@@ -1,0 +1,45 @@
+// The report as the lines the command prints.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "check/report/report.h"
+#include "check/report/verdict.h"
+
+namespace cavmap {
+
+inline constexpr const char* not_judged_divergence =
+    "shown, not judged: it falls with the spacing and has no level that marks a fault";
+
+// The title of each section.
+std::string section_title(const std::string& section);
+
+// The lines of each section's body and its verdict line (indented by the caller).
+std::vector<std::string> faithfulness_lines(const Report& report, const FaithfulnessFigures& figures,
+                                            double limit);
+std::vector<std::string> resolution_lines(const Report& report, const ResolutionFigures& figures,
+                                          double limit,
+                                          const std::vector<std::string>& coarse_warnings);
+std::vector<std::string> energy_gain_lines(const EnergyGainFigures& figures, const Thresholds& limits);
+std::vector<std::string> table_physics_lines(const Report& report, const TablePhysicsFigures& figures,
+                                             double limit,
+                                             const std::string& frequency_source);
+std::vector<std::string> map_physics_lines(const Report& report, const MapPhysicsFigures& figures,
+                                           double limit, std::optional<double> table_mhz);
+std::vector<std::string> tracker_view_lines(const Report& report, double limit);
+std::vector<std::string> driving_lines(const Report& report);
+
+// "s = 3.2 cm (table z = 53.2 cm)" for a place the table's z gives.
+std::string place_in_s(const Report& report, double z_cm);
+
+// Every line: the settings line first when given, then the heading, the sections and the
+// verdict.
+std::vector<std::string> report_lines(const Report& report, const std::string& map_name,
+                                      const std::string& table_name,
+                                      const std::string& settings_line);
+
+// The last line alone: "verdict: consistent", or the findings and what was not verified.
+std::string verdict_line(const Report& report);
+
+}  // namespace cavmap

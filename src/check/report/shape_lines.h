@@ -1,0 +1,31 @@
+// The report's first lines: what the conversion assumes of the table (one half of a cell,
+// its mid-plane at the table's z min) and what the table is (table_shape.h), every place
+// given as the map's coordinate s with the table's z in parentheses.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "check/inputs/map_subject.h"
+#include "check/sections/table_shape.h"
+#include "record/json_value.h"
+
+namespace cavmap {
+
+// The table's shape, from its nodes as the check holds them.
+TableShape shape_of_table(const TableGrid& table, double xaper_cm);
+
+std::vector<std::string> shape_lines(const TableShape& shape, const MapMesh& mesh,
+                                     const TableGrid& table);
+
+// The key table_shape of --json.
+JsonValue shape_json(const TableShape& shape, const MapMesh& mesh);
+
+// "s = 3.2 cm (table z = 53.2 cm)"
+std::string s_and_z(const MapMesh& mesh, double z_cm);
+
+// A one-line summary for a summary of many maps: "half cell", "whole cell (antisymmetric)",
+// "z min wall", "z min neither", with "; axis in metal" where it runs through metal.
+std::string shape_summary(const TableShape& shape);
+
+}  // namespace cavmap

@@ -1,0 +1,151 @@
+#include "check/sections/axis_gain.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "check/numerics/text_format.h"
+
+namespace cavmap {
+namespace {
+
+constexpr double metres_per_cm = 0.01;
+
+CrestFigures crest_of(const AxisField& line, double amplitude, double frequency_mhz,
+                      const std::optional<Particle>& particle,
+                      const std::shared_ptr<StepBudget>& budget) {
+  return AxisTracker(line, frequency_mhz, particle, budget).crest(amplitude);
+}
+
+TrackedPair tracked_pair(const AxisLines& lines, double amplitude, double frequency_mhz,
+                         const std::optional<Particle>& particle,
+                         const std::shared_ptr<StepBudget>& budget) {
+  TrackedPair pair;
+  pair.map = crest_of(lines.map, amplitude, frequency_mhz, particle, budget);
+  pair.table = crest_of(lines.table, amplitude, frequency_mhz, particle, budget);
+  if (pair.map.gains && pair.table.gains) {
+    pair.gain_difference = pair.table.gain_mev != 0.0
+                               ? (pair.map.gain_mev - pair.table.gain_mev) / std::fabs(pair.table.gain_mev)
+                               : 0.0;
+    const double most = pair.table.gain_mev / pair.table.transit_time_factor;  // |q| V0
+    pair.gain_difference_of_v0 =
+        pair.table.transit_time_factor != 0.0 ? (pair.map.gain_mev - pair.table.gain_mev) / most : 0.0;
+    pair.crest_phase_difference_deg =
+        wrapped_phase_deg(pair.map.crest_phase_deg - pair.table.crest_phase_deg);
+  }
+  return pair;
+}
+
+DriveFigures drive(const AxisField& line, double amplitude, const TrackingFrequency& frequency,
+                   const std::optional<Particle>& particle, double wanted_gain_mev,
+                   const std::shared_ptr<StepBudget>& budget) {
+  DriveFigures figures;
+  figures.length_cm = line.s_cm.empty() ? 0.0 : line.s_cm.back() - line.s_cm.front();
+  figures.v0_mv = amplitude * absolute_integral_cm(line) * metres_per_cm;
+  figures.e0_mv_per_m =
+      figures.length_cm > 0.0 ? figures.v0_mv / (figures.length_cm * metres_per_cm) : 0.0;
+  if (frequency.mhz) {
+    const AxisTracker tracker(line, *frequency.mhz, particle, budget);
+    figures.crest = tracker.crest(amplitude);
+    if (figures.crest->tracked) {
+      figures.amplitude = tracker.amplitude_for_gain(wanted_gain_mev);
+    } else {  // the same phases again, and more: not tracked either
+      AmplitudeFigures none;
+      none.tracked = false;
+      none.reason = figures.crest->reason;
+      figures.amplitude = none;
+    }
+  }
+  return figures;
+}
+
+}  // namespace
+
+double s_of_table_z(const MapMesh& mesh, double z_cm) {
+  const double first = mesh.z.front();
+  const double direction = mesh.z.back() < mesh.z.front() ? -1.0 : 1.0;
+  return (z_cm - first) * direction;
+}
+
+AxisLines axis_lines(const MapSubject& subject) {
+  const MapMesh& mesh = subject.mesh;
+  const TableGrid& table = subject.table;
+  const int row = mesh.axis_row;
+  const int column = mesh.axis_column;
+  AxisLines lines;
+  // The map's planes in the file's order, the order the tracker meets them.
+  for (int plane = 0; plane < map_planes; ++plane) {
+    lines.map.s_cm.push_back(std::fabs(static_cast<double>(mesh.z[static_cast<std::size_t>(plane)]) -
+                                       static_cast<double>(mesh.z[0])));
+    lines.map.m.push_back(subject.field(plane, row, column, 2));
+  }
+  // The table along the same line: its nodes interpolated in r, over the map's range (the
+  // last plane may fall short of the last node by a rounding: a tenth of a spacing decides,
+  // as it does for the conversion's bounds), in the same order.
+  const RadialLine line = radial_line(table, mesh.radius(row, column));
+  const double emax = table.EMAX();
+  const double length = lines.map.s_cm.back();
+  const double tolerance = 0.1 * std::fabs(static_cast<double>(table.DZ()));
+  std::vector<std::pair<double, double>> nodes;
+  for (int k = 0; k < table.nz; ++k) {
+    const double s = s_of_table_z(mesh, table.node_z(k));
+    if (s < -tolerance || s > length + tolerance) continue;
+    const double ez = line.ez(table, k);
+    nodes.emplace_back(std::clamp(s, 0.0, length), emax != 0.0 ? ez / emax : 0.0);
+  }
+  std::stable_sort(nodes.begin(), nodes.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (const auto& [s, m] : nodes) {
+    lines.table.s_cm.push_back(s);
+    lines.table.m.push_back(m);
+  }
+  return lines;
+}
+
+AxisGain axis_gain(const AxisLines& lines, double emax, const TrackingFrequency& frequency,
+                   const std::optional<Particle>& particle, std::shared_ptr<StepBudget> budget) {
+  if (!budget) budget = std::make_shared<StepBudget>();
+  AxisGain gain;
+  gain.frequency = frequency;
+  gain.particle = particle;
+  gain.amplitude = std::fabs(emax);
+  if (!frequency.mhz || lines.map.s_cm.size() < 2 || lines.table.s_cm.size() < 2) return gain;
+  gain.light = tracked_pair(lines, gain.amplitude, *frequency.mhz, std::nullopt, budget);
+  if (particle)
+    gain.tracked = tracked_pair(lines, gain.amplitude, *frequency.mhz, particle, budget);
+  return gain;
+}
+
+std::string not_a_half_cell(const TableShape& shape) {
+  if (shape.whole_cell_kind != WholeCellKind::none) {
+    return std::string("the table holds a whole cell (its on-axis Ez is ") +
+           (shape.whole_cell_kind == WholeCellKind::symmetric ? "symmetric" : "antisymmetric") +
+           " about z = " + format_number("%.6g", shape.whole_cell_mid_z_cm) +
+           " cm): the map is the whole structure, and its mirror image makes no cell of it";
+  }
+  if (shape.z_min_kind == ZMinKind::wall) {
+    return "the table's z min is a metal wall, not the mid-plane of a cell";
+  }
+  if (shape.z_min_kind == ZMinKind::neither) {
+    return "the field is not mirror-symmetric about the table's z min, so the half and its "
+           "mirror image make no cell";
+  }
+  return "";
+}
+
+HalfAndCell half_and_cell(const AxisField& map_line, int side, double emax,
+                          const TrackingFrequency& frequency,
+                          const std::optional<Particle>& particle, double wanted_gain_mev,
+                          const TableShape& shape, std::shared_ptr<StepBudget> budget) {
+  if (!budget) budget = std::make_shared<StepBudget>();
+  HalfAndCell figures;
+  const double amplitude = std::fabs(emax);
+  figures.half = drive(map_line, amplitude, frequency, particle, wanted_gain_mev, budget);
+  figures.cell_reason = not_a_half_cell(shape);
+  if (figures.cell_reason.empty()) {
+    figures.cell = drive(mirrored_cell(map_line, side), amplitude, frequency, particle,
+                         wanted_gain_mev, budget);
+  }
+  return figures;
+}
+
+}  // namespace cavmap

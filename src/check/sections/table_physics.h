@@ -1,0 +1,47 @@
+// Section 4: Maxwell's equations on the table's own nodes. E and H of an RF field are a
+// quarter period apart: their amplitudes obey curl H = eps0 w E (Ampere), which gives the
+// frequency the fields imply, and so tells whether the table's lengths are in the unit
+// assumed. Faraday's law is not used: a solver's E comes from H's derivatives, so curl E
+// takes second derivatives of the solution and near the axis is the small difference of
+// two large terms.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "check/inputs/map_subject.h"
+
+namespace cavmap {
+
+inline constexpr double vacuum_permittivity = 8.8541878128e-12;  // F/m
+inline constexpr double plausible_low_mhz = 1.0;     // without a stated frequency, outside
+inline constexpr double plausible_high_mhz = 1e5;    // this range is a finding
+
+struct TableDivergence {
+  long nodes = 0;  // off metal walls
+  double largest = 0.0;  // |div E| x spacing / largest |E|
+  double rms = 0.0;
+  double r_cm = 0.0;
+  double z_cm = 0.0;
+};
+
+struct TablePhysicsFigures {
+  long nodes = 0;  // interior nodes Ampere's law is taken over
+  double ampere_mhz = 0.0;  // not-a-number when there are none
+  std::optional<TableDivergence> divergence;
+  std::optional<double> stated_mhz;
+  double difference = 0.0;  // ampere / stated - 1, with a stated frequency
+  std::vector<std::string> suspected_unit;
+};
+
+// Frequency (MHz) of curl = constant w field, in least squares; not-a-number without field.
+double least_squares_frequency(double curl_dot_field, double field_squared, double constant);
+
+// Every fault of the units or of the stated frequency that would explain a figure off from
+// the stated (or, with none, a plausible) one.
+std::vector<std::string> suspected_faults(double figure_mhz, std::optional<double> stated_mhz);
+
+TablePhysicsFigures table_physics(const MapSubject& subject);
+
+}  // namespace cavmap

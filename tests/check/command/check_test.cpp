@@ -1,0 +1,517 @@
+#include "check/command/check.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "e2e/json_value.h"
+#include "e2e/run_cavmap.h"
+#include "record/json_value.h"
+#include "tm011_mode.h"
+
+namespace cavmap {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::RunResult;
+using testing::ScratchDir;
+
+// The built cavmap-check run to its end in `dir`.
+RunResult run_check(const fs::path& dir, std::vector<std::string> arguments) {
+  arguments.insert(arguments.begin(), CAVMAP_CHECK_BINARY);
+  std::vector<char*> argv;
+  for (std::string& argument : arguments) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, (dir / ".out").c_str(),
+                                   O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, (dir / ".err").c_str(),
+                                   O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
+  pid_t pid = -1;
+  RunResult result;
+  if (posix_spawn(&pid, CAVMAP_CHECK_BINARY, &actions, nullptr, argv.data(), environ) != 0) {
+    return result;
+  }
+  posix_spawn_file_actions_destroy(&actions);
+  int raw = 0;
+  waitpid(pid, &raw, 0);
+  result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+  result.out = testing::file_contents(dir / ".out");
+  result.err = testing::file_contents(dir / ".err");
+  return result;
+}
+
+// The bundled sample converted in a folder of its own, with the side and offset given.
+class SampleMap {
+ public:
+  explicit SampleMap(int side = -1, const std::string& offset = "0") {
+    fs::copy_file(fs::path(CAVMAP_SAMPLES_DIR) / "tm011.txt", dir_ / "tm011.txt");
+    const RunResult run = testing::run_cavmap_with(
+        dir_.path(), {"tm011.txt", "--side", std::to_string(side), "--offset", offset, "--no-asc"});
+    if (run.status != 0) ADD_FAILURE() << run.out << run.err;
+  }
+  const fs::path& dir() const { return dir_.path(); }
+  std::string map() const { return (dir_ / "tm011.txt.bfm").string(); }
+  std::string table() const { return (dir_ / "tm011.txt").string(); }
+
+ private:
+  ScratchDir dir_;
+};
+
+MapCheck check(const std::string& map, GivenSettings given = {}) {
+  CheckOptions options;
+  options.maps = {map};
+  options.given = std::move(given);
+  return check_map(options, map);
+}
+
+GivenSettings with_frequency(double mhz) {
+  GivenSettings given;
+  given.frequency = mhz;
+  return given;
+}
+GivenSettings with_side(int side) {
+  GivenSettings given;
+  given.side = side;
+  return given;
+}
+GivenSettings with_offset(double offset) {
+  GivenSettings given;
+  given.offset = offset;
+  return given;
+}
+GivenSettings with_table(const std::string& table) {
+  GivenSettings given;
+  given.table = table;
+  return given;
+}
+
+double figure(const JsonValue& json, std::initializer_list<const char*> path) {
+  const JsonValue* value = &json;
+  for (const char* key : path) value = &(*value)[key];
+  return value->number;
+}
+
+// On the axis Ez = E0 cos(kz z): V0 = 2 E0 / kz, and the v = c voltage
+// |∫ Ez e^{ikz} dz| = E0 k |1 + e^{ikL}| / (k^2 - kz^2); linear interpolation between points
+// h apart errs by at most L E0 (h kz)^2 / 8.
+TEST(Check, TheSamplesFiguresAreItsClosedForm) {
+  const SampleMap sample;
+  const double frequency = tm011::frequency_mhz();
+  const MapCheck result = check(sample.map(), with_frequency(frequency));
+  ASSERT_EQ(result.status, check_consistent) << result.report_text << result.error;
+  const JsonValue& json = result.json;
+  const double kz = tm011::kLongitudinalWavenumber;
+  const double k = tm011::wavenumber();
+  const double length = tm011::kCavityLength;
+  const double e0 = tm011::kPeakEz;
+  const double v0 = 2 * e0 / kz / 100;  // MV
+  const double v = e0 * k * std::sqrt(2 + 2 * std::cos(k * length)) / (k * k - kz * kz) / 100;
+  const auto linear_error = [&](double step) { return length * e0 * std::pow(step * kz, 2) / 8 / 100; };
+  const double digits = 5e-6 * e0 * length / 100;  // the table's six digits
+  const double bound = linear_error(length / 160) + linear_error(length / 98) + digits;
+  EXPECT_NEAR(figure(json, {"energy_gain", "map", "v0_mv"}), v0, bound);
+  EXPECT_NEAR(figure(json, {"energy_gain", "table", "v0_mv"}), v0, bound);
+  EXPECT_NEAR(figure(json, {"energy_gain", "map", "v_mv"}), v, bound);
+  EXPECT_NEAR(figure(json, {"driving", "e0_mv_per_m"}), 2 * e0 / std::numbers::pi,
+              bound / v0 * e0);
+  EXPECT_NEAR(figure(json, {"energy_gain", "map", "transit_time_factor"}), v / v0, 2 * bound / v0);
+  // Ampere's law by central differences errs by (h k)^2 / 6, and the digits by their rounding.
+  const double dr = tm011::kCavityRadius / 40;
+  const double dz = length / 160;
+  const double truncation =
+      (std::pow(dr * tm011::kRadialWavenumber, 2) + std::pow(dz * kz, 2)) / 6;
+  const double rounding = 5e-6 / (2 * std::min(dr * tm011::kRadialWavenumber, dz * kz));
+  EXPECT_NEAR(figure(json, {"table_physics", "ampere_mhz"}) / frequency, 1.0, truncation + rounding);
+  // The map is the one this program makes from the table, bit for bit.
+  EXPECT_EQ(figure(json, {"faithfulness", "e", "largest"}), 0.0);
+  EXPECT_EQ(figure(json, {"faithfulness", "b", "largest"}), 0.0);
+  // The report: seven sections, six judged, the verdict last; the same verdict in the JSON.
+  EXPECT_EQ(result.report_text.find("settings: table " + sample.table() + " (record), side -1 "
+                                    "(record), offset 0 cm (record), frequency "),
+            0u);
+  for (const char* title : {"\n1. faithfulness", "\n2. resolution", "\n3. the axis",
+                            "\n4. the table's own physics", "\n5. the map's own physics",
+                            "\n6. the map as the tracker sees it", "\n7. how to drive the map"}) {
+    EXPECT_NE(result.report_text.find(title), std::string::npos) << title;
+  }
+  EXPECT_TRUE(result.report_text.ends_with("\n\nverdict: consistent\n"));
+  EXPECT_EQ(json["verdict"].text, "consistent");
+  EXPECT_EQ(result.verdict_line, "verdict: consistent");
+}
+
+TEST(Check, WithoutAFrequencyTheLengthsAreNotVerified) {
+  const SampleMap sample;
+  const MapCheck result = check(sample.map());
+  EXPECT_EQ(result.status, check_consistent);
+  EXPECT_EQ(result.verdict_line,
+            "verdict: consistent, lengths not verified (no frequency: give --frequency MHZ)");
+  EXPECT_EQ(result.json["not_verified"][0]["what"].text, "lengths");
+}
+
+// A generated half cell converted in a folder of its own: a T7 file whose second line (the
+// frequency) is `frequency`, or with none an SHY table; side -1 unless given.
+class HalfCellMap {
+ public:
+  explicit HalfCellMap(std::optional<std::string> frequency, int side = -1)
+      : name_(frequency ? "cell.T7" : "cell.txt") {
+    const fs::path table = dir_ / name_;
+    std::vector<std::string> arguments{"--half", "--output", table.string()};
+    if (frequency) arguments.insert(arguments.end(), {"--format", "t7"});
+    EXPECT_EQ(testing::run_fieldgen(arguments), 0);
+    if (frequency) {
+      std::string text = testing::file_contents(table);
+      const std::size_t second = text.find('\n') + 1;
+      text.replace(second, text.find('\n', second) - second, *frequency);
+      testing::write_file(table, text);
+    }
+    const RunResult run =
+        testing::run_cavmap_with(dir_.path(), {name_, "--side", std::to_string(side), "--no-asc"});
+    if (run.status != 0) ADD_FAILURE() << run.out << run.err;
+  }
+  const fs::path& dir() const { return dir_.path(); }
+  std::string map_name() const { return name_ + ".bfm"; }
+  std::string map() const { return (dir_ / map_name()).string(); }
+  fs::path record() const { return dir_ / (name_ + ".bfm.json"); }
+
+ private:
+  ScratchDir dir_;
+  std::string name_;
+};
+
+// A frequency a table or its record states is held to the command line's rule: 0 is none
+// stated (as static solvers write it), a negative one a finding of section 4 that names
+// it, and the tracking then takes the frequency the table's fields imply, labelled so.
+TEST(Check, AStatedFrequencyOfZeroIsNoneAndANegativeOneIsAFinding) {
+  const double frequency = tm011::frequency_mhz();
+  const HalfCellMap zero("0");
+  const MapCheck none = check(zero.map());
+  EXPECT_EQ(none.status, check_consistent) << none.report_text;
+  EXPECT_EQ(none.verdict_line,
+            "verdict: consistent, lengths not verified (no frequency: give --frequency MHZ)");
+  EXPECT_EQ(none.frequency_from, "estimated");
+
+  const HalfCellMap negative("-3023.7");
+  const MapCheck refused = check(negative.map());
+  EXPECT_EQ(refused.status, check_finding) << refused.report_text;
+  const std::string finding =
+      "the frequency the table states, -3023.7 MHz, is not above 0: not used";
+  EXPECT_EQ(refused.findings, std::vector<std::string>{finding});
+  EXPECT_EQ(refused.verdict_line,
+            "verdict: 1 finding: " + finding +
+                "; lengths not verified (no frequency: give --frequency MHZ)");
+  EXPECT_EQ(refused.frequency_from, "estimated");
+  EXPECT_NEAR(*refused.frequency_mhz / frequency, 1.0, 1e-3);
+  EXPECT_NE(refused.report_text.find("no frequency (the table states -3023.7 MHz, which is none)"),
+            std::string::npos);
+  EXPECT_EQ(refused.json["settings"]["refused_frequencies"][0]["mhz"].number,
+            static_cast<double>(-3023.7f));
+
+  // A record edited to -1 beside a table that states its frequency: the record is named, and
+  // the table's own frequency is tracked at.
+  const HalfCellMap stated("3023.7");
+  std::string record = testing::file_contents(stated.record());
+  const std::size_t at = record.find("\"frequency_mhz\": ");
+  ASSERT_NE(at, std::string::npos);
+  const std::size_t from = at + std::strlen("\"frequency_mhz\": ");
+  record.replace(from, record.find_first_of(",\n", from) - from, "-1");
+  testing::write_file(stated.record(), record);
+  const MapCheck edited = check(stated.map());
+  EXPECT_EQ(edited.findings,
+            std::vector<std::string>{
+                "the frequency the record states, -1 MHz, is not above 0: not used"});
+  EXPECT_EQ(edited.frequency_from, "table");
+  EXPECT_NEAR(*edited.frequency_mhz, 3023.7, 1e-3);
+}
+
+// A particle from rest (--energy 0) is labelled so and tracked where it can start; from the
+// first plane of a half cell's side 1 map, the table's far end, where the field is all but
+// 0, it cannot: one line of section 3 says so, and nothing is judged a finding.
+TEST(Check, ParticlesFromRestStartOnlyWhereTheFieldCanMoveThem) {
+  const std::string frequency = std::to_string(tm011::frequency_mhz());
+  const HalfCellMap downstream(std::nullopt, -1);
+  const RunResult run =
+      run_check(downstream.dir(), {downstream.map_name(), "--frequency", frequency, "--particle",
+                                   "e", "--energy", "0", "--json"});
+  EXPECT_EQ(run.status, check_consistent) << run.out << run.err;
+  const std::optional<JsonValue> read = testing::read_json(run.out);
+  ASSERT_TRUE(read) << run.out;
+  const JsonValue& json = *read;
+  EXPECT_EQ(json["driving"]["particle"]["name"].text, "electrons from rest");
+  EXPECT_EQ(json["driving"]["particle"]["kinetic_mev"].number, 0.0);
+  const JsonValue& tracked = json["energy_gain"]["tracking"]["particle_tracked"];
+  EXPECT_TRUE(tracked["map"]["gains"].boolean);
+  EXPECT_TRUE(tracked["table"]["gains"].boolean);
+  // Electrons (charge -e) from the peak of Ez > 0 start where cos phi < 0 or, with the field
+  // 0 at the start, at phi = 90 degrees: the crest lies there or beyond.
+  EXPECT_GE(tracked["map"]["crest_phase_deg"].number, 90.0);
+
+  const HalfCellMap upstream(std::nullopt, 1);
+  const RunResult far_end = run_check(
+      upstream.dir(),
+      {upstream.map_name(), "--frequency", frequency, "--particle", "e", "--energy", "0"});
+  EXPECT_EQ(far_end.status, check_consistent) << far_end.out << far_end.err;
+  const std::string line =
+      "\n  electrons from rest: from rest it cannot start: the field at s = 0 is ";
+  EXPECT_NE(far_end.out.find(line), std::string::npos) << far_end.out;
+  EXPECT_EQ(far_end.out.find("electrons from rest: map:"), std::string::npos);
+  EXPECT_EQ(far_end.out.find("electrons from rest: table:"), std::string::npos);
+  EXPECT_NE(far_end.out.find("\nverdict: consistent\n"), std::string::npos);
+}
+
+// A particle too slow to cross the map within the tracking's budget is not tracked: the
+// verdict names it among what was not verified (status 0), never a particle that stops.
+TEST(Check, ACaseOverTheStepBudgetIsNotVerifiedNeverAStop) {
+  const SampleMap sample;
+  CheckOptions options;
+  options.maps = {sample.map()};
+  options.given.frequency = tm011::frequency_mhz();
+  options.particle = Particle{{1e6, 1}, 1e-6};
+  const MapCheck result = check_map(options, sample.map());
+  EXPECT_EQ(result.status, check_consistent) << result.report_text;
+  const std::string why = "not tracked: it needs more than 2000000 steps";
+  EXPECT_EQ(result.verdict_line,
+            "verdict: consistent, the crest gain of 1e-06 MeV particles of rest energy 1000000 MeV "
+            "(map against table) not verified (" +
+                why +
+                "); how to drive the map for 1e-06 MeV "
+                "particles of rest energy 1000000 MeV not verified (" +
+                why + ")");
+  EXPECT_EQ(result.report_text.find("stops or turns back"), std::string::npos);
+  EXPECT_NE(result.report_text.find(": map: not tracked (it needs more than 2000000 steps)"),
+            std::string::npos);
+  const JsonValue& unverified = result.json["not_verified"];
+  ASSERT_EQ(unverified.items.size(), 2u);
+  EXPECT_EQ(unverified.items[0]["why"].text, why);
+  EXPECT_FALSE(
+      result.json["energy_gain"]["tracking"]["particle_tracked"]["map"]["tracked"].boolean);
+}
+
+// A map that is not what this program makes from the table is found, and the cause named.
+TEST(Check, AMapNotMadeFromTheTableAsCheckedIsAFinding) {
+  const SampleMap upstream(1, "0.5");
+  // Checked as the downstream half: the map matches side 1, not -1.
+  MapCheck result = check(upstream.map(), with_side(-1));
+  EXPECT_EQ(result.status, check_finding);
+  EXPECT_NE(result.verdict_line.find("the map matches side 1, not -1"), std::string::npos)
+      << result.verdict_line;
+  // A map made without an offset, checked with one.
+  const SampleMap sample;
+  result = check(sample.map(), with_offset(0.5));
+  EXPECT_NE(result.verdict_line.find("the map matches offset 0 cm, not 0.5 cm"), std::string::npos)
+      << result.verdict_line;
+
+  // One value edited by hand: matches no side or offset.
+  std::string bytes = testing::file_contents(sample.map());
+  const std::size_t point = (50 * 39 + 19) * 39 + 19;
+  float ez = 0.0f;
+  std::memcpy(&ez, bytes.data() + point * 32 + 4 + 8, 4);
+  ez += 0.01f;
+  std::memcpy(bytes.data() + point * 32 + 4 + 8, &ez, 4);
+  testing::write_file(sample.map(), bytes);
+  result = check(sample.map());
+  EXPECT_EQ(result.status, check_finding);
+  ASSERT_EQ(result.findings.size(), 1u);
+  EXPECT_TRUE(result.findings[0].starts_with("E of the map differs from the table's by 0.01"))
+      << result.findings[0];
+  EXPECT_TRUE(result.json["faithfulness"]["matches"].is_null());
+  EXPECT_NE(result.report_text.find("the map matches neither side with this offset or none"),
+            std::string::npos);
+}
+
+TEST(Check, ATableChangedSinceTheMapWasMadeIsAFinding) {
+  const SampleMap sample;
+  // The same field, another file: a blank line more.
+  testing::write_file(sample.table(), testing::file_contents(sample.table()) + "\n");
+  MapCheck result = check(sample.map());
+  EXPECT_EQ(result.status, check_finding);
+  EXPECT_EQ(result.findings,
+            std::vector<std::string>{"the table has changed since the map was made (its "
+                                     "SHA-256 is not the record's)"});
+  // Another file given as the table.
+  fs::copy_file(sample.table(), sample.dir() / "other.txt");
+  result = check(sample.map(), with_table((sample.dir() / "other.txt").string()));
+  EXPECT_EQ(result.findings,
+            std::vector<std::string>{"the table is not the one the map was made from (its "
+                                     "SHA-256 is not the record's)"});
+}
+
+// An offset beyond XAPER moves every point of the mesh beyond it: the sections that compare
+// points say they compared none, rather than giving figures of nothing.
+TEST(Check, AMeshMovedBeyondXaperIsSaidToCompareNothing) {
+  const SampleMap sample(-1, "100");
+  const MapCheck result = check(sample.map());
+  EXPECT_NE(result.report_text.find("  points within XAPER: 0\n  no point of the map lies within "
+                                    "XAPER of the table's axis: nothing compared\n"),
+            std::string::npos)
+      << result.report_text;
+  EXPECT_NE(result.report_text.find("interior points (150579 left out: not interpolated or on the "
+                                    "border): no point to take it at, nothing to judge\n"),
+            std::string::npos)
+      << result.report_text;
+  EXPECT_EQ(result.report_text.find("nan"), std::string::npos) << result.report_text;
+}
+
+// Bad input: exit status 2 and one line on standard error naming the file and why.
+TEST(Check, BadInputIsOneLineNamingTheFileAndWhy) {
+  const SampleMap sample;
+  const fs::path dir = sample.dir();
+  std::string map = testing::file_contents(sample.map());
+  testing::write_file(dir / "cut.bfm", map.substr(0, 1000 * 32 + 5));
+  testing::write_file(dir / "big.bfm", map + "x");
+  // A fault far into the file, beyond the first block read: record 5000's trailing word in
+  // the other byte order.
+  std::string late = map;
+  late.replace(4999 * 32 + 28, 4, std::string("\x00\x00\x00\x18", 4));
+  testing::write_file(dir / "late.bfm", late);
+  fs::copy_file(sample.map(), dir / "alone.bfm");
+  fs::copy_file(sample.map(), dir / "bad.bfm");
+  testing::write_file(dir / "bad.bfm.json", "{\"program\": ");
+  fs::copy_file(sample.map(), dir / "gone.bfm");
+  testing::write_file(dir / "gone.bfm.json",
+                      std::string(testing::file_contents(dir / "tm011.txt.bfm.json"))
+                          .replace(testing::file_contents(dir / "tm011.txt.bfm.json")
+                                       .find("\"tm011.txt\""),
+                                   11, "\"gone.txt\""));
+  testing::write_file(dir / "words.txt", "Not a table at all.\n");
+  const struct {
+    std::vector<std::string> arguments;
+    std::string line;
+  } cases[] = {
+      {{"missing.bfm"}, "cavmap-check: missing.bfm: No such file or directory\n"},
+      {{"cut.bfm", "--table", "tm011.txt"},
+       "cavmap-check: cut.bfm: truncated: 1000 whole records of 150579 and 5 bytes of the next\n"},
+      {{"late.bfm", "--table", "tm011.txt"},
+       "cavmap-check: late.bfm: record 5000: trailing length word is 402653184, not 24 (the map "
+       "was written on a machine of the other byte order)\n"},
+      {{"big.bfm", "--table", "tm011.txt"},
+       "cavmap-check: big.bfm: wrong size: 4818529 bytes, a map is 4818528 (150579 records of "
+       "32 bytes)\n"},
+      {{"bad.bfm"}, "cavmap-check: bad.bfm.json: not JSON: expected a value at line 1\n"},
+      {{"gone.bfm"}, "cavmap-check: gone.txt: No such file or directory (the table its record "
+                     "names; give --table)\n"},
+      {{"alone.bfm", "--table", "words.txt"}, "cavmap-check: words.txt: "},
+      {{"alone.bfm", "--table", "tm011.txt.bfm"}, "cavmap-check: tm011.txt.bfm: "},
+  };
+  for (const auto& c : cases) {
+    const RunResult run = run_check(dir, c.arguments);
+    EXPECT_EQ(run.status, check_bad_input) << c.arguments[0] << run.out;
+    EXPECT_TRUE(run.err.starts_with(c.line)) << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    EXPECT_EQ(run.out, "");
+  }
+}
+
+// A file given as the map that is something else is one line saying what it is and what to
+// give instead, as the conversion says of a map given as its table; a map damaged after its
+// first length word keeps the fault of its records.
+TEST(Check, AFileThatIsNotAMapIsNamedForWhatItIs) {
+  const SampleMap sample;
+  const fs::path dir = sample.dir();
+  ASSERT_EQ(testing::run_fieldgen({"--format", "t7", "--nr", "5", "--nz", "9", "--output",
+                                   (dir / "cell.t7").string()}),
+            0);
+  ASSERT_EQ(testing::run_fieldgen({"--format", "sf7", "--nr", "5", "--nz", "9", "--crlf",
+                                   "--output", (dir / "OUTSF7.TXT").string()}),
+            0);
+  ASSERT_EQ(testing::run_cavmap_with(dir, {"cell.t7", "--side", "1"}).status, 0);
+  fs::copy_file(dir / "tm011.txt", dir / "my cell.txt");
+  fs::copy_file(dir / "cell.t7.bfm.json", dir / "copy of a record");
+  testing::write_file(dir / "notes.bfm", "Not a table at all.\n");
+  testing::write_file(dir / "picture.bfm", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16));
+  // The first record's trailing length word damaged: a map, not something else.
+  std::string map = testing::file_contents(sample.map());
+  map[28] = 'x';
+  testing::write_file(dir / "damaged.bfm", map);
+  const char* const table_words = " is a field table, not a map: convert it first (cavmap ";
+  const char* const table_sides = " --side 1 or --side -1), then check its .bfm\n";
+  const struct {
+    std::vector<std::string> arguments;
+    std::string line;
+  } cases[] = {
+      {{"tm011.txt"}, std::string("tm011.txt") + table_words + "tm011.txt" + table_sides},
+      {{"../" + dir.filename().string() + "/cell.t7", "--table", "tm011.txt"},
+       "../" + dir.filename().string() + "/cell.t7" + table_words + "../" +
+           dir.filename().string() + "/cell.t7" + table_sides},
+      {{"OUTSF7.TXT"}, std::string("OUTSF7.TXT") + table_words + "OUTSF7.TXT" + table_sides},
+      {{"my cell.txt"}, std::string("my cell.txt") + table_words + "\"my cell.txt\"" + table_sides},
+      {{"cell.t7.asc", "--structure"},
+       "cell.t7.asc is a text map that cavmap wrote, not a binary map: check its .bfm "
+       "(cell.t7.bfm)\n"},
+      {{"cell.t7.bfm.json"},
+       "cell.t7.bfm.json is the record of a map that cavmap wrote, not a map: check the map "
+       "itself (cell.t7.bfm)\n"},
+      {{"copy of a record"},
+       "copy of a record is the record of a map that cavmap wrote, not a map: check the map "
+       "itself\n"},
+      {{"notes.bfm"},
+       "notes.bfm is a text file, not a map: give the binary map (.bfm) that cavmap wrote\n"},
+      {{"picture.bfm"},
+       "picture.bfm is not a map: it does not begin with the length word 24 that frames each "
+       "of a map's records; give the binary map (.bfm) that cavmap wrote\n"},
+      {{"damaged.bfm"}, "damaged.bfm: record 1: trailing length word is "},
+  };
+  for (const auto& c : cases) {
+    const RunResult run = run_check(dir, c.arguments);
+    EXPECT_EQ(run.status, check_bad_input) << c.arguments[0] << run.out;
+    EXPECT_TRUE(run.err.starts_with("cavmap-check: " + c.line)) << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    EXPECT_EQ(run.out, "");
+  }
+}
+
+TEST(Check, ABadCommandLineIsUsageStatus64) {
+  const ScratchDir dir;
+  const std::vector<std::string> cases[] = {
+      {},
+      {"m.bfm", "--side", "2"},
+      {"m.bfm", "--frequency", "-5"},
+      {"m.bfm", "--particle", "e", "--energy", "-1"},
+      {"m.bfm", "--offset", "nan"},
+      {"m.bfm", "--offset", "1e40"},  // beyond single precision, which cavmap refuses too
+      {"m.bfm", "--table"},
+      {"m.bfm", "--bogus"},
+      {"m.bfm", "--structure", "--table", "t.txt"},
+  };
+  for (const auto& arguments : cases) {
+    const RunResult run = run_check(dir.path(), arguments);
+    EXPECT_EQ(run.status, check_usage) << run.err;
+    EXPECT_TRUE(run.err.starts_with("cavmap-check: ")) << run.err;
+    EXPECT_TRUE(run.err.ends_with(" (see cavmap-check --help)\n")) << run.err;
+  }
+  const RunResult help = run_check(dir.path(), {"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_TRUE(help.out.starts_with("usage: cavmap-check MAP.bfm")) << help.out;
+}
+
+TEST(Check, TheJsonIsTheReportsFiguresAndGoesToAFileToo) {
+  const SampleMap sample;
+  const RunResult run =
+      run_check(sample.dir(), {"tm011.txt.bfm", "--json", "--json-file", "report.json"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const JsonRead printed = read_json(run.out);
+  ASSERT_TRUE(printed.value) << printed.fault;
+  EXPECT_EQ(testing::file_contents(sample.dir() / "report.json"), run.out);
+  const std::vector<std::string> keys = {
+      "map",        "table_file",  "settings",      "table",         "side",
+      "offset_cm",  "xaper_cm",    "record",        "thresholds",    "faithfulness",
+      "resolution", "energy_gain", "table_physics", "map_physics",   "tracker_view",
+      "driving",    "table_shape", "findings",      "not_verified",  "verdict"};
+  EXPECT_EQ(printed.value->keys(), keys);
+  const RunResult text = run_check(sample.dir(), {"tm011.txt.bfm"});
+  char line[80];
+  std::snprintf(line, sizeof line, "map: V0 = %.7g MV",
+                figure(*printed.value, {"energy_gain", "map", "v0_mv"}));
+  EXPECT_NE(text.out.find(line), std::string::npos) << line;
+}
+
+}  // namespace
+}  // namespace cavmap
