@@ -112,11 +112,32 @@ std::string console_words(const FatalFailure& failure) {
   return failure.advice();
 }
 
+// The operations of the scratch file itself. Any other failure on its unit is a read of
+// what a header line put there, which says what the table's line holds.
+bool is_scratch_file_operation(const std::string& word) {
+  return word == "write" || word == "read" || word == "endfile" || word == "backspace";
+}
+
 std::string scratch_words(const FatalFailure& failure) {
-  if (failure.word() != "open") return {};
-  return "no scratch file can be made in the folder named by " +
-         std::string(platform::scratch_folder_setting()) +
-         ": set TMPDIR to a folder you may write in.";
+  const std::string setting(platform::scratch_folder_setting());
+  if (failure.word() == "open") {
+    return "no scratch file can be made in the folder named by " + setting +
+           ": set TMPDIR to a folder you may write in.";
+  }
+  if (!is_scratch_file_operation(failure.word())) return {};
+  switch (failure.cause()) {
+    case platform::Failure::no_space:
+      return "the scratch file cannot be written: the disk of the folder named by " + setting +
+             " is full (the table is not at fault). Free some space there, or set TMPDIR to "
+             "another folder, and run again.";
+    case platform::Failure::file_too_large:
+      return "the scratch file cannot be written beyond the file-size limit (ulimit -f; the "
+             "table is not at fault): raise the limit and run again.";
+    default:
+      return "the scratch file in the folder named by " + setting +
+             " cannot be written or read back (the table is not at fault): set TMPDIR to "
+             "another folder and run again.";
+  }
 }
 
 }  // namespace

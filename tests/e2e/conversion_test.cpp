@@ -291,6 +291,57 @@ TEST(Conversion, FatalFailureLeavesNoScratchFile) {
   EXPECT_TRUE(fs::is_empty(scratch.path()));
 }
 
+// A scratch file that takes no more bytes (a full TMPDIR; here the file-size limit, which
+// needs no privilege) ends the run with the report and a line about the scratch file, never
+// with one that blames a line of the table. The check reads the table the same way.
+TEST(Conversion, ScratchFileThatTakesNoMoreIsBlamedNotTheTable) {
+  ScratchDir dir;
+  ScratchDir scratch;
+  // Each header parameter puts 15 bytes on the scratch file: 400 of them reach its limit
+  // long before the transcript or the report do.
+  std::string table;
+  for (int line = 0; line < 400; ++line) table += "    (  7)            1\n";
+  write_file(dir / "cav.txt", table + file_contents(sample));
+  constexpr rlim_t limit = 4096;
+  const std::string words =
+      "cavmap: the scratch file cannot be written beyond the file-size limit (ulimit -f; the "
+      "table is not at fault): raise the limit and run again.\n";
+  const auto limited_run = [&](const std::vector<std::string>& arguments, const char* program) {
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    rlimit limited = saved;
+    limited.rlim_cur = limit;
+    setrlimit(RLIMIT_FSIZE, &limited);
+    // The check does not ignore the limit's signal itself: ignored here, its write fails as
+    // on a full disk.
+    const sighandler_t previous = signal(SIGXFSZ, SIG_IGN);
+    CavmapProcess process(dir.path(), {"TMPDIR=" + scratch.path().string()}, false, false,
+                          arguments, std::nullopt, program);
+    signal(SIGXFSZ, previous);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    return process.wait();
+  };
+
+  const RunResult run = limited_run({"cav.txt", "--side", "-1"}, CAVMAP_BINARY);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err.substr(0, run.err.find('\n')), "write: File too large");
+  EXPECT_NE(run.err.find("apparent state: unit 60 named " + scratch.path().string() + "/cavmap"),
+            std::string::npos);
+  EXPECT_EQ(run.err.substr(run.err.rfind('\n', run.err.size() - 2) + 1), words);
+  EXPECT_EQ(run.err.find("line "), std::string::npos) << run.err;
+  EXPECT_EQ(names_in_folder(dir.path()), std::vector<std::string>{"cav.txt"});
+  EXPECT_TRUE(fs::is_empty(scratch.path()));
+
+  fs::copy_file(sample, dir / "tm011.txt");
+  ASSERT_EQ(run_cavmap_with(dir.path(), {"tm011.txt", "--side", "-1"}).status, 0);
+  const RunResult check =
+      limited_run({"tm011.txt.bfm", "--table", "cav.txt"}, CAVMAP_CHECK_BINARY);
+  EXPECT_EQ(check.status, 2);
+  EXPECT_NE(check.err.find(words.substr(std::string("cavmap: ").size(), 60)), std::string::npos)
+      << check.err;
+  EXPECT_EQ(check.err.find("line "), std::string::npos) << check.err;
+}
+
 TEST(Conversion, FailedMapWriteIsReportedNeverASuccess) {
   ScratchDir dir;
   fs::copy_file(sample, dir / "tm011.txt");
