@@ -218,21 +218,26 @@ case_name_not_utf8() {
   ! grep -qa 'does not exist' "$web/.out" || fail "the table is said not to exist"
 }
 
-# The ends of a run as the Linux program's: standard output closed, or a full device, is a
-# failed write (status 1, and the same failure report for a conversion); a FIFO as the table
-# is read in sequence, and ends as the Linux program ends it.
+# The ends of a run as the Linux program's: standard output on /dev/null opened for reading
+# and writing (as a shell's 1<>/dev/null and Python's subprocess.DEVNULL open it) is written
+# to, the same run; on a full device it is a failed write (status 1, and the same failure
+# report for a conversion); standard input on /dev/null so opened ends the dialog's input as
+# natively; a FIFO as the table is read in sequence, and ends as the Linux program ends it.
+# (A channel closed before node starts is one node itself opens on /dev/null so: it cannot be
+# told apart, and is written to.)
 case_ends_as_native() {
   local name
   while IFS='|' read -r name args; do
     new_case "ends_as_native/$name"
     put_in_both "$sample" tm011.txt
     # shellcheck disable=SC2086 # the arguments are split on purpose
-    (cd "$linux" && "$linux_cavmap" $args </dev/null >&- 2>.err; echo $? >.status)
+    (cd "$linux" && "$linux_cavmap" $args </dev/null 1<>/dev/null 2>.err; echo $? >.status)
     # shellcheck disable=SC2086
-    (cd "$web" && "$NODE" "$CAVMAP_JS" $args </dev/null >&- 2>.err; echo $? >.status)
-    expect_status "$web" 1
+    (cd "$web" && "$NODE" "$CAVMAP_JS" $args </dev/null 1<>/dev/null 2>.err; echo $? >.status)
+    expect_status "$web" 0
     same_status "$linux" "$web"
-    cmp -s "$linux/.err" "$web/.err" || fail "$name, output closed: standard error differs"
+    cmp -s "$linux/.err" "$web/.err" || fail "$name, output on /dev/null: standard error differs"
+    [[ $name != conversion ]] || same_maps "$linux" "$web"
     # shellcheck disable=SC2086
     (cd "$linux" && "$linux_cavmap" $args </dev/null >/dev/full 2>.err; echo $? >.status)
     # shellcheck disable=SC2086
@@ -244,6 +249,13 @@ help|--help
 version|--version
 conversion|tm011.txt --side -1
 EOF2
+
+  new_case ends_as_native/input_on_dev_null
+  put_in_both "$sample" tm011.txt
+  (cd "$linux" && "$linux_cavmap" 0<>/dev/null >.out 2>.err; echo $? >.status)
+  (cd "$web" && "$NODE" "$CAVMAP_JS" 0<>/dev/null >.out 2>.err; echo $? >.status)
+  expect_status "$web" 1
+  same_run "$linux" "$web"
 
   new_case ends_as_native/fifo
   local dir
