@@ -96,6 +96,9 @@ case_stops() {
     "$fieldgen" --format sf7 --nr 11 --nz 21 --output "$case_dir/full.sf7" || fail "fieldgen"
     head -n 60 "$case_dir/full.sf7" >"$case_dir/short.sf7"
     put_in_both "$case_dir/short.sf7" short.sf7
+    # A file that never ends its line: 2 MB of one.
+    head -c 2000000 /dev/zero | tr '\0' x >"$case_dir/no_line_end.txt"
+    put_in_both "$case_dir/no_line_end.txt" no_line_end.txt
     put_old_maps tm011.txt
     put_old_maps bad.txt
     put_old_maps short.sf7
@@ -122,6 +125,8 @@ end_of_answers|tm011.txt\n|
 end_of_answers_at_the_offset|tm011.txt\n-1\n|
 bad_command_line||tm011.txt --side 3
 offset_not_a_number||tm011.txt --side -1 --offset 1e
+no_line_end||no_line_end.txt --side -1
+device_without_line_ends||/dev/zero --side -1
 EOF
 }
 
@@ -368,6 +373,35 @@ no_map||64
 unknown_option|cell.sf7.bfm --colour blue|64
 EOF
 }
+# What a record may name: a regular file relative to the map's folder. A record naming a
+# device, a FIFO or a name from a root is refused in one line, as by the Linux check; with
+# --table the user names any file, and one that never ends a line ends the reading.
+case_check_record_names() {
+  new_case check_record_names
+  put_in_both "$sample" tm011.txt
+  maps_in_both tm011.txt --side -1
+  local dir name
+  for dir in "$linux" "$web"; do
+    ln -s /dev/zero "$dir/zero"
+    mkfifo "$dir/fifo"
+    for name in zero fifo /etc/passwd; do
+      cp "$dir/tm011.txt.bfm" "$dir/${name##*/}.bfm"
+      sed "s|\"name\": \"tm011.txt\"|\"name\": \"$name\"|" "$dir/tm011.txt.bfm.json" \
+        >"$dir/${name##*/}.bfm.json"
+    done
+  done
+  local args
+  for args in zero.bfm fifo.bfm passwd.bfm 'tm011.txt.bfm --table /dev/zero'; do
+    # shellcheck disable=SC2086 # the arguments are split on purpose
+    run_linux_check "$linux" $args
+    # shellcheck disable=SC2086
+    (cd "$web" && timeout 60 "$NODE" "${CAVMAP_CHECK_JS:?}" $args </dev/null >.out 2>.err)
+    echo $? >"$web/.status"
+    expect_status "$linux" 2
+    same_report "$linux" "$web"
+  done
+}
+
 # --- The check: cavmap-check.js against build/cavmap-check (end) ---
 
 # --- Set-up ---

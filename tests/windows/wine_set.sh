@@ -114,6 +114,9 @@ case_stops() {
     put_in_both "$case_dir/cell.T7.bfm" cell.T7.bfm
     printf '0 2 2 2\n2856\n0 2 2\n1 2 3 4\n' >"$case_dir/typo.T7"
     put_in_both "$case_dir/typo.T7" typo.T7
+    # A file that never ends its line: 2 MB of one.
+    head -c 2000000 /dev/zero | tr '\0' x >"$case_dir/no_line_end.txt"
+    put_in_both "$case_dir/no_line_end.txt" no_line_end.txt
     printf '%b' "$input" >"$case_dir/answers"
     # shellcheck disable=SC2086 # the arguments are split on purpose
     run_linux "$linux" "$case_dir/answers" $args
@@ -131,6 +134,7 @@ t7_header_with_a_typo||typo.T7 --side -1
 side_not_a_number|tm011.txt\nabc\n|
 end_of_answers|tm011.txt\n|
 bad_command_line||tm011.txt --side 3
+no_line_end||no_line_end.txt --side -1
 EOF
 }
 
