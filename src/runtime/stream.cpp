@@ -278,6 +278,9 @@ bool Stream::refill() {
 }
 
 void Stream::bound_lines(std::int64_t longest) {
+  // The bound is kept once per buffer, which holds no whole line beyond it only when it is
+  // shorter than the bound.
+  if (longest > 0 && static_cast<std::uint64_t>(longest) <= capacity_) std::abort();
   uncut();
   longest_line_ = longest;
   line_start_ = position();

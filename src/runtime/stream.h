@@ -137,7 +137,8 @@ class Stream {
   // line feed throws OverlongLine, so that a file that never ends a line ends the reading;
   // 0 takes lines of any length again. The bound is kept in the refill, once per buffer:
   // the bytes handed out stop at the first byte beyond it. The stream's position, and each
-  // position seek moves it to, is taken for the start of a line.
+  // position seek moves it to, is taken for the start of a line. `longest` is larger than the
+  // stream's buffer.
   void bound_lines(std::int64_t longest);
   // Set when a read meets the end of the file; cleared by a backspace, seek or close.
   bool end_flag() const { return end_flag_; }
