@@ -164,9 +164,10 @@ MapCheck check_map(const CheckOptions& options, const std::string& map_path) {
   TableRead table_read = read_table_grid(
       table_path, table_from_record ? TableFiles::regular_only : TableFiles::any);
   if (!table_read.table) {
+    const bool name_at_fault = table_from_record && table_read.table_at_fault;
     return bad_input(check, table_path,
                      table_read.fault +
-                         (table_from_record ? " (the table its record names; give --table)" : ""));
+                         (name_at_fault ? " (the table its record names; give --table)" : ""));
   }
   TableGrid& table = *table_read.table;
   check.reader_console = table.reader_console;

@@ -175,6 +175,7 @@ TableRead read_table_grid(const std::string& path, TableFiles files) {
     streams.close_all();
   } catch (const FatalFailure& failure) {
     read.fault = failure_words(failure, streams);
+    read.table_at_fault = !is_scratch_file_failure(failure);
     return read;
   } catch (const std::bad_alloc&) {
     read.fault = "not enough memory for its mesh";

@@ -66,6 +66,7 @@ RadialLine radial_line(const TableGrid& table, double r_cm);
 struct TableRead {
   std::optional<TableGrid> table;
   std::string fault;
+  bool table_at_fault = true;  // false when the scratch folder is (a full TMPDIR)
 };
 // Which files may be read as the table: any that opens (a table the user names), or only a
 // regular file (a table a record names: never a device, a pipe or a folder, which is not

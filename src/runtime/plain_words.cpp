@@ -119,12 +119,12 @@ bool is_scratch_file_operation(const std::string& word) {
 }
 
 std::string scratch_words(const FatalFailure& failure) {
+  if (!is_scratch_file_failure(failure)) return {};
   const std::string setting(platform::scratch_folder_setting());
   if (failure.word() == "open") {
     return "no scratch file can be made in the folder named by " + setting +
            ": set TMPDIR to a folder you may write in.";
   }
-  if (!is_scratch_file_operation(failure.word())) return {};
   switch (failure.cause()) {
     case platform::Failure::no_space:
       return "the scratch file cannot be written: the disk of the folder named by " + setting +
@@ -141,6 +141,11 @@ std::string scratch_words(const FatalFailure& failure) {
 }
 
 }  // namespace
+
+bool is_scratch_file_failure(const FatalFailure& failure) {
+  return failure.unit() == unit::scratch &&
+         (failure.word() == "open" || is_scratch_file_operation(failure.word()));
+}
 
 std::string plain_words(const FatalFailure& failure, Streams& streams) {
   std::string words;

@@ -332,14 +332,13 @@ TEST(Conversion, ScratchFileThatTakesNoMoreIsBlamedNotTheTable) {
   EXPECT_EQ(names_in_folder(dir.path()), std::vector<std::string>{"cav.txt"});
   EXPECT_TRUE(fs::is_empty(scratch.path()));
 
-  fs::copy_file(sample, dir / "tm011.txt");
-  ASSERT_EQ(run_cavmap_with(dir.path(), {"tm011.txt", "--side", "-1"}).status, 0);
-  const RunResult check =
-      limited_run({"tm011.txt.bfm", "--table", "cav.txt"}, CAVMAP_CHECK_BINARY);
+  // The check of the same table's map, its table named by the record: the same words, and
+  // no advice to name another table.
+  ASSERT_EQ(run_cavmap_with(dir.path(), {"cav.txt", "--side", "-1", "--no-asc"}).status, 0);
+  const RunResult check = limited_run({"cav.txt.bfm"}, CAVMAP_CHECK_BINARY);
   EXPECT_EQ(check.status, 2);
-  EXPECT_NE(check.err.find(words.substr(std::string("cavmap: ").size(), 60)), std::string::npos)
-      << check.err;
-  EXPECT_EQ(check.err.find("line "), std::string::npos) << check.err;
+  EXPECT_EQ(check.err,
+            "cavmap-check: cav.txt: " + words.substr(std::string("cavmap: ").size()));
 }
 
 TEST(Conversion, FailedMapWriteIsReportedNeverASuccess) {
