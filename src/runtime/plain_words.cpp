@@ -1,5 +1,6 @@
 #include "runtime/plain_words.h"
 
+#include <string>
 #include <string_view>
 
 #include "platform/platform.h"
@@ -121,6 +122,11 @@ bool is_scratch_file_operation(const std::string& word) {
 std::string scratch_words(const FatalFailure& failure) {
   if (!is_scratch_file_failure(failure)) return {};
   const std::string setting(platform::scratch_folder_setting());
+  if (failure.word() == "open" && failure.reason() == scratch_name_too_long) {
+    return "the scratch file's name in the folder named by " + setting + " would be longer than " +
+           std::to_string(longest_scratch_name) +
+           " bytes: set TMPDIR to a folder with a shorter path.";
+  }
   if (failure.word() == "open") {
     return "no scratch file can be made in the folder named by " + setting +
            ": set TMPDIR to a folder you may write in.";

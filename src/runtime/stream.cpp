@@ -218,7 +218,7 @@ void Stream::drop_new_file() noexcept {
 void Stream::open_scratch(std::string_view directory) {
   std::string path = platform::scratch_name_template(directory);
   name_ = path;
-  if (path.size() > 255) fail("open", "Temporary file name (TMPDIR?) too long");
+  if (path.size() > longest_scratch_name) fail("open", scratch_name_too_long);
   const platform::File file = platform::create_scratch(path);
   if (!file.is_open()) fail_system("open");
   name_ = path;

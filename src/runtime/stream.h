@@ -66,6 +66,11 @@ class OverlongLine : public std::runtime_error {
   std::int64_t longest_;
 };
 
+// The longest name of a scratch file, in bytes of UTF-8 on every system, and the reason of
+// the failure to open one whose name would be longer.
+inline constexpr std::size_t longest_scratch_name = 255;
+inline constexpr const char* scratch_name_too_long = "Temporary file name (TMPDIR?) too long";
+
 class Stream {
  public:
   static constexpr int end_of_stream = -1;

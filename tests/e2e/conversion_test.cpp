@@ -276,6 +276,28 @@ TEST(Conversion, MissingScratchDirectoryIsAFatalFailure) {
   EXPECT_EQ(names_in_folder(dir.path()), std::vector<std::string>{"cav.txt"});
 }
 
+// A TMPDIR that exists but whose path leaves no room for the scratch file's name within 255
+// bytes is used as it stands: the failure report, on every system.
+TEST(Conversion, ScratchFolderWithTooLongAPathIsAFatalFailure) {
+  ScratchDir dir;
+  write_file(dir / "cav.txt", small_table(records_of_small_table()));
+  std::string folder = dir.path().string() + "/scratch";
+  while (folder.size() < 250) folder += "/" + std::string(40, 'd');
+  folder.resize(263);
+  if (folder.back() == '/') folder.pop_back();
+  fs::create_directories(folder);
+  const RunResult result = run_cavmap(dir.path(), "cav.txt\n-1\n0\n", {"TMPDIR=" + folder});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err,
+            "open: Temporary file name (TMPDIR?) too long\n"
+            "apparent state: unit 60 named " + folder + "/cavmapXXXXXX\n"
+            "last format: list io\n"
+            "lately writing sequential formatted external IO\n"
+            "cavmap: the scratch file's name in the folder named by TMPDIR (or /tmp) would be "
+            "longer than 255 bytes: set TMPDIR to a folder with a shorter path.\n");
+  EXPECT_TRUE(fs::is_empty(folder));
+}
+
 TEST(Conversion, FatalFailureLeavesNoScratchFile) {
   ScratchDir dir;
   ScratchDir scratch;

@@ -237,6 +237,8 @@ case_overlong_tmpdir() {
   [[ "$(sed -n 2p "$windows/.err")" == "apparent state: unit 60 named $long\\cavmapXXXXXX" ]] ||
     fail "Windows: $(sed -n 2p "$windows/.err")"
   cmp -s <(sed -n 3,4p "$linux/.err") <(sed -n 3,4p "$windows/.err") || fail "reports differ"
+  grep -qF "would be longer than 255 bytes: set TMPDIR to a folder with a shorter path." \
+    "$windows/.err" || fail "no plain words for the long name: $(tail -1 "$windows/.err")"
   cmp -s "$linux/.out" "$windows/.out" || fail "transcripts differ"
   # Wine keeps a folder of its own in TMPDIR; the program leaves nothing there.
   [[ -z "$(ls -A "$long" | grep -v '^wine-')" ]] || fail "left in the scratch folder: $(ls -A "$long")"
