@@ -161,8 +161,8 @@ MapCheck check_map(const CheckOptions& options, const std::string& map_path) {
                      "a record names its table relative to the map's folder, never from a root "
                      "(give --table)");
   }
-  TableRead table_read = read_table_grid(
-      table_path, table_from_record ? TableFiles::regular_only : TableFiles::any);
+  TableRead table_read =
+      read_table_grid(table_path, table_from_record ? TableFiles::regular_only : TableFiles::any);
   if (!table_read.table) {
     const bool name_at_fault = table_from_record && table_read.table_at_fault;
     return bad_input(check, table_path,

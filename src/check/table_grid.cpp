@@ -26,8 +26,8 @@ constexpr const char* not_a_regular_file = "not a regular file but a device, a p
 std::optional<std::filesystem::file_type> type_at(const std::string& path) {
   try {
     std::error_code fault;
-    const std::filesystem::file_status status =
-        std::filesystem::status(std::filesystem::path(std::u8string(path.begin(), path.end())), fault);
+    const std::filesystem::file_status status = std::filesystem::status(
+        std::filesystem::path(std::u8string(path.begin(), path.end())), fault);
     if (fault) return std::nullopt;
     return status.type();
   } catch (const std::exception&) {

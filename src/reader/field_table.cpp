@@ -17,8 +17,7 @@ namespace {
 // that never ends a line (a device, a stream of zeros).
 constexpr std::int64_t longest_table_line = std::int64_t{1} << 20;
 constexpr const char* overlong_before = "Not a field table: a line (from byte ";
-constexpr const char* overlong_after =
-    ") runs on beyond 1048576 bytes (1 MiB) without a line end.";
+constexpr const char* overlong_after = ") runs on beyond 1048576 bytes (1 MiB) without a line end.";
 static_assert(longest_table_line == 1048576);
 
 // The bound holds while the table is read, and not for the digest of its bytes after it.

@@ -288,13 +288,15 @@ TEST(Conversion, ScratchFolderWithTooLongAPathIsAFatalFailure) {
   fs::create_directories(folder);
   const RunResult result = run_cavmap(dir.path(), "cav.txt\n-1\n0\n", {"TMPDIR=" + folder});
   EXPECT_EQ(result.status, 1);
+  const std::string report_start =
+      "open: Temporary file name (TMPDIR?) too long\napparent state: unit 60 named ";
   EXPECT_EQ(result.err,
-            "open: Temporary file name (TMPDIR?) too long\n"
-            "apparent state: unit 60 named " + folder + "/cavmapXXXXXX\n"
-            "last format: list io\n"
-            "lately writing sequential formatted external IO\n"
-            "cavmap: the scratch file's name in the folder named by TMPDIR (or /tmp) would be "
-            "longer than 255 bytes: set TMPDIR to a folder with a shorter path.\n");
+            report_start + folder +
+                "/cavmapXXXXXX\n"
+                "last format: list io\n"
+                "lately writing sequential formatted external IO\n"
+                "cavmap: the scratch file's name in the folder named by TMPDIR (or /tmp) would "
+                "be longer than 255 bytes: set TMPDIR to a folder with a shorter path.\n");
   EXPECT_TRUE(fs::is_empty(folder));
 }
 
@@ -359,8 +361,7 @@ TEST(Conversion, ScratchFileThatTakesNoMoreIsBlamedNotTheTable) {
   ASSERT_EQ(run_cavmap_with(dir.path(), {"cav.txt", "--side", "-1", "--no-asc"}).status, 0);
   const RunResult check = limited_run({"cav.txt.bfm"}, CAVMAP_CHECK_BINARY);
   EXPECT_EQ(check.status, 2);
-  EXPECT_EQ(check.err,
-            "cavmap-check: cav.txt: " + words.substr(std::string("cavmap: ").size()));
+  EXPECT_EQ(check.err, "cavmap-check: cav.txt: " + words.substr(std::string("cavmap: ").size()));
 }
 
 TEST(Conversion, FailedMapWriteIsReportedNeverASuccess) {

@@ -170,8 +170,8 @@ INSTANTIATE_TEST_SUITE_P(
         BoundCase{"NoLineEndAtAll", std::string(3 * longest_line, '\0'), false, 0},
         BoundCase{"T7CommentAtTheBound", t7_with_comment(longest_line), true},
         BoundCase{"T7CommentBeyondTheBound", t7_with_comment(longest_line + 1), false, 8},
-        BoundCase{"Sf7BannerBeyondTheBound",
-                  std::string(longest_line + 1, '*') + "\n" + sf7_title, false, 0}),
+        BoundCase{"Sf7BannerBeyondTheBound", std::string(longest_line + 1, '*') + "\n" + sf7_title,
+                  false, 0}),
     [](const ::testing::TestParamInfo<BoundCase>& param_info) { return param_info.param.story; });
 
 TEST_F(HostileFile, AHeaderOfAHundredThousandLinesIsReadOnlyToItsThousandth) {

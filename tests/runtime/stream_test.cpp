@@ -106,7 +106,9 @@ TEST(StreamLineBound, HandsOutEveryByteUpToTheFirstByteBeyondTheBound) {
     stream.seek(0);
     std::string again;
     try {
-      while (stream.peek() != Stream::end_of_stream) again.push_back(static_cast<char>(stream.get()));
+      while (stream.peek() != Stream::end_of_stream) {
+        again.push_back(static_cast<char>(stream.get()));
+      }
     } catch (const OverlongLine&) {
     }
     EXPECT_EQ(again, read) << "trial " << trial;
