@@ -98,21 +98,11 @@ Module['onRuntimeInitialized'] = function () {
       }
     }
   }
-  // Node opens /dev/null for reading and writing in place of a standard channel that was
-  // closed when it started, where a shell's redirection opens it one way only. Such a
-  // channel is closed for the program again, so that writing to it fails as it does natively.
-  for (var fd = 0; fd < 3; ++fd) {
-    try {
-      var info = require('fs').readFileSync('/proc/self/fdinfo/' + fd, 'latin1');
-      var flags = /flags:\s*([0-7]+)/.exec(info);
-      if (flags !== null && (parseInt(flags[1], 8) & 3) === 2 &&
-          require('fs').readlinkSync('/proc/self/fd/' + fd) === '/dev/null') {
-        FS.closeStream(fd);
-      }
-    } catch (e) {
-      // Not Linux: the channels stay as node made them.
-    }
-  }
+  // The standard channels are the module's as node hands them over. Node opens /dev/null
+  // for reading and writing in place of a channel that was closed when it started, and that
+  // cannot be told from a /dev/null opened so on purpose (a shell's 1<>/dev/null, Python's
+  // subprocess.DEVNULL), which the Linux program writes to like any device: every such
+  // channel is taken as open.
   // Emscripten's node files take every opened file for one that can be read at an offset:
   // a pipe or device is read and written in sequence, as the system itself does it.
   var open = FS.open;

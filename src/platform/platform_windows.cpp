@@ -300,12 +300,20 @@ OutputOpening open_output(const std::string& name) {
   return {{file_of(handle), GetFileType(handle) == FILE_TYPE_DISK}, false, {}};
 }
 
+// A TMPDIR that is set is taken as it stands, whatever its length, as on POSIX: a name too
+// long for a scratch file, or a folder that cannot be used, then fails as it does there.
 std::string scratch_folder() {
-  wchar_t folder[MAX_PATH + 2];
-  DWORD length = GetEnvironmentVariableW(L"TMPDIR", folder, MAX_PATH + 1);
-  if (length > 0 && length <= MAX_PATH) return narrow(folder, static_cast<int>(length));
-  length = GetTempPathW(MAX_PATH + 1, folder);  // TMP, TEMP, the user's profile, or Windows
-  if (length > 0 && length <= MAX_PATH) return narrow(folder, static_cast<int>(length));
+  std::wstring folder(MAX_PATH + 1, L'\0');
+  for (;;) {
+    const DWORD length =
+        GetEnvironmentVariableW(L"TMPDIR", folder.data(), static_cast<DWORD>(folder.size()));
+    if (length == 0) break;  // not set, or empty
+    if (length < folder.size()) return narrow(folder.data(), static_cast<int>(length));
+    folder.assign(length, L'\0');  // the size it needs, its closing zero included
+  }
+  wchar_t temporary[MAX_PATH + 2];
+  const DWORD length = GetTempPathW(MAX_PATH + 1, temporary);  // TMP, TEMP, the profile, Windows
+  if (length > 0 && length <= MAX_PATH) return narrow(temporary, static_cast<int>(length));
   return ".";
 }
 

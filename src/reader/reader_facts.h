@@ -38,6 +38,7 @@ enum class RefusalCause {
   no_spacing,         // an SHY table's records give no spacing in z or in r
   table_header,       // an SF7 or T7 header that does not say what it must
   table_rows,         // an SF7 or T7 row that does not read, or lies off its grid lines
+  overlong_line,      // a line runs on beyond the longest any table holds
 };
 
 // One item of a refusal's line, kept by value: a text, a 32-bit integer or a

@@ -58,17 +58,30 @@ void put_on_scratch(Streams& streams, std::string_view text) {
   scratch.backspace();
 }
 
-std::int32_t parameter_number(Streams& streams, std::string_view LINE) {
+// Reads back what put_on_scratch left there. A read that fails is the header line's fault:
+// its characters do not convert. (A failure to write the scratch file is the scratch
+// folder's, and says nothing of the table.)
+template <typename Read>
+auto read_back(Streams& streams, int line_number, Read read) {
+  try {
+    return read();
+  } catch (FatalFailure& failure) {
+    failure.set_advice(no_parameter_before + std::to_string(line_number) + no_parameter_of +
+                       streams.field().name() + no_parameter_after);
+    throw;
+  }
+}
+
+std::int32_t parameter_number(Streams& streams, std::string_view LINE, int line_number) {
   put_on_scratch(streams, LINE.substr(number_start, number_width));
-  return read_three_column_integer(streams.scratch(), streams.transfer);
+  return read_back(streams, line_number,
+                   [&] { return read_three_column_integer(streams.scratch(), streams.transfer); });
 }
 
 // The value goes straight into the table, so a null value ("," or "/") leaves the entry as
 // it was. An integer is stored as the nearest single-precision value.
-void store_parameter_value(Streams& streams, std::string_view LINE, std::int32_t NPAR,
-                           ParameterTable& parameters) {
-  const std::string_view value_field = LINE.substr(value_start, value_width);
-  put_on_scratch(streams, value_field);
+void read_value(Streams& streams, std::string_view value_field, std::int32_t NPAR,
+                ParameterTable& parameters) {
   if (value_field.find(real_mark) != std::string_view::npos) {
     float value = 0.0f;
     if (read_list_or_fail(streams.scratch(), streams.transfer, {value}) > 0) {
@@ -82,23 +95,25 @@ void store_parameter_value(Streams& streams, std::string_view LINE, std::int32_t
   }
 }
 
+// Puts the value field on the scratch file and reads it back into the table.
+void store_parameter_value(Streams& streams, std::string_view LINE, int line_number,
+                           std::int32_t NPAR, ParameterTable& parameters) {
+  const std::string_view value_field = LINE.substr(value_start, value_width);
+  put_on_scratch(streams, value_field);
+  read_back(streams, line_number, [&] { read_value(streams, value_field, NPAR, parameters); });
+}
+
 // Reads the header lines into the table up to the column heading. Without a heading the
 // scan ends after the 1000th line, and what follows is taken as if that line had been it.
 void read_parameters(Streams& streams, ParameterTable& parameters) {
   for (int count = 0; count < header_line_limit; ++count) {
     const std::string LINE = read_line_or_fail(streams.field(), streams.transfer, line_width);
     if (LINE[parameter_mark] == parameter_mark_character) {
-      try {
-        const std::int32_t NPAR = parameter_number(streams, LINE);
-        // The number 0 (a blank number field included) marks no parameter. Numbers outside
-        // the table are passed over the same way: the table stores only 1 to 128.
-        if (NPAR != 0 && ParameterTable::holds(NPAR)) {
-          store_parameter_value(streams, LINE, NPAR, parameters);
-        }
-      } catch (FatalFailure& failure) {
-        failure.set_advice(no_parameter_before + std::to_string(count + 1) + no_parameter_of +
-                           streams.field().name() + no_parameter_after);
-        throw;
+      const std::int32_t NPAR = parameter_number(streams, LINE, count + 1);
+      // The number 0 (a blank number field included) marks no parameter. Numbers outside
+      // the table are passed over the same way: the table stores only 1 to 128.
+      if (NPAR != 0 && ParameterTable::holds(NPAR)) {
+        store_parameter_value(streams, LINE, count + 1, NPAR, parameters);
       }
       continue;
     }

@@ -1,5 +1,6 @@
 #include "runtime/plain_words.h"
 
+#include <string>
 #include <string_view>
 
 #include "platform/platform.h"
@@ -112,14 +113,45 @@ std::string console_words(const FatalFailure& failure) {
   return failure.advice();
 }
 
+// The operations of the scratch file itself. Any other failure on its unit is a read of
+// what a header line put there, which says what the table's line holds.
+bool is_scratch_file_operation(const std::string& word) {
+  return word == "write" || word == "read" || word == "endfile" || word == "backspace";
+}
+
 std::string scratch_words(const FatalFailure& failure) {
-  if (failure.word() != "open") return {};
-  return "no scratch file can be made in the folder named by " +
-         std::string(platform::scratch_folder_setting()) +
-         ": set TMPDIR to a folder you may write in.";
+  if (!is_scratch_file_failure(failure)) return {};
+  const std::string setting(platform::scratch_folder_setting());
+  if (failure.word() == "open" && failure.reason() == scratch_name_too_long) {
+    return "the scratch file's name in the folder named by " + setting + " would be longer than " +
+           std::to_string(longest_scratch_name) +
+           " bytes: set TMPDIR to a folder with a shorter path.";
+  }
+  if (failure.word() == "open") {
+    return "no scratch file can be made in the folder named by " + setting +
+           ": set TMPDIR to a folder you may write in.";
+  }
+  switch (failure.cause()) {
+    case platform::Failure::no_space:
+      return "the scratch file cannot be written: the disk of the folder named by " + setting +
+             " is full (the table is not at fault). Free some space there, or set TMPDIR to "
+             "another folder, and run again.";
+    case platform::Failure::file_too_large:
+      return "the scratch file cannot be written beyond the file-size limit (ulimit -f; the "
+             "table is not at fault): raise the limit and run again.";
+    default:
+      return "the scratch file in the folder named by " + setting +
+             " cannot be written or read back (the table is not at fault): set TMPDIR to "
+             "another folder and run again.";
+  }
 }
 
 }  // namespace
+
+bool is_scratch_file_failure(const FatalFailure& failure) {
+  return failure.unit() == unit::scratch &&
+         (failure.word() == "open" || is_scratch_file_operation(failure.word()));
+}
 
 std::string plain_words(const FatalFailure& failure, Streams& streams) {
   std::string words;

@@ -15,4 +15,8 @@ namespace cavmap {
 // May look at the first bytes of the field file, so it comes before the streams close.
 std::string plain_words(const FatalFailure& failure, Streams& streams);
 
+// Whether the failure is the scratch file's own (it cannot be made, written or read back),
+// which says nothing of the table whose header lines go through it.
+bool is_scratch_file_failure(const FatalFailure& failure);
+
 }  // namespace cavmap

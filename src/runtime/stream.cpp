@@ -169,6 +169,7 @@ void Stream::complete() {
 // The stream's state once its file is closed or given up: no file, no buffered bytes.
 void Stream::forget_file() noexcept {
   file_ = {};
+  cut_ = false;
   owned_ = false;
   read_only_ = false;
   mode_ = Mode::idle;
@@ -217,7 +218,7 @@ void Stream::drop_new_file() noexcept {
 void Stream::open_scratch(std::string_view directory) {
   std::string path = platform::scratch_name_template(directory);
   name_ = path;
-  if (path.size() > 255) fail("open", "Temporary file name (TMPDIR?) too long");
+  if (path.size() > longest_scratch_name) fail("open", scratch_name_too_long);
   const platform::File file = platform::create_scratch(path);
   if (!file.is_open()) fail_system("open");
   name_ = path;
@@ -259,6 +260,11 @@ bool Stream::refill() {
   if (!file_.is_open()) return false;
   if (flush_before_reading_ != nullptr) flush_before_reading_->flush();
   to_reading();
+  if (longest_line_ > 0) {
+    // Every byte up to the cut has been taken, and the next is not the line's end.
+    if (cut_) throw OverlongLine(unit_, line_start_, longest_line_);
+    pass_line_ends();
+  }
   buf_offset_ += static_cast<std::int64_t>(rend_);
   rpos_ = rend_ = 0;
   const std::size_t want = byte_at_a_time_ ? 1 : capacity_;
@@ -267,7 +273,48 @@ bool Stream::refill() {
   if (got < 0) fail_system("read");
   rend_ = static_cast<std::size_t>(got);
   if (crlf_line_ends_ && got == 1 && buf_[0] == '\r') join_line_end();
+  if (longest_line_ > 0) cut_at_overlong_line();
   return got > 0;
+}
+
+void Stream::bound_lines(std::int64_t longest) {
+  // The bound is kept once per buffer, which holds no whole line beyond it only when it is
+  // shorter than the bound.
+  if (longest > 0 && static_cast<std::uint64_t>(longest) <= capacity_) std::abort();
+  uncut();
+  longest_line_ = longest;
+  line_start_ = position();
+  if (longest_line_ > 0) cut_at_overlong_line();
+}
+
+// The line being read begins after the last line feed of the bytes read so far, all of
+// which have been taken.
+void Stream::pass_line_ends() {
+  const std::size_t last = std::string_view(buf_.get(), rend_).rfind('\n');
+  if (last != std::string_view::npos) {
+    line_start_ = buf_offset_ + static_cast<std::int64_t>(last) + 1;
+  }
+}
+
+// The buffer is shorter than any bound, so only the line being read at its start can run
+// beyond the bound within it: the byte at the bound must be that line's feed, or one before.
+void Stream::cut_at_overlong_line() {
+  const std::int64_t at = line_start_ + longest_line_ - buf_offset_;
+  if (at >= static_cast<std::int64_t>(rend_)) return;
+  const std::size_t limit =
+      at < static_cast<std::int64_t>(rpos_) ? rpos_ : static_cast<std::size_t>(at);
+  const std::string_view ahead(buf_.get() + rpos_, limit + 1 - rpos_);
+  if (ahead.find('\n') != std::string_view::npos) return;
+  uncut_end_ = rend_;
+  rend_ = limit;
+  cut_ = true;
+  if (rend_ == rpos_) throw OverlongLine(unit_, line_start_, longest_line_);
+}
+
+void Stream::uncut() {
+  if (!cut_) return;
+  rend_ = uncut_end_;
+  cut_ = false;
 }
 
 // A CR has just been read on its own: the byte after it decides whether it ends the line.
@@ -342,6 +389,7 @@ void Stream::to_writing() {
   if (mode_ == Mode::writing) return;
   if (mode_ == Mode::reading) buf_offset_ += static_cast<std::int64_t>(rpos_);
   rpos_ = rend_ = 0;
+  cut_ = false;
   wlen_ = 0;
   wcap_ = capacity_;
   mode_ = Mode::writing;
@@ -363,8 +411,11 @@ void Stream::seek(std::int64_t target) {
   if (!repositionable_) fail("backspace", "can't backspace file");
   to_reading();
   end_flag_ = false;
+  uncut();
+  line_start_ = target;
   if (target >= buf_offset_ && target <= buf_offset_ + static_cast<std::int64_t>(rend_)) {
     rpos_ = static_cast<std::size_t>(target - buf_offset_);
+    if (longest_line_ > 0) cut_at_overlong_line();
     return;
   }
   buf_offset_ = target;

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -43,6 +44,32 @@ struct ExistingOpen {
 
   explicit operator bool() const { return outcome == Outcome::opened; }
 };
+
+// A read that would take a line beyond the longest line the stream allows (see
+// Stream::bound_lines): the file is no text of the kind the stream reads, or it never ends
+// its line at all (a device such as /dev/zero).
+class OverlongLine : public std::runtime_error {
+ public:
+  OverlongLine(int unit, std::int64_t line_start, std::int64_t longest)
+      : std::runtime_error("a line longer than " + std::to_string(longest) + " bytes"),
+        unit_(unit),
+        line_start_(line_start),
+        longest_(longest) {}
+
+  int unit() const { return unit_; }
+  std::int64_t line_start() const { return line_start_; }  // the byte the line begins at
+  std::int64_t longest() const { return longest_; }
+
+ private:
+  int unit_;
+  std::int64_t line_start_;
+  std::int64_t longest_;
+};
+
+// The longest name of a scratch file, in bytes of UTF-8 on every system, and the reason of
+// the failure to open one whose name would be longer.
+inline constexpr std::size_t longest_scratch_name = 255;
+inline constexpr const char* scratch_name_too_long = "Temporary file name (TMPDIR?) too long";
 
 class Stream {
  public:
@@ -111,6 +138,13 @@ class Stream {
   // them with skip(n) is the same as n calls of get(), without a look at the file.
   std::string_view buffered() const { return {buf_.get() + rpos_, rend_ - rpos_}; }
   void skip(std::size_t n) { rpos_ += n; }
+  // From here on a read that would take more than `longest` bytes of one line before its
+  // line feed throws OverlongLine, so that a file that never ends a line ends the reading;
+  // 0 takes lines of any length again. The bound is kept in the refill, once per buffer:
+  // the bytes handed out stop at the first byte beyond it. The stream's position, and each
+  // position seek moves it to, is taken for the start of a line. `longest` is larger than the
+  // stream's buffer.
+  void bound_lines(std::int64_t longest);
   // Set when a read meets the end of the file; cleared by a backspace, seek or close.
   bool end_flag() const { return end_flag_; }
   void set_end_flag() { end_flag_ = true; }
@@ -148,6 +182,9 @@ class Stream {
   int refill_get();
   bool refill();
   void join_line_end();
+  void pass_line_ends();
+  void cut_at_overlong_line();
+  void uncut();
   char* reserve_slow(std::size_t size);
   void to_reading();
   void to_writing();
@@ -187,6 +224,12 @@ class Stream {
   std::size_t rend_ = 0;         // reading: end of the bytes read
   std::size_t wlen_ = 0;         // writing: bytes pending
   std::size_t wcap_ = 0;         // writing: capacity, 0 when not writing
+
+  // The bound on a line's length (bound_lines); 0 when there is none.
+  std::int64_t longest_line_ = 0;
+  std::int64_t line_start_ = 0;  // file offset of the first byte of the line being read
+  bool cut_ = false;             // rend_ stops at the byte beyond the bound
+  std::size_t uncut_end_ = 0;    // the end of the bytes read, when cut_
 };
 
 }  // namespace cavmap

@@ -276,6 +276,30 @@ TEST(Conversion, MissingScratchDirectoryIsAFatalFailure) {
   EXPECT_EQ(names_in_folder(dir.path()), std::vector<std::string>{"cav.txt"});
 }
 
+// A TMPDIR that exists but whose path leaves no room for the scratch file's name within 255
+// bytes is used as it stands: the failure report, on every system.
+TEST(Conversion, ScratchFolderWithTooLongAPathIsAFatalFailure) {
+  ScratchDir dir;
+  write_file(dir / "cav.txt", small_table(records_of_small_table()));
+  std::string folder = dir.path().string() + "/scratch";
+  while (folder.size() < 250) folder += "/" + std::string(40, 'd');
+  folder.resize(263);
+  if (folder.back() == '/') folder.pop_back();
+  fs::create_directories(folder);
+  const RunResult result = run_cavmap(dir.path(), "cav.txt\n-1\n0\n", {"TMPDIR=" + folder});
+  EXPECT_EQ(result.status, 1);
+  const std::string report_start =
+      "open: Temporary file name (TMPDIR?) too long\napparent state: unit 60 named ";
+  EXPECT_EQ(result.err,
+            report_start + folder +
+                "/cavmapXXXXXX\n"
+                "last format: list io\n"
+                "lately writing sequential formatted external IO\n"
+                "cavmap: the scratch file's name in the folder named by TMPDIR (or /tmp) would "
+                "be longer than 255 bytes: set TMPDIR to a folder with a shorter path.\n");
+  EXPECT_TRUE(fs::is_empty(folder));
+}
+
 TEST(Conversion, FatalFailureLeavesNoScratchFile) {
   ScratchDir dir;
   ScratchDir scratch;
@@ -289,6 +313,55 @@ TEST(Conversion, FatalFailureLeavesNoScratchFile) {
   EXPECT_NE(result.err.find("apparent state: unit 60 named " + scratch.path().string() + "/cavmap"),
             std::string::npos);
   EXPECT_TRUE(fs::is_empty(scratch.path()));
+}
+
+// A scratch file that takes no more bytes (a full TMPDIR; here the file-size limit, which
+// needs no privilege) ends the run with the report and a line about the scratch file, never
+// with one that blames a line of the table. The check reads the table the same way.
+TEST(Conversion, ScratchFileThatTakesNoMoreIsBlamedNotTheTable) {
+  ScratchDir dir;
+  ScratchDir scratch;
+  // Each header parameter puts 15 bytes on the scratch file: 400 of them reach its limit
+  // long before the transcript or the report do.
+  std::string table;
+  for (int line = 0; line < 400; ++line) table += "    (  7)            1\n";
+  write_file(dir / "cav.txt", table + file_contents(sample));
+  constexpr rlim_t limit = 4096;
+  const std::string words =
+      "cavmap: the scratch file cannot be written beyond the file-size limit (ulimit -f; the "
+      "table is not at fault): raise the limit and run again.\n";
+  const auto limited_run = [&](const std::vector<std::string>& arguments, const char* program) {
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    rlimit limited = saved;
+    limited.rlim_cur = limit;
+    setrlimit(RLIMIT_FSIZE, &limited);
+    // The check does not ignore the limit's signal itself: ignored here, its write fails as
+    // on a full disk.
+    const sighandler_t previous = signal(SIGXFSZ, SIG_IGN);
+    CavmapProcess process(dir.path(), {"TMPDIR=" + scratch.path().string()}, false, false,
+                          arguments, std::nullopt, program);
+    signal(SIGXFSZ, previous);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    return process.wait();
+  };
+
+  const RunResult run = limited_run({"cav.txt", "--side", "-1"}, CAVMAP_BINARY);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err.substr(0, run.err.find('\n')), "write: File too large");
+  EXPECT_NE(run.err.find("apparent state: unit 60 named " + scratch.path().string() + "/cavmap"),
+            std::string::npos);
+  EXPECT_EQ(run.err.substr(run.err.rfind('\n', run.err.size() - 2) + 1), words);
+  EXPECT_EQ(run.err.find("line "), std::string::npos) << run.err;
+  EXPECT_EQ(names_in_folder(dir.path()), std::vector<std::string>{"cav.txt"});
+  EXPECT_TRUE(fs::is_empty(scratch.path()));
+
+  // The check of the same table's map, its table named by the record: the same words, and
+  // no advice to name another table.
+  ASSERT_EQ(run_cavmap_with(dir.path(), {"cav.txt", "--side", "-1", "--no-asc"}).status, 0);
+  const RunResult check = limited_run({"cav.txt.bfm"}, CAVMAP_CHECK_BINARY);
+  EXPECT_EQ(check.status, 2);
+  EXPECT_EQ(check.err, "cavmap-check: cav.txt: " + words.substr(std::string("cavmap: ").size()));
 }
 
 TEST(Conversion, FailedMapWriteIsReportedNeverASuccess) {

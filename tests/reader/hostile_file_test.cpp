@@ -94,6 +94,86 @@ TEST_F(HostileFile, VeryLongLinesAreCutOrPassedOver) {
   EXPECT_EQ(grid.node(Plane::EZ, 1, 1), 5.0f);
 }
 
+// A line may run to 1 MiB before its line feed; one byte more, or a file that never ends a
+// line, ends the reading of any kind of table with one line that says so.
+constexpr std::size_t longest_line = std::size_t{1} << 20;
+
+struct BoundCase {
+  const char* story;
+  std::string file;
+  bool reads;
+  std::int64_t line_start = 0;  // of the line beyond the bound
+};
+
+void PrintTo(const BoundCase& c, std::ostream* out) {
+  *out << c.story;
+}
+
+class TableLineBound : public test::FieldFileTest,
+                       public ::testing::WithParamInterface<BoundCase> {};
+
+TEST_P(TableLineBound, EndsTheReadingOnlyBeyondTheBound) {
+  const BoundCase& c = GetParam();
+  open_field_file(c.file);
+  const bool read = read_field_table(streams, console, parameters, grid).has_value();
+  const std::string text = console_text();
+  const std::string refusal = " Not a field table: a line (from byte " +
+                              std::to_string(c.line_start) +
+                              ") runs on beyond 1048576 bytes (1 MiB) without a line end.\n";
+  if (c.reads) {
+    EXPECT_TRUE(read) << text.substr(text.size() > 400 ? text.size() - 400 : 0);
+    EXPECT_EQ(text.find("Not a field table"), std::string::npos);
+  } else {
+    EXPECT_FALSE(read);
+    ASSERT_GE(text.size(), refusal.size());
+    EXPECT_EQ(text.substr(text.size() - refusal.size()), refusal);
+  }
+}
+
+// A small SHY table whose first line is `first_line`, and whose first record's second line
+// is `second_line`.
+std::string shy_table(const std::string& first_line, const std::string& second_line = "") {
+  std::string file = first_line + "\n" + test::header({});
+  const std::string first_record = record({1, 1, 0, 0.0f, 0.0f, 5.0f, 0});
+  if (second_line.empty()) {
+    file += first_record;
+  } else {
+    file += test::record_values({1, 1, 0, 0.0f, 0.0f, 5.0f, 0}) + second_line + "\n";
+  }
+  return file + record({1, 2, 0, 0.0f, 1.0f, 0, 0}) + record({2, 1, 0, 1.0f, 0.0f, 0, 0});
+}
+
+const std::string t7_header = "0 6.4 1\n3023.7\n0 6 1\n";
+const std::string t7_rows = "20 0 20 0\n-20 0 20 0\n0 0 0 43576.8\n0 0 0 -43576.8\n";
+
+// A T7 file whose frequency line runs on in a comment to `length` bytes.
+std::string t7_with_comment(std::size_t length) {
+  const std::string start = "3023.7 /";
+  return "0 6.4 1\n" + start + std::string(length - start.size(), 'c') + "\n0 6 1\n" + t7_rows;
+}
+
+const std::string sf7_title = "Electromagnetic fields for a rectangular area with corners at:\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    AnyTable, TableLineBound,
+    ::testing::Values(
+        BoundCase{"ShyFreeTextLineAtTheBound", shy_table(std::string(longest_line, 'x')), true},
+        BoundCase{"ShyFreeTextLineAtTheBoundWithCrLf",
+                  shy_table(std::string(longest_line - 1, 'x') + "\r"), true},
+        BoundCase{"ShyFreeTextLineBeyondTheBound", shy_table(std::string(longest_line + 1, 'x')),
+                  false, 0},
+        BoundCase{"ShyRecordLineBeyondTheBound",
+                  shy_table("table", std::string(longest_line + 1, ' ')), false,
+                  static_cast<std::int64_t>(
+                      shy_table("table").find(test::record_values({1, 1, 0, 0.0f, 0.0f, 5.0f, 0})) +
+                      test::record_values({1, 1, 0, 0.0f, 0.0f, 5.0f, 0}).size())},
+        BoundCase{"NoLineEndAtAll", std::string(3 * longest_line, '\0'), false, 0},
+        BoundCase{"T7CommentAtTheBound", t7_with_comment(longest_line), true},
+        BoundCase{"T7CommentBeyondTheBound", t7_with_comment(longest_line + 1), false, 8},
+        BoundCase{"Sf7BannerBeyondTheBound", std::string(longest_line + 1, '*') + "\n" + sf7_title,
+                  false, 0}),
+    [](const ::testing::TestParamInfo<BoundCase>& param_info) { return param_info.param.story; });
+
 TEST_F(HostileFile, AHeaderOfAHundredThousandLinesIsReadOnlyToItsThousandth) {
   std::string file;
   for (int line = 0; line < 100000; ++line) file += parameter_line(7, "1");

@@ -11,10 +11,12 @@
 #include <functional>
 #include <iterator>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "runtime/fatal_failure.h"
+#include "temp_stream.h"
 
 namespace cavmap {
 namespace {
@@ -49,6 +51,74 @@ class StreamTest : public ::testing::Test {
 
   fs::path dir_;
 };
+
+// The bound on a line's length, against a model of it: over files of random lines, some of
+// them beyond the bound, read byte by byte and in the runs of buffered() through a buffer of
+// a few bytes (so that lines cross many refills), the stream hands out every byte of the
+// file up to the first line longer than the bound, and that line's first `longest` bytes,
+// and then throws with the line's start. A seek back starts a line again.
+TEST(StreamLineBound, HandsOutEveryByteUpToTheFirstByteBeyondTheBound) {
+  constexpr std::int64_t longest = 40;
+  std::mt19937 random(7);
+  for (int trial = 0; trial < 400; ++trial) {
+    std::string file;
+    const int lines = 1 + static_cast<int>(random() % 6);
+    for (int line = 0; line < lines; ++line) {
+      const std::size_t length = random() % 46;  // beyond the bound now and then
+      for (std::size_t n = 0; n < length; ++n) file += static_cast<char>('a' + random() % 3);
+      if (line + 1 < lines || random() % 2 == 0) file += random() % 4 == 0 ? "\r\n" : "\n";
+    }
+    // The model: the bytes up to the first line that runs beyond the bound.
+    std::optional<std::int64_t> overlong_start;
+    std::size_t handed_out = file.size();
+    for (std::size_t start = 0; start < file.size();) {
+      const std::size_t end = std::min(file.find('\n', start), file.size());
+      if (end - start > static_cast<std::size_t>(longest)) {
+        overlong_start = static_cast<std::int64_t>(start);
+        handed_out = start + longest;
+        break;
+      }
+      start = end + 1;
+    }
+    TempFileStream temp(file, 1 + random() % 7);
+    Stream& stream = temp.stream();
+    stream.bound_lines(longest);
+    std::string read;
+    const bool in_runs = trial % 2 == 1;
+    try {
+      while (stream.peek() != Stream::end_of_stream) {
+        const std::string_view bytes = stream.buffered();
+        if (in_runs && !bytes.empty()) {
+          read.append(bytes);
+          stream.skip(bytes.size());
+        } else {
+          read.push_back(static_cast<char>(stream.get()));
+        }
+      }
+      EXPECT_FALSE(overlong_start) << "trial " << trial;
+    } catch (const OverlongLine& overlong) {
+      ASSERT_TRUE(overlong_start) << "trial " << trial;
+      EXPECT_EQ(overlong.line_start(), *overlong_start) << "trial " << trial;
+      EXPECT_EQ(overlong.longest(), longest);
+    }
+    EXPECT_EQ(read, file.substr(0, handed_out)) << "trial " << trial;
+    // Back to the start: read again, the same bytes; without the bound, the whole file.
+    stream.seek(0);
+    std::string again;
+    try {
+      while (stream.peek() != Stream::end_of_stream) {
+        again.push_back(static_cast<char>(stream.get()));
+      }
+    } catch (const OverlongLine&) {
+    }
+    EXPECT_EQ(again, read) << "trial " << trial;
+    stream.bound_lines(0);
+    stream.seek(0);
+    std::string whole;
+    while (stream.peek() != Stream::end_of_stream) whole.push_back(static_cast<char>(stream.get()));
+    EXPECT_EQ(whole, file) << "trial " << trial;
+  }
+}
 
 TEST(FileName, TrailingBlanksAreNotPartOfTheName) {
   EXPECT_EQ(file_name_of("cav.txt         "), "cav.txt");

@@ -96,6 +96,9 @@ case_stops() {
     "$fieldgen" --format sf7 --nr 11 --nz 21 --output "$case_dir/full.sf7" || fail "fieldgen"
     head -n 60 "$case_dir/full.sf7" >"$case_dir/short.sf7"
     put_in_both "$case_dir/short.sf7" short.sf7
+    # A file that never ends its line: 2 MB of one.
+    head -c 2000000 /dev/zero | tr '\0' x >"$case_dir/no_line_end.txt"
+    put_in_both "$case_dir/no_line_end.txt" no_line_end.txt
     put_old_maps tm011.txt
     put_old_maps bad.txt
     put_old_maps short.sf7
@@ -122,6 +125,8 @@ end_of_answers|tm011.txt\n|
 end_of_answers_at_the_offset|tm011.txt\n-1\n|
 bad_command_line||tm011.txt --side 3
 offset_not_a_number||tm011.txt --side -1 --offset 1e
+no_line_end||no_line_end.txt --side -1
+device_without_line_ends||/dev/zero --side -1
 EOF
 }
 
@@ -218,21 +223,26 @@ case_name_not_utf8() {
   ! grep -qa 'does not exist' "$web/.out" || fail "the table is said not to exist"
 }
 
-# The ends of a run as the Linux program's: standard output closed, or a full device, is a
-# failed write (status 1, and the same failure report for a conversion); a FIFO as the table
-# is read in sequence, and ends as the Linux program ends it.
+# The ends of a run as the Linux program's: standard output on /dev/null opened for reading
+# and writing (as a shell's 1<>/dev/null and Python's subprocess.DEVNULL open it) is written
+# to, the same run; on a full device it is a failed write (status 1, and the same failure
+# report for a conversion); standard input on /dev/null so opened ends the dialog's input as
+# natively; a FIFO as the table is read in sequence, and ends as the Linux program ends it.
+# (A channel closed before node starts is one node itself opens on /dev/null so: it cannot be
+# told apart, and is written to.)
 case_ends_as_native() {
   local name
   while IFS='|' read -r name args; do
     new_case "ends_as_native/$name"
     put_in_both "$sample" tm011.txt
     # shellcheck disable=SC2086 # the arguments are split on purpose
-    (cd "$linux" && "$linux_cavmap" $args </dev/null >&- 2>.err; echo $? >.status)
+    (cd "$linux" && "$linux_cavmap" $args </dev/null 1<>/dev/null 2>.err; echo $? >.status)
     # shellcheck disable=SC2086
-    (cd "$web" && "$NODE" "$CAVMAP_JS" $args </dev/null >&- 2>.err; echo $? >.status)
-    expect_status "$web" 1
+    (cd "$web" && "$NODE" "$CAVMAP_JS" $args </dev/null 1<>/dev/null 2>.err; echo $? >.status)
+    expect_status "$web" 0
     same_status "$linux" "$web"
-    cmp -s "$linux/.err" "$web/.err" || fail "$name, output closed: standard error differs"
+    cmp -s "$linux/.err" "$web/.err" || fail "$name, output on /dev/null: standard error differs"
+    [[ $name != conversion ]] || same_maps "$linux" "$web"
     # shellcheck disable=SC2086
     (cd "$linux" && "$linux_cavmap" $args </dev/null >/dev/full 2>.err; echo $? >.status)
     # shellcheck disable=SC2086
@@ -244,6 +254,13 @@ help|--help
 version|--version
 conversion|tm011.txt --side -1
 EOF2
+
+  new_case ends_as_native/input_on_dev_null
+  put_in_both "$sample" tm011.txt
+  (cd "$linux" && "$linux_cavmap" 0<>/dev/null >.out 2>.err; echo $? >.status)
+  (cd "$web" && "$NODE" "$CAVMAP_JS" 0<>/dev/null >.out 2>.err; echo $? >.status)
+  expect_status "$web" 1
+  same_run "$linux" "$web"
 
   new_case ends_as_native/fifo
   local dir
@@ -397,6 +414,36 @@ EOF
   expected='cavmap-check: the argument "caf\xE9.txt.bfm" is not UTF-8, and the module under node takes only names in UTF-8 (the Linux program takes it)'
   [[ "$(cat "$web/.err")" == "$expected" ]] || fail "standard error: $(cat "$web/.err")"
 }
+
+# What a record may name: a regular file relative to the map's folder. A record naming a
+# device, a FIFO or a name from a root is refused in one line, as by the Linux check; with
+# --table the user names any file, and one that never ends a line ends the reading.
+case_check_record_names() {
+  new_case check_record_names
+  put_in_both "$sample" tm011.txt
+  maps_in_both tm011.txt --side -1
+  local dir name
+  for dir in "$linux" "$web"; do
+    ln -s /dev/zero "$dir/zero"
+    mkfifo "$dir/fifo"
+    for name in zero fifo /etc/passwd; do
+      cp "$dir/tm011.txt.bfm" "$dir/${name##*/}.bfm"
+      sed "s|\"name\": \"tm011.txt\"|\"name\": \"$name\"|" "$dir/tm011.txt.bfm.json" \
+        >"$dir/${name##*/}.bfm.json"
+    done
+  done
+  local args
+  for args in zero.bfm fifo.bfm passwd.bfm 'tm011.txt.bfm --table /dev/zero'; do
+    # shellcheck disable=SC2086 # the arguments are split on purpose
+    run_linux_check "$linux" $args
+    # shellcheck disable=SC2086
+    (cd "$web" && timeout 60 "$NODE" "${CAVMAP_CHECK_JS:?}" $args </dev/null >.out 2>.err)
+    echo $? >"$web/.status"
+    expect_status "$linux" 2
+    same_report "$linux" "$web"
+  done
+}
+
 # --- The check: cavmap-check.js against build/cavmap-check (end) ---
 
 # --- Set-up ---

@@ -156,6 +156,9 @@ case_stops() {
     put_in_both "$case_dir/cell.T7.bfm" cell.T7.bfm
     printf '0 2 2 2\n2856\n0 2 2\n1 2 3 4\n' >"$case_dir/typo.T7"
     put_in_both "$case_dir/typo.T7" typo.T7
+    # A file that never ends its line: 2 MB of one.
+    head -c 2000000 /dev/zero | tr '\0' x >"$case_dir/no_line_end.txt"
+    put_in_both "$case_dir/no_line_end.txt" no_line_end.txt
     printf '%b' "$input" >"$case_dir/answers"
     # shellcheck disable=SC2086 # the arguments are split on purpose
     run_linux "$linux" "$case_dir/answers" $args
@@ -173,6 +176,7 @@ t7_header_with_a_typo||typo.T7 --side -1
 side_not_a_number|tm011.txt\nabc\n|
 end_of_answers|tm011.txt\n|
 bad_command_line||tm011.txt --side 3
+no_line_end||no_line_end.txt --side -1
 EOF
 }
 
@@ -248,6 +252,54 @@ case_scratch_in_tmp() {
     fail "the report does not name the scratch file in TMP: $(cat "$windows/.err")"
   grep -qF 'in the folder named by TMPDIR, or else TMP or TEMP: set TMPDIR' "$windows/.err" ||
     fail "the plain words do not name the Windows settings"
+}
+
+# A TMPDIR of about 263 characters that exists is used as it stands, as on Linux: the
+# scratch file's name is too long, the same failure report (its path with Windows'
+# separator before the file's name) and status as on Linux. One that is not a folder is the
+# system's failure to open, as on Linux.
+case_overlong_tmpdir() {
+  new_case overlong_tmpdir
+  put_in_both "$sample" tm011.txt
+  local long=$case_dir/scratch
+  while ((${#long} < 250)); do long=$long/$(printf 'd%.0s' {1..40}); done
+  long=${long:0:263}
+  long=${long%/}
+  mkdir -p "$long"
+  ((${#long} >= 260)) || fail "the folder's path has only ${#long} characters"
+  TMPDIR=$long run_linux "$linux" "" tm011.txt --side -1
+  TMPDIR=$long run_windows "$windows" "" tm011.txt --side -1
+  expect_status "$linux" 1
+  same_status "$linux" "$windows"
+  [[ "$(head -1 "$windows/.err")" == 'open: Temporary file name (TMPDIR?) too long' ]] ||
+    fail "Windows: $(head -1 "$windows/.err")"
+  cmp -s <(head -1 "$linux/.err") <(head -1 "$windows/.err") || fail "first lines differ"
+  [[ "$(sed -n 2p "$linux/.err")" == "apparent state: unit 60 named $long/cavmapXXXXXX" ]] ||
+    fail "Linux: $(sed -n 2p "$linux/.err")"
+  [[ "$(sed -n 2p "$windows/.err")" == "apparent state: unit 60 named $long\\cavmapXXXXXX" ]] ||
+    fail "Windows: $(sed -n 2p "$windows/.err")"
+  cmp -s <(sed -n 3,4p "$linux/.err") <(sed -n 3,4p "$windows/.err") || fail "reports differ"
+  grep -qF "would be longer than 255 bytes: set TMPDIR to a folder with a shorter path." \
+    "$windows/.err" || fail "no plain words for the long name: $(tail -1 "$windows/.err")"
+  cmp -s "$linux/.out" "$windows/.out" || fail "transcripts differ"
+  # Wine keeps a folder of its own in TMPDIR; the program leaves nothing there.
+  [[ -z "$(ls -A "$long" | grep -v '^wine-')" ]] || fail "left in the scratch folder: $(ls -A "$long")"
+  no_new_maps_left
+
+  # A file as TMPDIR, set inside Windows (Wine itself would not start with it).
+  printf 'a file\n' >"$case_dir/not_a_folder"
+  local file exe
+  file=$(windows_path "$case_dir/not_a_folder")
+  exe=$(windows_path "$CAVMAP_EXE")
+  TMPDIR=$case_dir/not_a_folder run_linux "$linux" "" tm011.txt --side -1
+  (cd "$windows" && "$WINE64" cmd /c "set TMPDIR=$file&& $exe tm011.txt --side -1" \
+    </dev/null >.out 2>.err)
+  echo $? >"$windows/.status"
+  expect_status "$windows" 1
+  same_status "$linux" "$windows"
+  grep -q '^open: ' "$windows/.err" || fail "no failure report for a file as TMPDIR"
+  grep -qF "apparent state: unit 60 named $file\\cavmap" "$windows/.err" ||
+    fail "the report does not name the scratch file in TMPDIR: $(cat "$windows/.err")"
 }
 
 # Ctrl-C (Wine hands the interrupt signal to the program as Ctrl-C) while the run waits for

@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <new>
+#include <optional>
+#include <string>
+#include <system_error>
 
 #include "console/console.h"
 #include "reader/field_table.h"
@@ -14,6 +18,22 @@
 
 namespace cavmap {
 namespace {
+
+constexpr const char* not_a_regular_file = "not a regular file but a device, a pipe or a socket";
+
+// What lies at the name, links followed; nothing when it cannot be looked at (the open then
+// says why). The name is UTF-8, as every name the program handles.
+std::optional<std::filesystem::file_type> type_at(const std::string& path) {
+  try {
+    std::error_code fault;
+    const std::filesystem::file_status status = std::filesystem::status(
+        std::filesystem::path(std::u8string(path.begin(), path.end())), fault);
+    if (fault) return std::nullopt;
+    return status.type();
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+}
 
 // The last line of a refusal's text that says something: the reason the reader stopped.
 std::string last_said(const std::string& console) {
@@ -106,8 +126,21 @@ RadialLine radial_line(const TableGrid& table, double r_cm) {
   return line;
 }
 
-TableRead read_table_grid(const std::string& path) {
+TableRead read_table_grid(const std::string& path, TableFiles files) {
   TableRead read;
+  // Looked at before it is opened: opening a pipe waits for its writer.
+  if (files == TableFiles::regular_only) {
+    if (const std::optional<std::filesystem::file_type> type = type_at(path)) {
+      if (*type == std::filesystem::file_type::directory) {
+        read.fault = "Is a directory";
+        return read;
+      }
+      if (*type != std::filesystem::file_type::regular) {
+        read.fault = not_a_regular_file;
+        return read;
+      }
+    }
+  }
   Streams streams;
   streams.keep_console_in_memory();
   Console console(streams);
@@ -127,6 +160,11 @@ TableRead read_table_grid(const std::string& path) {
           read.fault = "No such file or directory";
           break;
       }
+      return read;
+    }
+    // What was opened is what is read, whatever the name leads to meanwhile.
+    if (files == TableFiles::regular_only && !streams.field().repositionable()) {
+      read.fault = not_a_regular_file;
       return read;
     }
     KeptFacts facts;
@@ -150,6 +188,7 @@ TableRead read_table_grid(const std::string& path) {
     streams.close_all();
   } catch (const FatalFailure& failure) {
     read.fault = failure_words(failure, streams);
+    read.table_at_fault = !is_scratch_file_failure(failure);
     return read;
   } catch (const std::bad_alloc&) {
     read.fault = "not enough memory for its mesh";

@@ -69,7 +69,12 @@ RadialLine radial_line(const TableGrid& table, double r_cm);
 struct TableRead {
   std::optional<TableGrid> table;
   std::string fault;
+  bool table_at_fault = true;  // false when the scratch folder is (a full TMPDIR)
 };
-TableRead read_table_grid(const std::string& path);
+// Which files may be read as the table: any that opens (a table the user names), or only a
+// regular file (a table a record names: never a device, a pipe or a folder, which is not
+// even opened).
+enum class TableFiles { any, regular_only };
+TableRead read_table_grid(const std::string& path, TableFiles files = TableFiles::any);
 
 }  // namespace cavmap

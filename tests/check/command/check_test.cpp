@@ -1,6 +1,7 @@
 #include "check/command/check.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cmath>
@@ -465,6 +466,65 @@ TEST(Check, AFileThatIsNotAMapIsNamedForWhatItIs) {
     EXPECT_TRUE(run.err.starts_with("cavmap-check: " + c.line)) << run.err;
     EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
     EXPECT_EQ(run.out, "");
+  }
+}
+
+// The check follows only what a record may name: a regular file, named relative to the map's
+// folder. A device, a pipe, a folder or a name from a root is one line, and is never read;
+// given with --table, any file is read, and one that never ends a line ends the reading.
+TEST(Check, ARecordNamesOnlyARegularFileBesideOrBelowTheMapsFolder) {
+  const SampleMap sample;
+  const fs::path dir = sample.dir();
+  const std::string record = testing::file_contents(dir / "tm011.txt.bfm.json");
+  const std::string named = "\"tm011.txt\"";
+  fs::create_directory(dir / "maps");
+  fs::create_directory(dir / "folder");
+  fs::create_symlink("/dev/zero", dir / "maps" / "zero");
+  ASSERT_EQ(mkfifo((dir / "maps" / "fifo").c_str(), 0600), 0);
+  // The map in maps/ whose record names `table`.
+  const auto map_naming = [&](const std::string& map, const std::string& table) {
+    fs::copy_file(sample.map(), dir / "maps" / map);
+    std::string text = record;
+    text.replace(text.find(named), named.size(), "\"" + table + "\"");
+    testing::write_file(dir / "maps" / (map + ".json"), text);
+    return "maps/" + map;
+  };
+  const struct {
+    std::vector<std::string> arguments;
+    int status;
+    std::string line;  // the start of standard error
+  } cases[] = {
+      {{map_naming("zero.bfm", "zero")},
+       check_bad_input,
+       "cavmap-check: maps/zero: not a regular file but a device, a pipe or a socket (the table "
+       "its record names; give --table)\n"},
+      {{map_naming("fifo.bfm", "fifo")},
+       check_bad_input,
+       "cavmap-check: maps/fifo: not a regular file but a device, a pipe or a socket (the table "
+       "its record names; give --table)\n"},
+      {{map_naming("folder.bfm", "../folder")},
+       check_bad_input,
+       "cavmap-check: maps/../folder: Is a directory (the table its record names; give "
+       "--table)\n"},
+      {{map_naming("root.bfm", "/dev/zero")},
+       check_bad_input,
+       "cavmap-check: /dev/zero: a record names its table relative to the map's folder, never "
+       "from a root (give --table)\n"},
+      {{map_naming("passwd.bfm", "/etc/passwd")},
+       check_bad_input,
+       "cavmap-check: /etc/passwd: a record names its table relative to the map's folder, never "
+       "from a root (give --table)\n"},
+      {{"maps/zero.bfm", "--table", "/dev/zero"},
+       check_bad_input,
+       "cavmap-check: /dev/zero: Not a field table: a line (from byte 0) runs on beyond 1048576 "
+       "bytes (1 MiB) without a line end.\n"},
+      // Relative to the map's folder, "../" included: the sample's own table.
+      {{map_naming("up.bfm", "../tm011.txt"), "--frequency", "3023.7"}, check_consistent, ""},
+  };
+  for (const auto& c : cases) {
+    const RunResult run = run_check(dir, c.arguments);
+    EXPECT_EQ(run.status, c.status) << c.arguments[0] << run.err;
+    EXPECT_EQ(run.err, c.line);
   }
 }
 
