@@ -185,6 +185,9 @@ bool is_utf8(const std::string& bytes) {
 }  // namespace
 
 std::string MapRecordFile::table_path() const {
+  // The record names the table by its bare name beside the maps, by a path relative to the
+  // record's folder, or (on another drive or share) by an absolute path, taken as it stands.
+  if (platform::is_absolute(table_name)) return table_name;
   return platform::folder_of(path) + table_name;
 }
 
