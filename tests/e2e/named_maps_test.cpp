@@ -49,8 +49,8 @@ TEST(NamedMaps, GoUnderTheNameIntoAFolderWithBlanksWithTheirBfmTakenOff) {
   fs::create_directories(dir / "tables");
   fs::create_directories(dir / "maps out");
   fs::copy_file(sample, dir / "tables" / "cell.txt");
-  const RunResult run = run_cavmap_with(dir / "tables",
-                                        {"cell.txt", "--side", "-1", "--output", "../maps out/cell up.bfm"});
+  const RunResult run = run_cavmap_with(
+      dir / "tables", {"cell.txt", "--side", "-1", "--output", "../maps out/cell up.bfm"});
   ASSERT_EQ(run.status, 0) << run.out;
   EXPECT_EQ(run.err, "");
   const fs::path maps = dir / "maps out";
@@ -73,7 +73,8 @@ TEST(NamedMaps, GoUnderTheNameIntoAFolderWithBlanksWithTheirBfmTakenOff) {
 TEST(NamedMaps, ShortOptionWithoutTextMapWritesTheBinaryMapAndRecordAlone) {
   ScratchDir dir;
   fs::copy_file(sample, dir / "cell.txt");
-  const RunResult run = run_cavmap_with(dir.path(), {"-o", "up", "--no-asc", "cell.txt", "--side=1"});
+  const RunResult run =
+      run_cavmap_with(dir.path(), {"-o", "up", "--no-asc", "cell.txt", "--side=1"});
   ASSERT_EQ(run.status, 0) << run.out;
   EXPECT_EQ(map_files_in(dir.path()), (std::vector<std::string>{"up.bfm", "up.bfm.json"}));
   EXPECT_NE(file_contents(dir / "up.bfm.json").find("\"name\": \"cell.txt\""), std::string::npos);
@@ -84,9 +85,9 @@ TEST(NamedMaps, ShortOptionWithoutTextMapWritesTheBinaryMapAndRecordAlone) {
 // a folder elsewhere (where the path by the link's name would lead astray).
 TEST(NamedMaps, RecordLeadsTheCheckToTheTableFromWhereverTheMapsLie) {
   struct Case {
-    std::string output;     // as given, from the table's folder
-    std::string map;        // the binary map, from the scratch folder
-    std::string recorded;   // the table's name in the record
+    std::string output;    // as given, from the table's folder
+    std::string map;       // the binary map, from the scratch folder
+    std::string recorded;  // the table's name in the record
   };
   const Case cases[] = {
       {"cell", "top/tables/cell.bfm", "cell.txt"},
@@ -127,9 +128,11 @@ TEST(NamedMaps, MissingFolderAndTheTableItselfAreRefusedLeavingEverythingAsItWas
        " Folder no such/ of the maps does not exist: cavmap makes no folder; create it, or name "
        "the maps in a folder that exists.\n"},
       {"cell.txt", "plain/cell", " Folder plain/ of the maps is not a folder.\n"},
-      {"cell.asc", "cell", " Map cell.asc would replace the table itself: name the maps otherwise.\n"},
+      {"cell.asc", "cell",
+       " Map cell.asc would replace the table itself: name the maps otherwise.\n"},
       // A second name of the table, by a hard link: the same file.
-      {"cell.txt", "other", " Map other.bfm would replace the table itself: name the maps otherwise.\n"},
+      {"cell.txt", "other",
+       " Map other.bfm would replace the table itself: name the maps otherwise.\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.output);
@@ -137,7 +140,8 @@ TEST(NamedMaps, MissingFolderAndTheTableItselfAreRefusedLeavingEverythingAsItWas
     fs::copy_file(sample, dir / c.table);
     write_file(dir / "plain", "a file\n");
     fs::create_hard_link(dir / c.table, dir / "other.bfm");
-    const RunResult run = run_cavmap_with(dir.path(), {c.table, "--side", "1", "--output", c.output});
+    const RunResult run =
+        run_cavmap_with(dir.path(), {c.table, "--side", "1", "--output", c.output});
     EXPECT_EQ(run.status, 2);
     EXPECT_TRUE(run.out.ends_with(c.message)) << run.out;
     EXPECT_EQ(file_contents(dir / c.table), file_contents(sample));
@@ -182,12 +186,14 @@ TEST(NamedMaps, OldMapsOfTheNameAreReplacedWholeOnlyByACompletedRun) {
     write_file(dir / "maps" / (std::string("up") + ending), "old\n");
   }
   write_file(dir / "maps" / ".up.bfm.cavmap-a1B2c3", "left by a killed run\n");
-  const RunResult stopped = run_cavmap_with(dir.path(), {"bad.txt", "--side", "1", "-o", "maps/up"});
+  const RunResult stopped =
+      run_cavmap_with(dir.path(), {"bad.txt", "--side", "1", "-o", "maps/up"});
   EXPECT_EQ(stopped.status, 2);
   for (const char* ending : {".bfm", ".asc", ".bfm.json"}) {
     EXPECT_EQ(file_contents(dir / "maps" / (std::string("up") + ending)), "old\n") << ending;
   }
-  const RunResult completed = run_cavmap_with(dir.path(), {"cell.txt", "--side", "1", "-o", "maps/up"});
+  const RunResult completed =
+      run_cavmap_with(dir.path(), {"cell.txt", "--side", "1", "-o", "maps/up"});
   ASSERT_EQ(completed.status, 0) << completed.out;
   EXPECT_EQ(map_files_in(dir / "maps"),
             (std::vector<std::string>{"up.asc", "up.bfm", "up.bfm.json"}));
