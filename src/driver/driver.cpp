@@ -43,8 +43,8 @@ struct Run {
   std::string BFMNAME;
   std::string ASCNAME;
   std::optional<std::string> output;  // the maps' own name, when given
-  bool text_map = true;               // the text map is written
-  Streams::OldTextMap old_text_map;   // in a run without one
+  bool text_map = true;              // the text map is written
+  Streams::OldTextMap old_text_map;  // in a run without one
   ParameterTable parameters;
   FieldGrid grid;
 };
@@ -79,7 +79,8 @@ bool refuse_outputs(Console& console, const Run& run) {
     }
   }
   const std::string table = file_name_of(run.FNAME);
-  for (const std::string& map : {binary_map, file_name_of(run.ASCNAME), record_name(run.BFMNAME)}) {
+  for (const std::string& map :
+       {binary_map, file_name_of(run.ASCNAME), record_name(run.BFMNAME)}) {
     if (platform::same_file(map, table)) {
       name_line(console, map_before, map, map_is_table_after);
       return true;
@@ -127,7 +128,8 @@ Ending convert(Streams& streams, Console& console, Run& run,
       read_field_table(streams, console, run.parameters, run.grid);
   if (!table) return Ending::stopped;
 
-  const std::optional<MappedRegion> region = check_mapped_region(console, run.parameters, run.grid);
+  const std::optional<MappedRegion> region =
+      check_mapped_region(console, run.parameters, run.grid);
   if (!region) return Ending::stopped;
   const float YOFF = ask_offset(streams, console, answers);
   const OutputMesh mesh = set_up_output_mesh(console, run.grid, *region, YOFF, run.ISIDE);
@@ -156,8 +158,8 @@ Ending convert(Streams& streams, Console& console, Run& run,
   // run says it is complete, so a write that fails is reported instead of the success.
   run.old_text_map = streams.complete_maps();
 
-  write_final_report(console,
-                     {run.FNAME, run.BFMNAME, run.ASCNAME, run.text_map, run.old_text_map});
+  write_final_report(console, {run.FNAME, run.BFMNAME, run.ASCNAME, run.text_map,
+                               run.old_text_map});
   return Ending::completed;
 }
 

@@ -568,10 +568,10 @@ std::vector<std::string> expand_wildcards(const std::string& argument) {
     for (const std::string& folder : made) {
       const std::wstring listing = widen(folder.empty() ? std::string(".\\*") : folder + "*");
       WIN32_FIND_DATAW found{};
-      const HANDLE search = pattern.empty()
-                                ? INVALID_HANDLE_VALUE
-                                : FindFirstFileExW(listing.c_str(), FindExInfoBasic, &found,
-                                                   FindExSearchNameMatch, nullptr, 0);
+      const HANDLE search = pattern.empty() ? INVALID_HANDLE_VALUE
+                                            : FindFirstFileExW(listing.c_str(), FindExInfoBasic,
+                                                               &found, FindExSearchNameMatch,
+                                                               nullptr, 0);
       if (search == INVALID_HANDLE_VALUE) continue;
       do {
         const std::wstring_view name = found.cFileName;

@@ -60,8 +60,7 @@ const JsonValue* field(const JsonValue& source, const std::string& key, Want wan
   return &value;
 }
 
-std::string text_of(const JsonValue& source, const std::string& key,
-                    const std::string& where = {}) {
+std::string text_of(const JsonValue& source, const std::string& key, const std::string& where = {}) {
   return field(source, key, Want::text, where)->text;
 }
 
