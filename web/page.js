@@ -389,6 +389,12 @@ function checkArguments(run) {
   return options;
 }
 
+// The same table as the browser knows a file: its name, size and time of its last change
+// (two tables of one name from different folders are two tables, named as each alone).
+function sameTable(one, other) {
+  return one.name === other.name && one.size === other.size && one.lastModified === other.lastModified;
+}
+
 // The name of a conversion's maps, without their extensions. The first result of a table
 // on the page is named after the table, as the program names its maps; a later one, while
 // the page holds a result of the same table, is named as by --output TABLE.side1 or
@@ -398,7 +404,7 @@ function checkArguments(run) {
 function mapsNameOf(run) {
   const held = new Set(Array.from(elements.results.querySelectorAll('.result'), (root) => root.run)
     .filter((other) => other && other !== run && other.kind === 'convert' && other.converted &&
-            other.file.name === run.file.name)
+            sameTable(other.file, run.file))
     .map((other) => other.mapsName));
   if (!held.size) return run.file.name;
   const base = `${run.file.name}.side${run.side}`;
