@@ -239,7 +239,10 @@ function jobsOf(files) {
     if (!name.endsWith('.bfm') || name.length <= 4) return;
     const base = entry.folder + name.slice(0, -4);
     const record = byPath.get(base + '.bfm.json') || null;
-    const table = byPath.get(base) || null;
+    // Maps that the page named by their side (see mapsNameOf) came from the table named
+    // before the side.
+    const table = byPath.get(base) ||
+      (record && byPath.get(base.replace(/\.side-?1( \([0-9]+\))?$/, ''))) || null;
     for (const part of [entry, record, table, byPath.get(base + '.asc')]) {
       if (part) taken.add(part);
     }
@@ -387,6 +390,30 @@ function checkArguments(run) {
   return options;
 }
 
+// The same table as the browser knows a file: its name, size and time of its last change
+// (two tables of one name from different folders are two tables, named as each alone).
+function sameTable(one, other) {
+  return one.name === other.name && one.size === other.size && one.lastModified === other.lastModified;
+}
+
+// The name of a conversion's maps, without their extensions. The first result of a table
+// on the page is named after the table, as the program names its maps; a later one, while
+// the page holds a result of the same table, is named as by --output TABLE.side1 or
+// TABLE.side-1, and " (2)", " (3)" and so on for another of the same side, so that the two
+// halves of a cell (and every repeat) download under names of their own, which their records
+// give.
+function mapsNameOf(run) {
+  const held = new Set(Array.from(elements.results.querySelectorAll('.result'), (root) => root.run)
+    .filter((other) => other && other !== run && other.kind === 'convert' && other.converted &&
+            sameTable(other.file, run.file))
+    .map((other) => other.mapsName));
+  if (!held.size) return run.file.name;
+  const base = `${run.file.name}.side${run.side}`;
+  let name = base;
+  for (let repeat = 2; held.has(name); repeat += 1) name = `${base} (${repeat})`;
+  return name;
+}
+
 async function startRun(run) {
   setState(run, 'running', run.kind === 'convert' ? 'Reading the table…' : 'Reading the files…');
   run.started = performance.now();
@@ -421,12 +448,14 @@ async function startRun(run) {
     finishRun(run, run.converted ? 'converted' : 'failed',
               `The ${run.converted || run.kind === 'check' ? 'check' : 'converter'} failed in this browser: ${event.message}`);
   };
-  const check = { mapName: run.kind === 'convert' ? `${run.file.name}.bfm` : run.file.name,
+  if (run.kind === 'convert') run.mapsName = mapsNameOf(run);
+  const check = { mapName: run.kind === 'convert' ? `${run.mapsName}.bfm` : run.file.name,
                   options: checkArguments(run) };
   if (run.kind === 'convert') {
     const [table] = files;
+    const output = run.mapsName === table.name ? null : run.mapsName;
     run.worker.postMessage({ job: 'convert', name: table.name, table: table.bytes, side: run.side,
-                             offset: run.offset, check }, [table.bytes.buffer]);
+                             offset: run.offset, output, check }, [table.bytes.buffer]);
   } else {
     // Copies go to the worker: the page keeps the map and record for the picture.
     run.worker.postMessage({ job: 'check', files: files.map(({ name, bytes }) =>

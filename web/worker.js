@@ -1,6 +1,7 @@
 // The worker of one run: the page hands it a table and the answers, and it runs the program
-// on them as the command line `cavmap --side SIDE --offset OFFSET -- NAME` would, then the
-// check on the maps and record just made (`cavmap-check NAME.bfm ...`); or it hands it a map
+// on them as the command line `cavmap --side SIDE --offset OFFSET [--output MAPS] -- NAME`
+// would, then the check on the maps and record just made (`cavmap-check MAPS.bfm ...`, MAPS
+// being NAME when the page names the maps after the table); or it hands it a map
 // with its record and table, and the worker checks them. Each program runs in an instance of
 // its own of the page's one module, with its own in-memory files. The worker sends back, as
 // they come, the bytes the converter writes on its standard output and error; at the end of
@@ -190,7 +191,7 @@ async function check(files, { mapName, options }) {
   ended({ status, crash, report: text(checkConsole.output), errors: text(checkConsole.error), json });
 }
 
-async function convert({ name, table, side, offset, check: checking }) {
+async function convert({ name, table, side, offset, output, check: checking }) {
   let module;
   try {
     module = await converterReady;
@@ -206,14 +207,15 @@ async function convert({ name, table, side, offset, check: checking }) {
   let status;
   let crash = null;
   try {
-    status = module.callMain(['cavmap', '--side', side, '--offset', offset, '--', name]);
+    const naming = output ? ['--output', output] : [];
+    status = module.callMain(['cavmap', '--side', side, '--offset', offset, ...naming, '--', name]);
   } catch (failure) {
     // The runtime aborted (memory exhausted, an abort of the program's own): the run ends
     // with the fatal report's status and the runtime's reason.
     status = 1;
     crash = reason(failure);
   }
-  const maps = status === 0 && !crash ? mapsOf(FS, name) : [];
+  const maps = status === 0 && !crash ? mapsOf(FS, output || name) : [];
   // What the check reads, copied before the maps' storage goes to the page: the binary map,
   // its record and the table (the text map is not needed).
   const forCheck = maps.length

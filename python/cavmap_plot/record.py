@@ -79,7 +79,8 @@ class MapRecord:
 
     @property
     def table_path(self):
-        """Where the table lies: its name in the folder of the map and the record."""
+        """Where the table lies: its name (bare, or a path) taken from the record's folder,
+        or an absolute name as it stands."""
         return self.path.parent / self.table_name
 
 

@@ -269,3 +269,24 @@ def test_a_damaged_tables_bytes_quoted_by_the_check_leave_its_csv_and_json_valid
     with open(tmp_path / "all.csv", encoding="utf-8", newline="") as csv_file:
         causes = [row["causes"] for row in csv.DictReader(csv_file)]
     assert all('"\\xB5.000000E+00" is not a number' in cause for cause in causes)
+
+
+@pytest.mark.parametrize("output, recorded", [
+    ("sub/named", "../tm011.txt"),
+    ("../named", "tables/tm011.txt"),
+])
+def test_maps_named_elsewhere_lead_the_reader_back_to_their_table(tmp_path, output, recorded):
+    from conftest import CAVMAP, SAMPLES, SAMPLE_TABLE
+    tables = tmp_path / "tables"
+    (tables / "sub").mkdir(parents=True)
+    shutil.copy(SAMPLES / SAMPLE_TABLE, tables)
+    subprocess.run([str(CAVMAP), SAMPLE_TABLE, "--side", "1", "--no-asc", "--output", output],
+                   cwd=tables, capture_output=True, check=True)
+    record = read_record(tables / f"{output}.bfm")
+    assert record.table_name == recorded
+    assert record.table_path.resolve() == (tables / SAMPLE_TABLE).resolve()
+    # Taken as it stands: an absolute name is the table's own place.
+    text = json.loads((tables / f"{output}.bfm.json").read_text())
+    text["table"]["name"] = str(tables / SAMPLE_TABLE)
+    (tables / f"{output}.bfm.json").write_text(json.dumps(text, indent=2))
+    assert read_record(tables / f"{output}.bfm").table_path == tables / SAMPLE_TABLE

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "console/given_reply.h"
@@ -14,6 +15,9 @@ struct Answers {
   GivenReply<std::int32_t> side;        // 1 upstream half, -1 downstream half
   GivenReply<float> offset{0.0f, "0"};  // dipole offset of the field in y (cm)
   bool text_map = true;                 // false: the binary map alone (--no-asc)
+  // The maps' own name (--output), folders included, without ".bfm": NAME.bfm, NAME.asc and
+  // NAME.bfm.json. None: the maps are named after the table, beside it.
+  std::optional<std::string> output;
 };
 
 }  // namespace cavmap

@@ -11,6 +11,7 @@
 
 #include "fill/std_fill.h"
 #include "grid/field_grid.h"
+#include "platform/platform.h"
 
 namespace cavmap {
 namespace {
@@ -18,7 +19,9 @@ namespace {
 constexpr int help_status = 0;
 constexpr int usage_status = 64;  // EX_USAGE
 
-constexpr const char* usage_line = "usage: cavmap TABLE --side 1|-1 [--offset Y] [--no-asc]";
+constexpr const char* usage_line =
+    "usage: cavmap TABLE --side 1|-1 [--offset Y] [--output NAME] [--no-asc]";
+constexpr std::string_view binary_map_extension = ".bfm";
 
 // An argument of the wide command line that has no UTF-8 form (Windows).
 constexpr const char* unpaired_lead = "argument ";
@@ -27,7 +30,7 @@ constexpr const char* unpaired_rest =
     "other half, which no name in UTF-8 holds";
 
 constexpr const char* help_text =
-    "usage: cavmap TABLE --side 1|-1 [--offset Y] [--no-asc]\n"
+    "usage: cavmap TABLE --side 1|-1 [--offset Y] [--output NAME] [--no-asc]\n"
     "       cavmap            (asks the same questions on the console)\n"
     "Converts a Superfish field table (SHY, SF7 or T7) of one half of an RF cavity into\n"
     "the PARMELA field maps TABLE.bfm (binary, for the CCELL card) and TABLE.asc (text),\n"
@@ -38,6 +41,10 @@ constexpr const char* help_text =
     "  TABLE         the field table that SHY or SF7 wrote, not a map or record of cavmap\n"
     "  --side 1|-1   the half of the cavity: 1 upstream, -1 downstream\n"
     "  --offset Y    dipole offset of the field in Y, in cm (default 0)\n"
+    "  -o, --output NAME\n"
+    "                name the maps NAME.bfm, NAME.asc and NAME.bfm.json instead (a .bfm\n"
+    "                at the end of NAME is taken off); NAME may hold a folder, which must\n"
+    "                exist. Both halves of a cell: --side 1 -o cell.up, --side -1 -o cell.down\n"
     "  --no-asc      write no text map; an old TABLE.asc is removed with the new maps\n"
     "  --help        show this text\n"
     "  --version     show the version and how the field grid is sized\n"
@@ -84,7 +91,23 @@ struct Parsed {
   std::optional<GivenReply<std::int32_t>> side;
   std::optional<GivenReply<float>> offset;
   bool text_map = true;
+  std::optional<std::string> output;
 };
+
+// The maps' name from --output: a ".bfm" at its end is taken off, since the maps' own
+// extensions follow it; a name that leaves no file name is refused.
+std::string output_of(std::string_view text) {
+  std::string name(text);
+  if (name.size() >= binary_map_extension.size() &&
+      name.compare(name.size() - binary_map_extension.size(), binary_map_extension.size(),
+                   binary_map_extension) == 0) {
+    name.resize(name.size() - binary_map_extension.size());
+  }
+  if (name.empty() || platform::folder_of(name) == name) {
+    throw UsageError{"--output needs a file name for the maps, not '" + std::string(text) + "'"};
+  }
+  return name;
+}
 
 // The arguments in order, as getopt takes them: "--name value" or "--name=value"; "--"
 // makes every later argument a table name; --help and --version end the reading.
@@ -106,11 +129,12 @@ Parsed parse(int argc, const char* const argv[]) {
       options_ended = true;
       continue;
     }
-    if (argument == "--help" || argument == "-h") return {Request::help, {}, {}, {}, true};
-    if (argument == "--version") return {Request::version, {}, {}, {}, true};
+    if (argument == "--help" || argument == "-h") return {Request::help, {}, {}, {}, true, {}};
+    if (argument == "--version") return {Request::version, {}, {}, {}, true, {}};
 
     const std::size_t equals = argument.find('=');
-    const std::string_view name = argument.substr(0, equals);
+    std::string_view name = argument.substr(0, equals);
+    if (name == "-o") name = "--output";
     if (name == "--no-asc") {
       if (equals != std::string_view::npos) {
         throw UsageError{"option '--no-asc' takes no value: '" + std::string(argument) + "'"};
@@ -118,7 +142,7 @@ Parsed parse(int argc, const char* const argv[]) {
       parsed.text_map = false;
       continue;
     }
-    if (name != "--side" && name != "--offset") {
+    if (name != "--side" && name != "--offset" && name != "--output") {
       throw UsageError{"unknown option '" + std::string(argument) + "'"};
     }
     std::string_view value;
@@ -129,10 +153,14 @@ Parsed parse(int argc, const char* const argv[]) {
     } else {
       throw UsageError{"option '" + std::string(name) + "' needs a value"};
     }
-    const bool repeated = name == "--side" ? parsed.side.has_value() : parsed.offset.has_value();
+    const bool repeated = name == "--side"     ? parsed.side.has_value()
+                          : name == "--output" ? parsed.output.has_value()
+                                               : parsed.offset.has_value();
     if (repeated) throw UsageError{"option '" + std::string(name) + "' given twice"};
     if (name == "--side") {
       parsed.side = side_of(value);
+    } else if (name == "--output") {
+      parsed.output = output_of(value);
     } else {
       parsed.offset = offset_of(value);
     }
@@ -141,13 +169,17 @@ Parsed parse(int argc, const char* const argv[]) {
 }
 
 Answers answers_of(const Parsed& parsed) {
-  if (!parsed.table) throw UsageError{"no field table named"};
+  if (!parsed.table) {
+    throw UsageError{parsed.output ? "--output names the maps of a TABLE given on the command line"
+                                   : "no field table named"};
+  }
   if (!parsed.side) throw UsageError{"the side is missing: --side 1 or --side -1"};
   Answers answers;
   answers.table = *parsed.table;
   answers.side = *parsed.side;
   if (parsed.offset) answers.offset = *parsed.offset;
   answers.text_map = parsed.text_map;
+  answers.output = parsed.output;
   return answers;
 }
 

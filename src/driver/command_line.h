@@ -1,6 +1,6 @@
-// The command line: no argument for the dialog; TABLE --side 1|-1 [--offset Y] [--no-asc]
-// for a run whose answers are given; --help and --version; anything else is a usage error, reported
-// before any file is opened.
+// The command line: no argument for the dialog; TABLE --side 1|-1 [--offset Y] [--output NAME]
+// [--no-asc] for a run whose answers are given; --help and --version; anything else is a usage
+// error, reported before any file is opened.
 #pragma once
 
 #include <optional>

@@ -13,6 +13,7 @@
 #include "grid/parameter_table.h"
 #include "map/construction_loop.h"
 #include "map/output_mesh.h"
+#include "platform/platform.h"
 #include "reader/field_table.h"
 #include "reader/own_output.h"
 #include "record/record_writer.h"
@@ -26,12 +27,22 @@ namespace {
 constexpr int completed_status = 0;
 constexpr int stopped_status = 2;
 
+constexpr const char* folder_before = "Folder ";
+constexpr const char* missing_folder_after =
+    " of the maps does not exist: cavmap makes no folder; create it, or name the maps in a "
+    "folder that exists.";
+constexpr const char* not_a_folder_after = " of the maps is not a folder.";
+constexpr const char* map_before = "Map ";
+constexpr const char* map_is_table_after =
+    " would replace the table itself: name the maps otherwise.";
+
 // The run's own state, handed to the phases that need it.
 struct Run {
   std::string FNAME;
   std::int32_t ISIDE = 0;
   std::string BFMNAME;
   std::string ASCNAME;
+  std::optional<std::string> output;  // the maps' own name, when given
   bool text_map = true;              // the text map is written
   Streams::OldTextMap old_text_map;  // in a run without one
   ParameterTable parameters;
@@ -44,10 +55,42 @@ enum class Ending {
   stopped,    // a message on the console ended the run before the maps were complete
 };
 
-// Opens the maps, their record and the scratch file, named after the table.
+// The maps' names: after the table, beside it, or as --output names them.
+void name_outputs(Run& run) {
+  run.BFMNAME = run.output ? named_binary_map(*run.output) : binary_map_name(run.FNAME);
+  run.ASCNAME = run.output ? named_text_map(*run.output) : text_map_name(run.FNAME);
+}
+
+// Maps named into a folder that is not there, or under the table's own name, are refused
+// before any of them is opened: a folder is never made, and the table is never replaced.
+bool refuse_outputs(Console& console, const Run& run) {
+  if (!run.output) return false;
+  const std::string binary_map = file_name_of(run.BFMNAME);
+  const std::string folder = platform::folder_of(binary_map);
+  if (!folder.empty()) {
+    const platform::Entry entry = platform::entry_at(folder);
+    if (entry == platform::Entry::none) {
+      name_line(console, folder_before, folder, missing_folder_after);
+      return true;
+    }
+    if (entry != platform::Entry::folder) {
+      name_line(console, folder_before, folder, not_a_folder_after);
+      return true;
+    }
+  }
+  const std::string table = file_name_of(run.FNAME);
+  for (const std::string& map :
+       {binary_map, file_name_of(run.ASCNAME), record_name(run.BFMNAME)}) {
+    if (platform::same_file(map, table)) {
+      name_line(console, map_before, map, map_is_table_after);
+      return true;
+    }
+  }
+  return false;
+}
+
+// Opens the maps, their record and the scratch file.
 void open_outputs(Streams& streams, Run& run) {
-  run.BFMNAME = binary_map_name(run.FNAME);
-  run.ASCNAME = text_map_name(run.FNAME);
   streams.open_binary_map(run.BFMNAME);
   if (run.text_map) {
     streams.open_text_map(run.ASCNAME);
@@ -76,6 +119,9 @@ Ending convert(Streams& streams, Console& console, Run& run,
   // that nothing is made or changed.
   if (refuse_own_output(streams, console, file_name_of(run.FNAME))) return Ending::stopped;
   run.text_map = !answers || answers->text_map;
+  if (answers) run.output = answers->output;
+  name_outputs(run);
+  if (refuse_outputs(console, run)) return Ending::stopped;
   open_outputs(streams, run);
 
   const std::optional<TableDescription> table =
@@ -93,7 +139,11 @@ Ending convert(Streams& streams, Console& console, Run& run,
 
   build_map(streams, console, run.grid, mesh, run.ISIDE);
 
-  const std::string table_file = file_name_of(run.FNAME);
+  // Maps named after the table lie beside it, and their record names it by its bare name.
+  const std::string table_opened = file_name_of(run.FNAME);
+  const std::string table_file =
+      run.output ? table_name_in_record(table_opened, record_name(run.BFMNAME))
+                 : table_opened.substr(platform::folder_of(table_opened).size());
   const std::string binary_map = file_name_of(run.BFMNAME);
   const std::string text_map = file_name_of(run.ASCNAME);
   write_record(streams,

@@ -138,6 +138,18 @@ bool copy_permissions(File file, const std::string& model);
 // then last_error_text().
 enum class Entry { none, regular, folder, other };
 Entry entry_at(const std::string& name);
+// Whether two names lead to one file (links followed), by the file's identity on its
+// volume, not by the names' text. False when either cannot be looked at.
+bool same_file(const std::string& one, const std::string& other);
+// The folder's real path ("" is the current folder): absolute, every link and "." or ".."
+// resolved, `/` between its parts and after its last, its root first ("/" on POSIX; "C:/"
+// or "//server/share/" on Windows). Empty when it cannot be resolved.
+std::string real_folder(const std::string& folder);
+// How much of a real path is its root, as real_folder writes it.
+std::size_t root_length(std::string_view real_path);
+// Whether a name stands on its own, not relative to a folder (on Windows also "\\share"
+// and "C:\"; a "/" or "\" at its start names the root of a drive).
+bool is_absolute(std::string_view name);
 // Hands everything written to `file` to the disk itself, so that it survives a power loss.
 // False on failure.
 bool flush_to_disk(File file);

@@ -461,6 +461,33 @@ Entry entry_at(const std::string& name) {
   return S_ISDIR(info.st_mode) ? Entry::folder : Entry::other;
 }
 
+bool same_file(const std::string& one, const std::string& other) {
+  if (!name_taken_as_given(one) || !name_taken_as_given(other)) return false;
+  struct stat first {};
+  struct stat second {};
+  return ::stat(one.c_str(), &first) == 0 && ::stat(other.c_str(), &second) == 0 &&
+         same_file(first, second);
+}
+
+std::string real_folder(const std::string& folder) {
+  const std::string name = folder.empty() ? std::string(".") : folder;
+  if (!name_taken_as_given(name)) return {};
+  char* resolved = ::realpath(name.c_str(), nullptr);
+  if (resolved == nullptr) return {};
+  std::string real = resolved;
+  std::free(resolved);
+  if (real.empty() || real.back() != '/') real += '/';
+  return real;
+}
+
+std::size_t root_length(std::string_view real_path) {
+  return !real_path.empty() && real_path.front() == '/' ? 1 : 0;
+}
+
+bool is_absolute(std::string_view name) {
+  return !name.empty() && name.front() == '/';
+}
+
 bool flush_to_disk(File file) {
   for (;;) {
     if (::fsync(descriptor(file)) == 0) return true;

@@ -667,6 +667,77 @@ bool copy_permissions(File file, const std::string& model) {
   return SetFileInformationByHandle(handle_of(file), FileBasicInfo, &basic, sizeof basic) != 0;
 }
 
+namespace {
+
+// Opened for no access at all, which needs no right to read it; a folder opens only with
+// FILE_FLAG_BACKUP_SEMANTICS.
+HANDLE open_to_look_at(const std::string& name) {
+  const std::wstring wide = widen(name.empty() ? std::string(".") : name);
+  return wide.empty() ? INVALID_HANDLE_VALUE
+                      : CreateFileW(wide.c_str(), 0, share_all, nullptr, OPEN_EXISTING,
+                                    FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+}
+
+}  // namespace
+
+bool same_file(const std::string& one, const std::string& other) {
+  BY_HANDLE_FILE_INFORMATION first{};
+  BY_HANDLE_FILE_INFORMATION second{};
+  for (auto [name, information] : {std::pair{&one, &first}, std::pair{&other, &second}}) {
+    const HANDLE handle = open_to_look_at(*name);
+    if (handle == INVALID_HANDLE_VALUE) return false;
+    const bool known = GetFileInformationByHandle(handle, information) != 0;
+    CloseHandle(handle);
+    if (!known) return false;
+  }
+  return first.dwVolumeSerialNumber == second.dwVolumeSerialNumber &&
+         first.nFileIndexHigh == second.nFileIndexHigh &&
+         first.nFileIndexLow == second.nFileIndexLow;
+}
+
+// The final path comes as "\\?\C:\folder" or "\\?\UNC\server\share\folder".
+std::string real_folder(const std::string& folder) {
+  const HANDLE handle = open_to_look_at(folder);
+  if (handle == INVALID_HANDLE_VALUE) return {};
+  std::wstring wide(MAX_PATH, L'\0');
+  DWORD length = GetFinalPathNameByHandleW(handle, wide.data(), static_cast<DWORD>(wide.size()),
+                                           FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+  if (length >= wide.size()) {
+    wide.resize(length + 1);
+    length = GetFinalPathNameByHandleW(handle, wide.data(), static_cast<DWORD>(wide.size()),
+                                       FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+  }
+  CloseHandle(handle);
+  if (length == 0 || length >= wide.size()) return {};
+  std::string real = narrow(wide.c_str(), static_cast<int>(length));
+  if (real.rfind("\\\\?\\UNC\\", 0) == 0) {
+    real = "\\\\" + real.substr(8);
+  } else if (real.rfind("\\\\?\\", 0) == 0) {
+    real = real.substr(4);
+  }
+  std::replace(real.begin(), real.end(), '\\', '/');
+  if (real.empty() || real.back() != '/') real += '/';
+  return real;
+}
+
+std::size_t root_length(std::string_view real_path) {
+  if (real_path.size() >= 3 && real_path[1] == ':' && real_path[2] == '/') return 3;
+  if (real_path.substr(0, 2) != "//") return 0;
+  // "//server/share/": the share is part of the root.
+  std::size_t end = 2;
+  for (int part = 0; part < 2; ++part) {
+    end = real_path.find('/', end);
+    if (end == std::string_view::npos) return real_path.size();
+    ++end;
+  }
+  return end;
+}
+
+bool is_absolute(std::string_view name) {
+  if (!name.empty() && (name.front() == '/' || name.front() == '\\')) return true;
+  return name.size() >= 3 && name[1] == ':' && (name[2] == '/' || name[2] == '\\');
+}
+
 Entry entry_at(const std::string& name) {
   const std::wstring wide = widen(name);
   // Opened for no access at all, which needs no right to read it; a folder opens only with

@@ -151,6 +151,9 @@ MapRecordFile record_of(const JsonValue& data, const std::string& path) {
 }  // namespace
 
 std::string MapRecordFile::table_path() const {
+  // The record names the table by its bare name beside the maps, by a path relative to the
+  // record's folder, or (on another drive or share) by an absolute path, taken as it stands.
+  if (platform::is_absolute(table_name)) return table_name;
   return platform::folder_of(path) + table_name;
 }
 

@@ -12,7 +12,7 @@ namespace cavmap {
 struct MapRecordFile {
   std::string path;        // the record itself, MAP.bfm.json
   std::string program;     // e.g. "cavmap 1.1.0"
-  std::string table_name;  // the table's file name, in the map's folder
+  std::string table_name;  // the table: bare beside the maps, a path from here, or absolute
   std::optional<std::int64_t> table_bytes;
   std::optional<std::string> table_sha256;  // 64 lower-case hex digits
   std::string table_format;                 // "SHY", "SF7" or "T7"

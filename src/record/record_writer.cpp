@@ -60,7 +60,7 @@ std::string record_text(const RecordFacts& facts) {
   text.append("{\n");
   member(2, "program", json_string(program));
   text.append("  \"table\": {\n");
-  member(4, "name", json_string(file_name_alone(facts.table_file)));
+  member(4, "name", json_string(facts.table_file));
   member(4, "bytes", json_integer(facts.digest.bytes));
   member(4, "sha256", json_string(facts.digest.sha256));
   member(4, "format", json_string(format_name(table.format)));

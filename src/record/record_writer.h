@@ -26,7 +26,7 @@ TableDigest digest_table(Streams& streams);
 
 // What the record says, as the run knows it once the map is built.
 struct RecordFacts {
-  std::string_view table_file;  // as opened, folders included
+  std::string_view table_file;  // as the record names it, from the folder of the maps
   TableDigest digest;
   const TableDescription& table;
   std::int32_t ISIDE;

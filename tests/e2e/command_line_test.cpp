@@ -64,7 +64,7 @@ TEST(CommandLine, HelpAndVersionEndWithStatusZero) {
   const RunResult help = run_cavmap_with(dir.path(), {"--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.out.substr(0, help.out.find('\n')),
-            "usage: cavmap TABLE --side 1|-1 [--offset Y] [--no-asc]");
+            "usage: cavmap TABLE --side 1|-1 [--offset Y] [--output NAME] [--no-asc]");
   EXPECT_EQ(help.err, "");
 
   const RunResult version = run_cavmap_with(dir.path(), {"--version"});
@@ -99,8 +99,8 @@ TEST_P(UsageError, OneLineOnStandardErrorAndStatus64BeforeAnyFileIsOpened) {
   EXPECT_EQ(result.out, "");
   EXPECT_EQ(result.err,
             "cavmap: " + c.problem +
-                " (usage: cavmap TABLE --side 1|-1 [--offset Y] [--no-asc]; cavmap --help tells "
-                "more)\n");
+                " (usage: cavmap TABLE --side 1|-1 [--offset Y] [--output NAME] [--no-asc]; cavmap "
+                "--help tells more)\n");
   EXPECT_FALSE(fs::exists(dir / "tm011.txt.bfm"));
   EXPECT_FALSE(fs::exists(dir / "tm011.txt.asc"));
 }

@@ -82,6 +82,39 @@ case_names_with_blanks() {
   same_maps "$linux" "$web"
 }
 
+# Maps named with --output: into another folder with blanks, and through a linked folder;
+# the record names the table by a path from its own folder. A missing folder and the table
+# as its own map are refused the same way.
+case_named_maps() {
+  new_case named_maps
+  local dir
+  for dir in "$linux" "$web"; do
+    mkdir -p "$dir/tables" "$dir/maps out" "$dir/real"
+    ln -s real "$dir/linked"
+    cp "$sample" "$dir/tables/cell.txt"
+  done
+  local output
+  for output in "../maps out/cell up.bfm" "../linked/down" "cell.txt.bfm" "../no such/x" "cell"; do
+    rm -f "$linux/tables/.status" "$web/tables/.status"
+    run_linux "$linux/tables" "" cell.txt --side -1 --output "$output"
+    run_node "$web/tables" "" cell.txt --side -1 --output "$output"
+    same_status "$linux/tables" "$web/tables"
+    cmp -s "$linux/tables/.out" "$web/tables/.out" || fail "transcripts differ for --output $output"
+    cmp -s "$linux/tables/.err" "$web/tables/.err" || fail "standard error differs for --output $output"
+  done
+  cp "$web/tables/cell.txt" "$web/tables/cell.asc"
+  cp "$linux/tables/cell.txt" "$linux/tables/cell.asc"
+  run_linux "$linux/tables" "" cell.asc --side 1 --output cell
+  run_node "$web/tables" "" cell.asc --side 1 --output cell
+  expect_status "$web/tables" 2
+  same_run "$linux/tables" "$web/tables"
+  grep -q '"name": "../tables/cell.txt"' "$web/maps out/cell up.bfm.json" ||
+    fail "the record in maps out/ does not name ../tables/cell.txt"
+  grep -q '"name": "../tables/cell.txt"' "$web/real/down.bfm.json" ||
+    fail "the record reached through linked/ does not name ../tables/cell.txt"
+  same_maps "$linux" "$web"
+}
+
 # Every kind of stop, with its status, over old maps: the same words, and the old maps kept.
 case_stops() {
   local name input args
@@ -415,8 +448,8 @@ EOF
   [[ "$(cat "$web/.err")" == "$expected" ]] || fail "standard error: $(cat "$web/.err")"
 }
 
-# What a record may name: a regular file relative to the map's folder. A record naming a
-# device, a FIFO or a name from a root is refused in one line, as by the Linux check; with
+# What a record may name: a regular file, relative to the map's folder or absolute. A record
+# naming a device or a FIFO is refused in one line, as by the Linux check; with
 # --table the user names any file, and one that never ends a line ends the reading.
 case_check_record_names() {
   new_case check_record_names

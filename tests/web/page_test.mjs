@@ -61,13 +61,14 @@ function newCase(name) {
 
 // The Linux program on a copy of the table in a folder of its own, with the command line
 // the page gives it: its transcript, standard error, status and maps (name -> bytes).
-function linuxRun(dir, table, name, side, offset = '0') {
+function linuxRun(dir, table, name, side, offset = '0', output = null) {
   const runs = path.join(dir, 'linux');
   fs.mkdirSync(runs, { recursive: true });
   const folder = path.join(runs, String(fs.readdirSync(runs).length));
   fs.mkdirSync(folder);
   fs.copyFileSync(table, path.join(folder, name));
-  const run = spawnSync(linuxCavmap, ['--side', side, '--offset', offset, '--', name],
+  const naming = output ? ['--output', output] : [];
+  const run = spawnSync(linuxCavmap, ['--side', side, '--offset', offset, ...naming, '--', name],
                         { cwd: folder, stdio: ['ignore', 'pipe', 'pipe'] });
   const maps = {};
   for (const file of fs.readdirSync(folder)) {
@@ -702,6 +703,47 @@ const cases = {
     const expected = ['1. tm011.txt · side 1 · SHY, 41 x 161 nodes in r x z',
                       '2. tm011.txt · side -1 · SHY, 41 x 161 nodes in r x z'];
     check(JSON.stringify(headings) === JSON.stringify(expected), `the results are headed ${JSON.stringify(headings)}`);
+    await close();
+  },
+
+  // The first result of a table downloads under the table's name; later ones, while the page
+  // holds it, under the name --output TABLE.side1 or TABLE.side-1 gives, " (2)" for a repeat
+  // of a side; the downloads are the Linux program's maps under that name, and, dropped on
+  // the page with the table, are checked against it as they were made.
+  async both_sides_download_under_names_of_their_own() {
+    const dir = newCase('both_sides_download_under_names_of_their_own');
+    const table = path.join(dir, 'tm011.txt');
+    fs.copyFileSync(sample, table);
+    const { page, cdp, downloads, close } = await openPage(dir);
+    const names = [];
+    for (const [n, side] of [[1, '1'], [2, '-1'], [3, '1'], [4, '-1']]) {
+      await convert(page, [table], side);
+      const result = await resultOf(page, n);
+      check(result.state === 'converted', `result ${n}: ${result.state}: ${result.statusText}`);
+      names.push(result.downloads.slice().sort());
+    }
+    const expected = ['tm011.txt', 'tm011.txt.side-1', 'tm011.txt.side1', 'tm011.txt.side-1 (2)']
+      .map((base) => ['.asc', '.bfm', '.bfm.json'].map((ending) => base + ending).sort());
+    check(JSON.stringify(names) === JSON.stringify(expected), `the downloads are named ${JSON.stringify(names)}`);
+    const linux = linuxRun(dir, table, 'tm011.txt', '-1', '0', 'tm011.txt.side-1');
+    const saved = await download(page, cdp, downloads, 2);
+    sameMaps(saved, linux, 'the second result');
+    const record = JSON.parse(saved['tm011.txt.side-1.bfm.json']);
+    check(record.maps.binary === 'tm011.txt.side-1.bfm' && record.table.name === 'tm011.txt',
+          `the second result's record names ${JSON.stringify(record.maps)} of ${record.table.name}`);
+    // The set as it was saved, dropped back with its table.
+    const set = path.join(dir, 'set');
+    fs.mkdirSync(set);
+    for (const [name, bytes] of Object.entries(saved)) fs.writeFileSync(path.join(set, name), bytes);
+    fs.copyFileSync(table, path.join(set, 'tm011.txt'));
+    await (await page.$('#table')).uploadFile(
+      ...['tm011.txt.side-1.bfm', 'tm011.txt.side-1.bfm.json', 'tm011.txt'].map((name) => path.join(set, name)));
+    await page.click('#convert');
+    const checked = await resultOf(page, 5);
+    check(checked.state === 'checked', `the dropped set: ${checked.state}: ${checked.statusText}`);
+    check(await page.$$eval('#results .result', (r) => r.length) === 5, 'the dropped table was converted too');
+    sameCheck(checked, linuxCheckRun(linux.folder, ['tm011.txt.side-1.bfm', '--table', 'tm011.txt']), 'the dropped set',
+              `Consistent, ${NO_FREQUENCY}`);
     await close();
   },
 

@@ -142,6 +142,46 @@ case_non_ascii_names_on_the_command_line() {
       fail "a lone surrogate: standard error is [$(cat "$windows/.err")]"
     [[ ! -s "$windows/.out" ]] || fail "a lone surrogate: something on standard output"
   done
+
+# Maps named with --output into another folder, given with backslashes: the same maps and
+# the same record as on Linux, the record naming the table by a path with "/" from its own
+# folder, which the Windows check follows from a third folder. A table on another drive than
+# the maps is named by its absolute path.
+case_named_maps() {
+  new_case named_maps
+  local dir
+  for dir in "$linux" "$windows"; do
+    mkdir -p "$dir/tables" "$dir/maps out" "$dir/away"
+    cp "$sample" "$dir/tables/cell.txt"
+  done
+  run_linux "$linux/tables" "" cell.txt --side -1 --output "../maps out/cell up.bfm"
+  run_windows "$windows/tables" "" cell.txt --side -1 --output '..\maps out\cell up.bfm'
+  expect_status "$windows/tables" 0
+  same_maps "$linux" "$windows"
+  grep -q '"name": "../tables/cell.txt"' "$windows/maps out/cell up.bfm.json" ||
+    fail "the record does not name ../tables/cell.txt"
+  run_check linux "$linux/away" "../maps out/cell up.bfm"
+  run_check windows "$windows/away" '..\maps out\cell up.bfm'
+  expect_status "$windows/away" 0
+  grep -q 'not checked against its table' "$windows/away/.out" && fail "the check did not find the table"
+
+  # The table on drive C: (the prefix's own), the maps on Z:.
+  local prefix drive_c
+  prefix=$(prefix_of_set)
+  drive_c=${WINEPREFIX:-$prefix}/drive_c
+  if [[ -d "$drive_c" ]]; then
+    rm -rf "$drive_c/cavmap-named"
+    mkdir -p "$drive_c/cavmap-named"
+    cp "$sample" "$drive_c/cavmap-named/cell.txt"
+    run_windows "$windows/away" "" 'C:\cavmap-named\cell.txt' --side 1 -o far
+    expect_status "$windows/away" 0
+    grep -q '"name": "C:/cavmap-named/cell.txt"' "$windows/away/far.bfm.json" ||
+      fail "the record names $(grep -m1 '"name"' "$windows/away/far.bfm.json")"
+    run_check windows "$windows/away" far.bfm
+    expect_status "$windows/away" 0
+    grep -q 'not checked against its table' "$windows/away/.out" && fail "the check did not find the table on C:"
+    rm -rf "$drive_c/cavmap-named"
+  fi
 }
 
 # Every kind of stop, with its status: the same words, the same maps (none) as on Linux.

@@ -122,16 +122,6 @@ bool same_file(const std::string& a, const std::string& b) {
   return fault ? a == b : same;
 }
 
-// Whether a name starts from a root (on Windows also a drive) rather than from the folder it
-// is taken in.
-bool names_by_root(const std::string& name) {
-  try {
-    return std::filesystem::path(std::u8string(name.begin(), name.end())).has_root_path();
-  } catch (const std::exception&) {
-    return false;
-  }
-}
-
 }  // namespace
 
 MapCheck check_map(const CheckOptions& options, const std::string& map_path) {
@@ -168,11 +158,6 @@ MapCheck check_map(const CheckOptions& options, const std::string& map_path) {
   const std::string table_path = *settings.table.value;
   const bool table_from_record = settings.table.source == from_record;
   check.table = table_path;
-  if (table_from_record && names_by_root(read.record->table_name)) {
-    return bad_input(check, read.record->table_name,
-                     "a record names its table relative to the map's folder, never from a root "
-                     "(give --table)");
-  }
   TableRead table_read =
       read_table_grid(table_path, table_from_record ? TableFiles::regular_only : TableFiles::any);
   if (!table_read.table) {

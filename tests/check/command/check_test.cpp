@@ -470,9 +470,10 @@ TEST(Check, AFileThatIsNotAMapIsNamedForWhatItIs) {
 }
 
 // The check follows only what a record may name: a regular file, named relative to the map's
-// folder. A device, a pipe, a folder or a name from a root is one line, and is never read;
-// given with --table, any file is read, and one that never ends a line ends the reading.
-TEST(Check, ARecordNamesOnlyARegularFileBesideOrBelowTheMapsFolder) {
+// folder (or, for maps on another drive than their table, by its absolute path). A device, a
+// pipe or a folder is one line, and is never read; given with --table, any file is read, and
+// one that never ends a line ends the reading.
+TEST(Check, ARecordNamesOnlyARegularFile) {
   const SampleMap sample;
   const fs::path dir = sample.dir();
   const std::string record = testing::file_contents(dir / "tm011.txt.bfm.json");
@@ -508,12 +509,10 @@ TEST(Check, ARecordNamesOnlyARegularFileBesideOrBelowTheMapsFolder) {
        "--table)\n"},
       {{map_naming("root.bfm", "/dev/zero")},
        check_bad_input,
-       "cavmap-check: /dev/zero: a record names its table relative to the map's folder, never "
-       "from a root (give --table)\n"},
-      {{map_naming("passwd.bfm", "/etc/passwd")},
-       check_bad_input,
-       "cavmap-check: /etc/passwd: a record names its table relative to the map's folder, never "
-       "from a root (give --table)\n"},
+       "cavmap-check: /dev/zero: not a regular file but a device, a pipe or a socket (the table "
+       "its record names; give --table)\n"},
+      // A regular file that is no table is read, and refused as the reader refuses it.
+      {{map_naming("passwd.bfm", "/etc/passwd")}, check_bad_input, "cavmap-check: /etc/passwd: "},
       {{"maps/zero.bfm", "--table", "/dev/zero"},
        check_bad_input,
        "cavmap-check: /dev/zero: Not a field table: a line (from byte 0) runs on beyond 1048576 "
@@ -524,7 +523,8 @@ TEST(Check, ARecordNamesOnlyARegularFileBesideOrBelowTheMapsFolder) {
   for (const auto& c : cases) {
     const RunResult run = run_check(dir, c.arguments);
     EXPECT_EQ(run.status, c.status) << c.arguments[0] << run.err;
-    EXPECT_EQ(run.err, c.line);
+    EXPECT_TRUE(run.err.starts_with(c.line)) << run.err;
+    EXPECT_EQ(c.line.empty(), run.err.empty()) << run.err;
   }
 }
 
