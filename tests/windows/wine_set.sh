@@ -142,6 +142,7 @@ case_non_ascii_names_on_the_command_line() {
       fail "a lone surrogate: standard error is [$(cat "$windows/.err")]"
     [[ ! -s "$windows/.out" ]] || fail "a lone surrogate: something on standard output"
   done
+}
 
 # Maps named with --output into another folder, given with backslashes: the same maps and
 # the same record as on Linux, the record naming the table by a path with "/" from its own
