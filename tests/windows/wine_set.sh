@@ -129,7 +129,7 @@ case_non_ascii_names_on_the_command_line() {
   for program in "$CAVMAP_EXE" "${CHECK_EXE:?}"; do
     if [[ $program == "$CAVMAP_EXE" ]]; then
       words=('a<D800>b.txt' --side -1)
-      expected='cavmap: argument 1 is no name the program can take: it holds half of a UTF-16 surrogate pair without the other half, which no name in UTF-8 holds (usage: cavmap TABLE --side 1|-1 [--offset Y] [--no-asc]; cavmap --help tells more)'
+      expected='cavmap: argument 1 is no name the program can take: it holds half of a UTF-16 surrogate pair without the other half, which no name in UTF-8 holds (usage: cavmap TABLE --side 1|-1 [--offset Y] [--output NAME] [--no-asc]; cavmap --help tells more)'
     else
       words=(x.bfm --table 'a<DC00>b.txt')
       expected='cavmap-check: argument 3 is no name the program can take: it holds half of a UTF-16 surrogate pair without the other half, which no name in UTF-8 holds (see cavmap-check --help)'
