@@ -257,9 +257,9 @@ MapCheck check_map(const CheckOptions& options, const std::string& map_path) {
   report.driving.drive = half_and_cell(lines.map, side, table.EMAX(), frequency, options.particle,
                                        options.wanted_gain_mev, report.shape, budget);
   if (options.particle && !options.particle->at_light_speed()) {
-    report.driving.light =
-        half_and_cell(lines.map, side, table.EMAX(), frequency,
-                      at_light_speed(options.particle->kind), options.wanted_gain_mev, report.shape);
+    report.driving.light = half_and_cell(lines.map, side, table.EMAX(), frequency,
+                                         at_light_speed(options.particle->kind),
+                                         options.wanted_gain_mev, report.shape);
   }
   judge(report);
 

@@ -190,7 +190,8 @@ J energy_gain_json(const EnergyGainFigures& figures) {
       .add("frequency_mhz", J::of(tracking.frequency.mhz))
       .add("frequency_from", tracking.frequency.mhz ? J::of(tracking.frequency.from) : J{})
       .add("particle", particle_json(tracking.particle))
-      .add("speed_of_light", tracking.light ? light_json(tracked_json(*tracking.light), tracking.light_charge) : J{})
+      .add("speed_of_light",
+           tracking.light ? light_json(tracked_json(*tracking.light), tracking.light_charge) : J{})
       .add("particle_tracked", tracking.tracked ? tracked_json(*tracking.tracked) : J{});
   json.add("tracking", std::move(tracked));
   return json;

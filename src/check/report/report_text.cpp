@@ -96,7 +96,8 @@ std::string section_verdict(const std::vector<std::string>& found, bool unverifi
 std::string convention_particle_text(const std::optional<Particle>& particle) {
   if (!particle) return "v = c, charge +e";
   const std::string charge = " (charge " + charge_text(particle->kind.charge) + ")";
-  return particle_text(*particle) + charge + (particle->at_light_speed() ? "" : " entering at s = 0");
+  return particle_text(*particle) + charge +
+         (particle->at_light_speed() ? "" : " entering at s = 0");
 }
 
 }  // namespace
@@ -373,7 +374,9 @@ std::vector<std::string> driving_lines(const Report& report) {
   if (figures.light) {
     const std::string light = light_name(charge_of(figures.particle));
     lines.push_back(drive_line(light + ", half", figures.light->half, wanted, "the map"));
-    if (figures.light->cell) lines.push_back(drive_line(light + ", cell", *figures.light->cell, wanted, "the cell"));
+    if (figures.light->cell) {
+      lines.push_back(drive_line(light + ", cell", *figures.light->cell, wanted, "the cell"));
+    }
   }
   if (figures.frequency_mhz) lines.push_back(transit_time_line(figures));
   if (figures.amplitude_per_v0) {

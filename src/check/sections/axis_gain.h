@@ -76,8 +76,8 @@ struct HalfAndCell {
 };
 
 // The map (one half) and the cell the side 1 and side -1 maps make, for the particle (at its
-// energy, or at v = c without one; v = c and +e without a particle) and the wanted gain. The cell is left out, with the reason, unless the table is one
-// half of a cell.
+// energy, or at v = c without one; v = c and +e without a particle) and the wanted gain. The
+// cell is left out, with the reason, unless the table is one half of a cell.
 HalfAndCell half_and_cell(const AxisField& map_line, int side, double emax,
                           const TrackingFrequency& frequency,
                           const std::optional<Particle>& particle, double wanted_gain_mev,

@@ -176,20 +176,21 @@ TEST(AxisTracking, AtSpeedOfLightTheChargeSignTurnsTheCrestHalfATurn) {
   const std::complex<double> f = cosine_fourier(tm011::kLongitudinalWavenumber, k, 0.0, length);
   const double amplitude = tm011::kPeakEz;
   const double positive_crest = -std::arg(f) * 180.0 / kPi;
-  for (const ParticleKind kind : {ParticleKind{kElectronRestMev, -1},
-                                  ParticleKind{kElectronRestMev, 1}, ParticleKind{kHMinusRestMev, -1},
-                                  ParticleKind{3727.379, 2}, ParticleKind{1.0, -3}}) {
+  for (const ParticleKind kind :
+       {ParticleKind{kElectronRestMev, -1}, ParticleKind{kElectronRestMev, 1},
+        ParticleKind{kHMinusRestMev, -1}, ParticleKind{3727.379, 2}, ParticleKind{1.0, -3}}) {
     SCOPED_TRACE(kind.charge);
     const AxisTracker tracker(field, tm011::frequency_mhz(), at_light_speed(kind));
     const double q = kind.charge;
+    const double crest_gain = std::abs(q) * amplitude * 0.01 * std::abs(f);
     for (const double phase : {-150.0, -40.0, 0.0, 75.0, 180.0}) {
-      const double closed = q * amplitude * 0.01 *
-                            std::real(std::polar(1.0, phase * kPi / 180.0) * f);
-      EXPECT_NEAR(*tracker.gain_mev(amplitude, phase), closed, 1e-6 * std::abs(q) * amplitude * 0.01 * std::abs(f));
+      const double closed =
+          q * amplitude * 0.01 * std::real(std::polar(1.0, phase * kPi / 180.0) * f);
+      EXPECT_NEAR(*tracker.gain_mev(amplitude, phase), closed, 1e-6 * crest_gain);
     }
     const CrestFigures crest = tracker.crest(amplitude);
     ASSERT_TRUE(crest.gains);
-    EXPECT_NEAR(crest.gain_mev, std::abs(q) * amplitude * 0.01 * std::abs(f), 1e-6 * crest.gain_mev);
+    EXPECT_NEAR(crest.gain_mev, crest_gain, 1e-6 * crest.gain_mev);
     const double expected = q < 0 ? positive_crest + 180.0 : positive_crest;
     EXPECT_NEAR(wrapped_phase_deg(crest.crest_phase_deg - expected), 0.0, 1e-5);
     EXPECT_NEAR(crest.transit_time_factor, std::abs(f) / (2.0 * length / kPi), 1e-6);
@@ -253,16 +254,16 @@ TEST(ConstantVelocityTransitTime, IsTheDirectIntegralAtTheEntrySpeed) {
   const AxisField sample = sampled(tm011_axis, length, 4001);
   const double beta = 0.6;
   const double k = 2.0 * kPi * tm011::frequency_mhz() * 1e6 / (beta * kLightCmPerSecond);
-  const double closed =
-      std::abs(cosine_fourier(tm011::kLongitudinalWavenumber, k, 0.0, length)) / (2.0 * length / kPi);
+  const double closed = std::abs(cosine_fourier(tm011::kLongitudinalWavenumber, k, 0.0, length)) /
+                        (2.0 * length / kPi);
   EXPECT_NEAR(*constant_velocity_transit_time(sample, tm011::frequency_mhz(), beta), closed, 1e-6);
   const AxisTracker light(sample, tm011::frequency_mhz(), std::nullopt);
   EXPECT_NEAR(*constant_velocity_transit_time(sample, tm011::frequency_mhz(), 1.0),
               light.crest(1.0).transit_time_factor, 1e-12);
 
   const double gamma = 1.0 + 2.5 / kProtonRestMev;
-  EXPECT_NEAR(entry_beta(Particle{{kProtonRestMev, 1}, 2.5}), std::sqrt(1.0 - 1.0 / (gamma * gamma)),
-              1e-12);
+  EXPECT_NEAR(entry_beta(Particle{{kProtonRestMev, 1}, 2.5}),
+              std::sqrt(1.0 - 1.0 / (gamma * gamma)), 1e-12);
   EXPECT_EQ(entry_beta(Particle{{kProtonRestMev, 1}, 0.0}), 0.0);
   EXPECT_EQ(entry_beta(at_light_speed({kElectronRestMev, -1})), 1.0);
 }
