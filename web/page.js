@@ -191,9 +191,18 @@ function positiveNumber(text) {
     Number.isFinite(Number(text));
 }
 
+// A particle as the check takes it: e, e+, p, H-, a rest energy in MeV, or MASS:CHARGE, a
+// rest energy and a non-zero whole charge in units of e (939.294:-1, 3727.379:+2).
+function particleIsNamed(text) {
+  if (/^(e|e\+|p|H-)$/.test(text) || positiveNumber(text)) return true;
+  const parts = /^([^:]*):([+-]?[0-9]+)$/.exec(text);
+  return parts !== null && positiveNumber(parts[1]) && Number(parts[2]) !== 0 &&
+    Math.abs(Number(parts[2])) <= 2147483647;
+}
+
 // What the check is given beyond the map: the frequency, and the particle with its energy
-// (v = c without them). The page says what is wrong with a field, in its own words, before
-// anything starts.
+// (without an energy, that particle at v = c; neither: v = c, charge +e). The page says what
+// is wrong with a field, in its own words, before anything starts.
 function checkAnswers() {
   const frequency = elements.frequency.value.trim();
   const particle = elements.particle.value.trim();
@@ -202,18 +211,16 @@ function checkAnswers() {
     return { field: elements.frequency,
       advice: `The frequency must be a number of MHz, such as 402.5, or empty, not "${frequency}".` };
   }
-  if (particle !== '' && !/^[ep]$/.test(particle) && !positiveNumber(particle)) {
+  if (particle !== '' && !particleIsNamed(particle)) {
     return { field: elements.particle,
-      advice: 'The particle must be e (electron), p (proton) or a rest energy in MeV, such as ' +
-              `938.272, not "${particle}".` };
-  }
-  if (particle !== '' && energy === '') {
-    return { field: elements.energy,
-      advice: 'Give the particle\'s kinetic energy in MeV too, or neither (v = c).' };
+      advice: 'The particle must be e (electron), e+ (positron), p (proton), H- (H\u207b ion), a ' +
+              'rest energy in MeV such as 938.272, or MASS:CHARGE, a rest energy and a non-zero ' +
+              `whole charge such as 939.294:-1, not "${particle}".` };
   }
   if (energy !== '' && particle === '') {
     return { field: elements.particle,
-      advice: 'Give the particle (e, p or a rest energy in MeV) with its energy, or neither (v = c).' };
+      advice: 'Give the particle (e, e+, p, H-, a rest energy in MeV or MASS:CHARGE) with its ' +
+              'energy, or neither (v = c).' };
   }
   // 0: a particle from rest, as a gun's.
   if (energy !== '' && !positiveNumber(energy) && !(OFFSET_PATTERN.test(energy) && Number(energy) === 0)) {
@@ -222,7 +229,8 @@ function checkAnswers() {
   }
   const options = [];
   if (frequency !== '') options.push('--frequency', frequency);
-  if (particle !== '') options.push('--particle', particle, '--energy', energy);
+  if (particle !== '') options.push('--particle', particle);
+  if (energy !== '') options.push('--energy', energy);
   return { options };
 }
 
@@ -982,11 +990,18 @@ function placeText(run, z) {
   return `table z = ${figure(z, 5)} cm (beyond this map)`;
 }
 
+// "+e", "-e", "+2e".
+function chargeText(charge) {
+  const size = Math.abs(charge);
+  return `${charge < 0 ? '-' : '+'}${size === 1 ? '' : size}e`;
+}
+
 const FIGURE_ROWS = [
   ['length_cm', 'length', 'cm'],
-  ['v0_mv', 'V0', 'MV'],
+  ['v0_mv', 'V0 (\u222b|Ez| ds)', 'MV'],
   ['e0_mv_per_m', 'E0 (mean |Ez|)', 'MV/m'],
-  ['t', 'T', ''],
+  ['t', 'T (crest gain / |q| V0)', ''],
+  ['t_beta', 'T(\u03b2), constant velocity', ''],
   ['crest_phase_deg', 'crest phase', 'deg'],
   ['gain_mev', 'gain at A = |EMAX|', 'MeV'],
   ['amplitude_mv_per_m', 'amplitude A for the wanted gain', 'MV/m'],
@@ -1002,8 +1017,9 @@ function drivingSection(run, driving) {
     ? `${figure(driving.frequency_mhz)} MHz${driving.frequency_from ? ` (${driving.frequency_from})` : ''}`
     : 'no frequency';
   const particle = driving.particle
-    ? `${driving.particle.name} (charge ${driving.particle.charge > 0 ? '+' : '-'}e) entering at s = 0`
-    : 'v = c';
+    ? `${driving.particle.name} (charge ${chargeText(driving.particle.charge)})` +
+      (driving.particle.kinetic_mev === null ? '' : ' entering at s = 0')
+    : 'v = c, charge +e';
   section.append(element('p', { className: 'note', textContent: `${frequency}; ${particle}` }));
   if (driving.half && typeof driving.half === 'object') {
     const cell = driving.cell && typeof driving.cell === 'object' ? driving.cell : null;
@@ -1039,7 +1055,7 @@ function drivingSection(run, driving) {
       ['V0', driving.v0_mv, 'MV'],
       ['E0', driving.e0_mv_per_m, 'MV/m'],
       ['T (v = c)', driving.transit_time_factor, ''],
-      ['phase', driving.phase_deg, 'deg'],
+      ['arg of the v = c voltage, table z', driving.v_arg_table_z_deg ?? driving.phase_deg, 'deg'],
       ['amplitude per MV of V0', driving.amplitude_per_v0, 'MV/m'],
     ].filter(([, value]) => value !== undefined);
     section.append(element('table', {}, [element('tbody', {}, rows.map(([name, value, unit]) =>

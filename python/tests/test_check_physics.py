@@ -19,6 +19,7 @@ K_R = 2.404825557695773 / 6.0
 SAMPLE_MHZ = 29979245800.0 * math.hypot(K_R, KZ) / (2 * math.pi) / 1e6
 LIGHT = 29979245800.0  # cm/s
 ELECTRON, PROTON = (0.51099895, -1), (938.27208816, 1)
+POSITRON, H_MINUS, ALPHA = (0.51099895, 1), (939.294, -1), (3727.379, 2)
 
 
 def reference_gains(m, length, frequency_mhz, particle, kinetic, amplitude, phases_deg):
@@ -116,6 +117,15 @@ CASES = {
     "0.5 MeV electrons through the cell": (
         "half", ["--frequency", 2856, "--particle", "e", "--energy", 0.5], cell_axis,
         LENGTH, 2856, ELECTRON, 0.5, "cell"),
+    "2.5 MeV H- ions through the cell": (
+        "half", ["--frequency", 402.5, "--particle", "H-", "--energy", 2.5], cell_axis,
+        LENGTH, 402.5, H_MINUS, 2.5, "cell"),
+    "0.2 MeV positrons through the sample": (
+        "sample", ["--frequency", SAMPLE_MHZ, "--particle", "e+", "--energy", 0.2], sample_axis,
+        LENGTH, SAMPLE_MHZ, POSITRON, 0.2, "half"),
+    "10 MeV alpha particles (MASS:CHARGE) through the half cell": (
+        "half", ["--frequency", 402.5, "--particle", "3727.379:+2", "--energy", 10], half_axis,
+        LENGTH / 2, 402.5, ALPHA, 10.0, "half"),
 }
 
 
@@ -129,7 +139,7 @@ def test_the_crest_is_the_independent_integrations(name, sample_map, half_cell):
     # The map reads the field linearly between planes 6.4 / 98 cm apart: a few 1e-4 of V0.
     assert figures["gain_mev"] == pytest.approx(gain, abs=1e-3 * figures["v0_mv"])
     assert phase_apart(figures["crest_phase_deg"], crest) < 0.1
-    assert figures["t"] == pytest.approx(figures["gain_mev"] / figures["v0_mv"])
+    assert figures["t"] == pytest.approx(figures["gain_mev"] / (abs(particle[1]) * figures["v0_mv"]))
     # At the amplitude for 1 MeV and its crest phase, the integration here gains 1 MeV.
     at_amplitude = reference_gains(axis, length, mhz, particle, kinetic,
                                    figures["amplitude_mv_per_m"],
@@ -151,6 +161,68 @@ def test_speed_of_light_through_the_sample_is_the_closed_form(sample_map):
     assert half["amplitude_crest_phase_deg"] == half["crest_phase_deg"]
     # The map's planes read linearly: 1.2e-4 below the closed form's average |Ez|.
     assert half["e0_mv_per_m"] == pytest.approx(2 * E0 / math.pi, rel=3e-4)
+
+
+def test_at_v_c_the_charge_turns_the_crest_half_a_turn(sample_map):
+    """The closed form of the sample at v = c for a charge q: the gain q A Re(e^{i phi} V), its
+    crest at -arg V for q > 0 and half a turn away for q < 0, |q| times the gain, T the same;
+    a particle named without an energy is that particle at v = c, and with one the v = c
+    figures beside it are for its charge."""
+    k = 2 * math.pi * SAMPLE_MHZ * 1e6 / LIGHT
+    voltage = E0 * 0.01 * 1j * k * (1 + np.exp(1j * k * LENGTH)) / (k**2 - KZ**2)
+    positive_crest = -math.degrees(np.angle(voltage))
+    bfm = sample_map().bfm
+    for option, charge in [("e", -1), ("e+", 1), ("H-", -1), ("p", 1), ("3727.379:+2", 2),
+                           ("1:-3", -3)]:
+        alone = report(bfm, "--frequency", SAMPLE_MHZ, "--particle", option)
+        driving = alone["driving"]
+        assert driving["particle"]["charge"] == charge and driving["particle"]["kinetic_mev"] is None
+        assert driving["particle"]["name"].endswith(" at v = c")
+        assert "speed_of_light" not in driving
+        crest = positive_crest + (180 if charge < 0 else 0)
+        half = driving["half"]
+        assert phase_apart(half["crest_phase_deg"], crest) < 0.01, option
+        assert half["gain_mev"] == pytest.approx(abs(charge) * abs(voltage), rel=2e-4)
+        assert half["amplitude_mv_per_m"] == pytest.approx(E0 / (abs(charge) * abs(voltage)),
+                                                           rel=2e-4)
+        assert half["t"] == pytest.approx(abs(voltage) / (E0 * 0.01 * 2 * LENGTH / math.pi),
+                                          rel=3e-4)
+        tracking = alone["energy_gain"]["tracking"]
+        assert tracking["speed_of_light"]["charge"] == charge
+        assert phase_apart(tracking["speed_of_light"]["map"]["crest_phase_deg"], crest) < 0.01
+        assert tracking["particle_tracked"] is None
+        with_energy = report(bfm, "--frequency", SAMPLE_MHZ, "--particle", option, "--energy", 1)
+        light = with_energy["driving"]["speed_of_light"]
+        assert light["charge"] == charge
+        assert phase_apart(light["half"]["crest_phase_deg"], crest) < 0.01, option
+        assert with_energy["energy_gain"]["tracking"]["speed_of_light"]["charge"] == charge
+    plain = report(bfm, "--frequency", SAMPLE_MHZ)
+    assert phase_apart(plain["driving"]["half"]["crest_phase_deg"], positive_crest) < 0.01
+    assert plain["energy_gain"]["tracking"]["speed_of_light"]["charge"] == 1
+
+
+def test_t_beta_is_the_constant_velocity_integral(half_cell):
+    """T(beta) = |the integral of Ez e^{i w s/(beta c)} ds| / V0 at the entry's speed, of the half
+    and of the cell, against the integral here of the mode's closed form (the map reads it
+    linearly between its planes: a few 1e-4 apart); 1 at v = c is the v = c T; none from
+    rest."""
+    driving = report(half_cell, "--frequency", 402.5, "--particle", "p", "--energy", 2.5)["driving"]
+    gamma = 1 + 2.5 / PROTON[0]
+    beta = math.sqrt(1 - 1 / gamma**2)
+    k = 2 * math.pi * 402.5e6 / (beta * LIGHT)
+    for stretch, axis, length in [("half", half_axis, LENGTH / 2), ("cell", cell_axis, LENGTH)]:
+        s = np.linspace(0, length, 400001)
+        field = axis(s)
+        t_beta = abs(np.trapz(field * np.exp(1j * k * s), s)) / np.trapz(abs(field), s)
+        assert driving[stretch]["beta"] == pytest.approx(beta, rel=1e-12)
+        assert driving[stretch]["t_beta"] == pytest.approx(t_beta, abs=5e-4), stretch
+        # T is the tracked gain's: not the same figure.
+        assert driving[stretch]["t"] != pytest.approx(driving[stretch]["t_beta"], abs=1e-3)
+        light = driving["speed_of_light"][stretch]
+        assert light["beta"] == 1 and light["t_beta"] == pytest.approx(light["t"], rel=1e-12)
+    from_rest = report(half_cell, "--frequency", 402.5, "--particle", "e", "--energy", 0)
+    assert from_rest["driving"]["half"]["t_beta"] is None
+    assert from_rest["driving"]["half"]["beta"] == 0
 
 
 def test_the_shape_of_the_sample_and_of_the_half_cell(sample_map, half_cell):
@@ -200,8 +272,9 @@ def test_the_beam_radius_is_the_bore_or_the_one_given(half_cell):
 
 
 @pytest.mark.parametrize("options, words", [
-    (["--particle", "e"], "--particle needs --energy"),
     (["--energy", "2.5"], "--energy needs --particle"),
+    (["--particle", "939.294:0"], "argument --particle: invalid choice"),
+    (["--particle", "939.294:-1.5", "--energy", "1"], "argument --particle: invalid choice"),
     (["--particle", "muon", "--energy", "1"], "argument --particle: invalid choice"),
     (["--particle", "p", "--energy", "-1"], "argument --energy: invalid value"),
     (["--gain", "-1"], "argument --gain: invalid value"),

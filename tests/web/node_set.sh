@@ -368,8 +368,9 @@ compare_checks() {  # compare_checks FILES...
 }
 
 # The sample's map: consistent, with and without a frequency, as text, JSON and the
-# structure check; with electrons from rest, and with a particle too slow for the tracking's
-# step budget (not tracked, among what was not verified).
+# structure check; with electrons from rest, H- ions, a particle named by its rest energy
+# and charge, electrons at v = c, and with a particle too slow for the tracking's step budget
+# (not tracked, among what was not verified).
 case_check_sample() {
   new_case check_sample
   put_in_both "$sample" tm011.txt
@@ -381,6 +382,9 @@ json|tm011.txt.bfm --json --frequency 3023.3|0
 json_file|tm011.txt.bfm --frequency 3023.3 --json-file report.json|0
 structure|tm011.txt.bfm --structure|0
 from_rest|tm011.txt.bfm --frequency 3023.3 --particle e --energy 0|0
+h_minus|tm011.txt.bfm --frequency 3023.3 --particle H- --energy 2.5 --json|0
+mass_charge|tm011.txt.bfm --frequency 3023.3 --particle 3727.379:+2 --energy 10|0
+light_charge|tm011.txt.bfm --frequency 3023.3 --particle e|0
 not_tracked|tm011.txt.bfm --frequency 3023.3 --particle 1e6 --energy 1e-6 --json|0
 EOF
 }

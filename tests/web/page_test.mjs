@@ -535,8 +535,8 @@ const cases = {
     // The check's fields likewise.
     for (const [id, value, field, words] of [
       ['frequency', 'abc', 'frequency', /^The frequency must be a number of MHz/],
-      ['particle', 'e', 'energy', /^Give the particle's kinetic energy/],
-      ['particle', 'x', 'particle', /^The particle must be e \(electron\), p \(proton\) or a rest energy/],
+      ['particle', 'x', 'particle', /^The particle must be e \(electron\), e\+ \(positron\), p \(proton\), H-/],
+      ['particle', '939.294:0', 'particle', /^The particle must be e \(electron\)/],
       ['energy', '-2', 'particle', /^Give the particle/],
     ]) {
       await page.$eval(`#${id}`, (input, text) => { input.value = text; }, value);
@@ -547,6 +547,18 @@ const cases = {
             `${id} "${value}": the ${field} is not focused`);
       check(await page.$$eval('#results .result', (r) => r.length) === 0, `a run began with ${id} "${value}"`);
       await page.$eval(`#${id}`, (input) => { input.value = ''; });
+    }
+    // Any particle the check takes, with its energy or alone (at v = c), as the check takes it.
+    for (const [particle, options] of [['e', ['--particle', 'e']], ['H-', ['--particle', 'H-']],
+                                       ['e+', ['--particle', 'e+']], ['1875.6', ['--particle', '1875.6']],
+                                       ['939.294:-1', ['--particle', '939.294:-1']],
+                                       ['3727.379:+2', ['--particle', '3727.379:+2']],
+                                       ['939.294:1.5', null], ['h-', null], [':1', null]]) {
+      await page.$eval('#particle', (input, text) => { input.value = text; }, particle);
+      await page.$eval('#energy', (input) => { input.value = ''; });
+      const answers = await page.evaluate(() => checkAnswers());
+      check(JSON.stringify(answers.options ?? null) === JSON.stringify(options),
+            `particle "${particle}": the page gives the check ${JSON.stringify(answers.options ?? null)}`);
     }
     // An energy of 0 is a particle from rest, as the check takes it; below 0 it is refused.
     for (const [energy, options] of [['0', ['--particle', 'e', '--energy', '0']], ['-1', null]]) {
@@ -593,6 +605,8 @@ const cases = {
     }
     check(/2\.5 MeV protons \(charge \+e\) entering at s = 0/.test(result.figures),
           `the particle is not named: ${result.figures}`);
+    const tBeta = half.t_beta === null ? '—' : String(Number(half.t_beta.toPrecision(6)));
+    check(shown.t_beta === tBeta, `the half's T(beta): shown ${shown.t_beta}, the check's ${tBeta}`);
     await close();
   },
 

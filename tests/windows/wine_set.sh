@@ -624,12 +624,14 @@ case_check_finding() {
 
 # A particle tracked along the axis, whose steps each system's cosine takes: electrons from
 # rest (which start only where the field pushes them forward) and slow protons give the same
-# report; a particle over the tracking's step budget is not tracked on both, status 0.
+# report, and so do H- ions, a particle named by its rest energy and charge, and electrons at
+# v = c; a particle over the tracking's step budget is not tracked on both, status 0.
 case_check_particle() {
   new_case check_particle
   put_sample_maps
   local particle
-  for particle in "e --energy 0" "p --energy 2.5" "1e6 --energy 1e-6"; do
+  for particle in "e --energy 0" "p --energy 2.5" "H- --energy 2.5" "3727.379:+2 --energy 10" \
+    "e" "1e6 --energy 1e-6"; do
     # shellcheck disable=SC2086 # the arguments are split on purpose
     run_check linux "$linux" tm011.txt.bfm --frequency 3023.7 --particle $particle
     # shellcheck disable=SC2086

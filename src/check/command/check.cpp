@@ -258,8 +258,9 @@ MapCheck check_map(const CheckOptions& options, const std::string& map_path) {
   report.driving.wanted_gain_mev = options.wanted_gain_mev;
   report.driving.drive = half_and_cell(lines.map, side, table.EMAX(), frequency, options.particle,
                                        options.wanted_gain_mev, report.shape, budget);
-  if (options.particle) {
-    report.driving.light = half_and_cell(lines.map, side, table.EMAX(), frequency, std::nullopt,
+  if (options.particle && !options.particle->at_light_speed()) {
+    report.driving.light = half_and_cell(lines.map, side, table.EMAX(), frequency,
+                                         at_light_speed(options.particle->kind),
                                          options.wanted_gain_mev, report.shape);
   }
   judge(report);

@@ -21,7 +21,7 @@ std::optional<double> real_of(const std::string& text) {
 
 std::string check_help_text() {
   return "usage: cavmap-check MAP.bfm [MAP.bfm ...] [--table TABLE] [--side {1,-1}]\n"
-         "                    [--offset Y] [--frequency MHZ] [--particle e|p|MASS --energy W]\n"
+         "                    [--offset Y] [--frequency MHZ] [--particle P [--energy W]]\n"
          "                    [--gain MEV] [--beam-radius R] [--json] [--json-file FILE]\n"
          "                    [--csv FILE] [--structure]\n"
          "\n"
@@ -41,9 +41,14 @@ std::string check_help_text() {
          "  --frequency MHZ  the cavity's frequency in MHz (default: a T7 file's own); it gives\n"
          "                   the v = c voltage and is what the table's fields, and so its\n"
          "                   lengths, are judged against\n"
-         "  --particle P     the particle tracked along the axis: e (electron), p (proton) or\n"
-         "                   its rest energy in MeV (charge +1); with --energy (default: v = c)\n"
-         "  --energy W       its kinetic energy in MeV where it enters the map (0: from rest)\n"
+         "  --particle P     the particle tracked along the axis: e (electron, charge -e), e+\n"
+         "                   (positron), p (proton), H- (H- ion, 939.294 MeV, charge -e), its\n"
+         "                   rest energy in MeV (charge +e), or MASS:CHARGE, its rest energy in\n"
+         "                   MeV and a non-zero whole charge in units of e (939.294:-1,\n"
+         "                   3727.379:+2); the v = c figures are for its charge (default: v = c,\n"
+         "                   charge +e)\n"
+         "  --energy W       its kinetic energy in MeV where it enters the map (0: from rest);\n"
+         "                   without it the particle is at v = c\n"
          "  --gain MEV       the energy gain to give the amplitude for (default 1 MeV)\n"
          "  --beam-radius R  the beam region in cm that section 6 judges (default: the table's\n"
          "                   bore, at most XAPER)\n"
@@ -148,7 +153,8 @@ ParsedCommand parse_check_command(const std::vector<std::string>& arguments) {
       particle = particle_named(text);
       if (!particle) {
         return fail("argument --particle: invalid choice: '" + text +
-                    "' (choose e, p or a rest energy in MeV)");
+                    "' (choose e, e+, p, H-, a rest energy in MeV, or MASS:CHARGE, a rest "
+                    "energy in MeV and a non-zero whole charge in units of e)");
       }
     } else if (word == "--energy" || word == "--gain" || word == "--beam-radius") {
       if (!value(text)) return fail("argument " + word + ": expected one argument");
@@ -170,11 +176,9 @@ ParsedCommand parse_check_command(const std::vector<std::string>& arguments) {
     }
   }
   if (options.maps.empty()) return fail("the following arguments are required: MAP.bfm");
-  if (particle.has_value() != energy.has_value()) {
-    return fail(particle ? "--particle needs --energy W, its kinetic energy in MeV"
-                         : "--energy needs --particle e|p|MASS");
-  }
-  if (particle) options.particle = Particle{*particle, *energy};
+  // A particle without an energy is that particle at v = c; an energy needs its particle.
+  if (energy && !particle) return fail("--energy needs --particle e|e+|p|H-|MASS|MASS:CHARGE");
+  if (particle) options.particle = Particle{*particle, energy};
   if (options.structure && (options.given.table || options.given.side || options.given.offset ||
                             options.given.frequency)) {
     return fail("--structure checks the map alone: it takes no --table, --side, --offset or "

@@ -18,7 +18,8 @@ struct CheckOptions {
   bool structure = false;
   std::optional<std::string> json_file;  // --json-file FILE: the JSON object written there too
   std::optional<std::string> csv_file;   // --csv FILE: the summary of the maps as CSV
-  // --particle and --energy, given together: the particle tracked along the axis, else v = c.
+  // --particle with --energy: the particle tracked along the axis; --particle alone: that
+  // particle at v = c; neither: v = c, charge +e. The v = c figures take its charge.
   std::optional<Particle> particle;
   double wanted_gain_mev = 1.0;              // --gain MEV: the gain the amplitude is found for
   std::optional<double> beam_radius_cm;      // --beam-radius R: the region section 6 judges

@@ -111,33 +111,89 @@ double golden_maximum(Function&& value, double low, double high, double toleranc
 
 }  // namespace
 
-std::optional<ParticleKind> particle_named(std::string_view name) {
-  if (name == "e") return ParticleKind{kElectronRestMev, -1};
-  if (name == "p") return ParticleKind{kProtonRestMev, 1};
+namespace {
+
+// A positive, finite rest energy in MeV written in full (no blank before it).
+std::optional<double> rest_energy_of(std::string_view name) {
   // strtod rather than from_chars: every C++ library the program is built with has it.
   const std::string text(name);
   if (text.empty() || std::isspace(static_cast<unsigned char>(text.front()))) return std::nullopt;
   char* stop = nullptr;
   const double rest = std::strtod(text.c_str(), &stop);
   if (stop != text.c_str() + text.size() || !std::isfinite(rest) || rest <= 0.0) return std::nullopt;
-  return ParticleKind{rest, 1};
+  return rest;
+}
+
+// A non-zero whole number with an optional sign, "-1", "+2", "3": nothing else.
+std::optional<int> whole_charge_of(std::string_view text) {
+  bool negative = false;
+  if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
+    negative = text.front() == '-';
+    text.remove_prefix(1);
+  }
+  if (text.empty()) return std::nullopt;
+  long long value = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + (c - '0');
+    if (value > std::numeric_limits<int>::max()) return std::nullopt;
+  }
+  if (value == 0) return std::nullopt;
+  return static_cast<int>(negative ? -value : value);
+}
+
+}  // namespace
+
+std::optional<ParticleKind> particle_named(std::string_view name) {
+  if (name == "e") return ParticleKind{kElectronRestMev, -1};
+  if (name == "e+") return ParticleKind{kElectronRestMev, 1};
+  if (name == "p") return ParticleKind{kProtonRestMev, 1};
+  if (name == "H-") return ParticleKind{kHMinusRestMev, -1};
+  if (const std::size_t colon = name.find(':'); colon != std::string_view::npos) {
+    const std::optional<double> rest = rest_energy_of(name.substr(0, colon));
+    const std::optional<int> charge = whole_charge_of(name.substr(colon + 1));
+    if (!rest || !charge) return std::nullopt;
+    return ParticleKind{*rest, *charge};
+  }
+  const std::optional<double> rest = rest_energy_of(name);
+  if (!rest) return std::nullopt;
+  return ParticleKind{*rest, 1};
+}
+
+std::string charge_text(int charge) {
+  const std::string sign = charge < 0 ? "-" : "+";
+  const long long magnitude = std::llabs(static_cast<long long>(charge));
+  return sign + (magnitude == 1 ? std::string("e") : std::to_string(magnitude) + "e");
+}
+
+double entry_beta(const Particle& particle) {
+  if (particle.at_light_speed()) return 1.0;
+  const double rest = particle.kind.rest_mev;
+  return speed_over_c(momentum_of(*particle.kinetic_mev, rest), rest);
 }
 
 std::string particle_text(const Particle& particle) {
+  const ParticleKind& kind_of = particle.kind;
   std::string kind;
-  if (particle.kind.rest_mev == kElectronRestMev && particle.kind.charge == -1) {
+  if (kind_of.rest_mev == kElectronRestMev && kind_of.charge == -1) {
     kind = "electrons";
-  } else if (particle.kind.rest_mev == kProtonRestMev && particle.kind.charge == 1) {
+  } else if (kind_of.rest_mev == kElectronRestMev && kind_of.charge == 1) {
+    kind = "positrons";
+  } else if (kind_of.rest_mev == kProtonRestMev && kind_of.charge == 1) {
     kind = "protons";
+  } else if (kind_of.rest_mev == kHMinusRestMev && kind_of.charge == -1) {
+    kind = "H- ions";
   } else {
-    // A particle named by its rest energy has charge +e, which the report says beside it.
+    // A particle of charge +e, as a rest energy alone names it, has it said beside it.
     char rest[96];
-    std::snprintf(rest, sizeof rest, "particles of rest energy %.9g MeV", particle.kind.rest_mev);
+    std::snprintf(rest, sizeof rest, "particles of rest energy %.9g MeV", kind_of.rest_mev);
     kind = rest;
+    if (kind_of.charge != 1) kind += " and charge " + charge_text(kind_of.charge);
   }
-  if (particle.kinetic_mev == 0.0) return kind + " from rest";
+  if (particle.at_light_speed()) return kind + " at v = c";
+  if (*particle.kinetic_mev == 0.0) return kind + " from rest";
   char energy[64];
-  std::snprintf(energy, sizeof energy, "%.6g MeV ", particle.kinetic_mev);
+  std::snprintf(energy, sizeof energy, "%.6g MeV ", *particle.kinetic_mev);
   return std::string(energy) + kind;
 }
 
@@ -179,6 +235,15 @@ AxisField mirrored_cell(const AxisField& half, int side) {
   return cell;
 }
 
+std::optional<double> constant_velocity_transit_time(const AxisField& field, double frequency_mhz,
+                                                     double beta) {
+  const double absolute = absolute_integral_cm(field);
+  if (!(beta > 0.0) || !(absolute > 0.0)) return std::nullopt;
+  const double k = 2.0 * std::numbers::pi * frequency_mhz * 1e6 / (beta * kSpeedOfLight) *
+                   kMetresPerCm;  // 1/cm
+  return std::abs(fourier_integral(field, k)) / absolute;
+}
+
 double absolute_integral_cm(const AxisField& field) {
   double total = 0.0;
   for (std::size_t i = 0; i + 1 < field.s_cm.size(); ++i) {
@@ -202,7 +267,7 @@ AxisTracker::AxisTracker(AxisField field, double frequency_mhz, std::optional<Pa
       budget_(budget ? std::move(budget) : std::make_shared<StepBudget>()) {}
 
 std::string AxisTracker::cannot_start() const {
-  if (!particle_ || particle_->kinetic_mev != 0.0 || field_.m.empty()) return {};
+  if (at_light_speed() || *particle_->kinetic_mev != 0.0 || field_.m.empty()) return {};
   const double start = std::abs(field_.m.front());
   if (start >= kLeastStartingField) return {};
   char text[200];
@@ -221,15 +286,16 @@ std::optional<double> AxisTracker::gain_mev(double amplitude, double phase_deg) 
 PhaseGain AxisTracker::gain(double amplitude, double phase_deg) const {
   using Outcome = PhaseGain::Outcome;
   const double phase = phase_deg * kRadiansPerDegree;
-  if (!particle_) {
+  if (at_light_speed()) {
     const double k = angular_frequency_ / kSpeedOfLight * kMetresPerCm;  // 1/cm
     const std::complex<double> f = fourier_integral(field_, k);
-    return {Outcome::gains, amplitude * kMetresPerCm * std::real(std::polar(1.0, phase) * f)};
+    return {Outcome::gains,
+            charge() * amplitude * kMetresPerCm * std::real(std::polar(1.0, phase) * f)};
   }
   const std::size_t planes = field_.s_cm.size();
   if (planes < 2) return {Outcome::gains, 0.0};
   const double rest = particle_->kind.rest_mev;
-  const double entry = particle_->kinetic_mev;
+  const double entry = *particle_->kinetic_mev;
   // The independent variable is the RF phase u = w t (rad), from 0 where the particle
   // crosses s = 0; the state the position s (cm) and the momentum P = p c (MeV):
   //   ds/du = L v/c,   dP/du = q A L m(s) cos(u + phi),   L = c / w (cm per radian).
@@ -345,12 +411,14 @@ CrestFigures AxisTracker::crest_search(double amplitude, std::optional<double> n
   CrestFigures figures;
   const int magnitude_of_charge = std::abs(charge());
   figures.v0_mv = amplitude * absolute_integral_cm(field_) * kMetresPerCm;
-  if (!particle_) {
+  if (at_light_speed()) {
+    // q Re(e^{i phi} F) is largest at phi = -arg F for q > 0, half a turn away for q < 0.
     const double k = angular_frequency_ / kSpeedOfLight * kMetresPerCm;
     const std::complex<double> f = fourier_integral(field_, k);
+    const double turn = charge() < 0 ? 180.0 : 0.0;
     figures.gains = true;
-    figures.gain_mev = amplitude * kMetresPerCm * std::abs(f);
-    figures.crest_phase_deg = wrapped_phase_deg(-std::arg(f) / kRadiansPerDegree);
+    figures.gain_mev = magnitude_of_charge * amplitude * kMetresPerCm * std::abs(f);
+    figures.crest_phase_deg = wrapped_phase_deg(-std::arg(f) / kRadiansPerDegree + turn);
   } else {
     if (const std::string why = cannot_start(); !why.empty()) {
       figures.cannot_start = true;
@@ -424,7 +492,7 @@ CrestFigures AxisTracker::crest_search(double amplitude, std::optional<double> n
 }
 
 AmplitudeFigures AxisTracker::amplitude_for_gain(double wanted) const {
-  if (!particle_) return solve_amplitude(wanted, false);
+  if (at_light_speed()) return solve_amplitude(wanted, false);
   // Each crest is searched near the last, which the crest of a slow particle follows as the
   // amplitude grows; the answer is then held against a search over every phase.
   AmplitudeFigures figures = solve_amplitude(wanted, true);
@@ -456,7 +524,7 @@ AmplitudeFigures AxisTracker::solve_amplitude(double wanted, bool warm) const {
     figures.reason = why;
     return figures;
   }
-  if (!particle_) {  // the gain is A |F|: linear
+  if (at_light_speed()) {  // the gain is |q| A |F|: linear
     const CrestFigures unit = crest(1.0);
     if (!(unit.gain_mev > 0.0)) {
       figures.reason = "the field gives no gain at v = c";

@@ -24,9 +24,10 @@
 // The tracking is bounded: at most kStepsPerGain steps for one phase, kStepsPerCheck for
 // every phase of one check; a gain that needs more is "not tracked", never a gain or a stop.
 //
-// Without a particle the tracker's v = c is taken, for a charge of +e:
-// then t = s / c and the gain at phase phi is A Re(e^{i phi} F), F = the integral of
-// m(s) e^{i w s / c} ds, exactly, whose crest lies at phi = -arg F.
+// Without a particle, or for a particle named without an energy, the tracker's v = c is taken,
+// for a charge of +e or the particle's: then t = s / c and the gain at phase phi is
+// q A Re(e^{i phi} F), F = the integral of m(s) e^{i w s / c} ds, exactly, whose crest lies at
+// phi = -arg F for a positive charge and half a turn away for a negative one.
 //
 // Everything is in double precision: s in cm, A in MV/m, energies in MeV, phases in degrees.
 #pragma once
@@ -47,19 +48,39 @@ struct ParticleKind {
 
 inline constexpr double kElectronRestMev = 0.51099895;
 inline constexpr double kProtonRestMev = 938.27208816;
+inline constexpr double kHMinusRestMev = 939.294;
 
-// "e" (electron), "p" (proton), or a positive rest energy in MeV (charge +1); nothing for
-// anything else.
+// "e" (electron, -e), "e+" (positron), "p" (proton), "H-" (H- ion, -e), a positive rest
+// energy in MeV (charge +e), or MASS:CHARGE, a positive rest energy in MeV and a non-zero
+// whole charge in units of e ("939.294:-1", "3727.379:+2"); nothing for anything else.
 std::optional<ParticleKind> particle_named(std::string_view name);
 
-// A particle entering the map: its kind and its kinetic energy there.
+// A particle entering the map: its kind and its kinetic energy there; without an energy it
+// is at v = c, where only its charge counts.
 struct Particle {
   ParticleKind kind;
-  double kinetic_mev = 0.0;
+  std::optional<double> kinetic_mev = 0.0;
+  bool at_light_speed() const { return !kinetic_mev.has_value(); }
 };
 
-// "2.5 MeV protons", "0.2 MeV electrons", "2.5 MeV particles of rest energy 1875.6 MeV";
-// from rest (0 MeV): "electrons from rest", "particles of rest energy 1875.6 MeV from rest".
+// The charge of the figures for a particle, or +e without one.
+inline int charge_of(const std::optional<Particle>& particle) {
+  return particle ? particle->kind.charge : 1;
+}
+
+// The same kind at v = c: the particle of the v = c figures beside a tracked one.
+inline Particle at_light_speed(const ParticleKind& kind) { return Particle{kind, std::nullopt}; }
+
+// v / c of the particle where it enters the map: 1 at v = c, 0 from rest.
+double entry_beta(const Particle& particle);
+
+// "+e", "-e", "+2e", "-3e".
+std::string charge_text(int charge);
+
+// "2.5 MeV protons", "0.2 MeV electrons", "2.5 MeV H- ions", "2.5 MeV particles of rest
+// energy 1875.6 MeV" (charge +e, said beside it), "2.5 MeV particles of rest energy 3727.379
+// MeV and charge +2e"; from rest (0 MeV): "electrons from rest"; without an energy:
+// "electrons at v = c".
 std::string particle_text(const Particle& particle);
 
 // The most steps the tracking takes for one phase, and for every phase of one check.
@@ -105,6 +126,12 @@ AxisField mirrored_cell(const AxisField& half, int side);
 // The integral of |m| over the map (cm), the field linear between the planes.
 double absolute_integral_cm(const AxisField& field);
 
+// The transit-time factor of a constant speed beta c: |the integral of m(s) e^{i w s/(beta c)}
+// ds| over the integral of |m| ds, the field linear between the planes; nothing where beta is
+// not above 0 or the map has no field on its axis.
+std::optional<double> constant_velocity_transit_time(const AxisField& field, double frequency_mhz,
+                                                     double beta);
+
 // The figures at one amplitude: the crest phase and the gain there.
 struct CrestFigures {
   bool gains = false;        // false: the particle stops or turns back at every phase
@@ -135,8 +162,9 @@ struct PhaseGain {
 
 class AxisTracker {
  public:
-  // frequency in MHz, > 0; without a particle, v = c and a charge of +e. The budget is
-  // shared with the check's other trackers; without one the tracker has its own.
+  // frequency in MHz, > 0; without a particle, v = c and a charge of +e; a particle without
+  // an energy is at v = c with its own charge. The budget is shared with the check's other
+  // trackers; without one the tracker has its own.
   AxisTracker(AxisField field, double frequency_mhz, std::optional<Particle> particle,
               std::shared_ptr<StepBudget> budget = nullptr);
 
@@ -156,9 +184,10 @@ class AxisTracker {
   // gain of a slow particle is not linear in the amplitude: it is solved for.
   AmplitudeFigures amplitude_for_gain(double wanted_gain_mev) const;
 
-  int charge() const { return particle_ ? particle_->kind.charge : 1; }
+  int charge() const { return charge_of(particle_); }
 
  private:
+  bool at_light_speed() const { return !particle_ || particle_->at_light_speed(); }
   // The crest searched over every phase, or, near a phase, within 10 degrees of it (falling
   // back to every phase when the best lies at that window's edge).
   CrestFigures crest_search(double amplitude, std::optional<double> near_deg) const;

@@ -44,6 +44,14 @@ J tracked_json(const TrackedPair& pair) {
   return json;
 }
 
+// The v = c figures, with the charge they are for.
+J light_json(J json, int charge) {
+  J named = J::object();
+  named.add("charge", J::of(charge));
+  for (auto& member : json.members) named.members.push_back(std::move(member));
+  return named;
+}
+
 J particle_json(const std::optional<Particle>& particle) {
   if (!particle) return J{};
   J json = J::object();
@@ -64,6 +72,8 @@ J drive_json(const DriveFigures& figures) {
       .add("e0_mv_per_m", J::of(figures.e0_mv_per_m));
   const bool gains = figures.crest && figures.crest->gains;
   json.add("t", gains ? J::of(figures.crest->transit_time_factor) : J{})
+      .add("t_beta", J::of(figures.constant_velocity_t))
+      .add("beta", J::of(figures.beta))
       .add("crest_phase_deg", gains ? J::of(figures.crest->crest_phase_deg) : J{})
       .add("gain_mev", gains ? J::of(figures.crest->gain_mev) : J{});
   if (figures.crest && !figures.crest->tracked) {
@@ -180,7 +190,8 @@ J energy_gain_json(const EnergyGainFigures& figures) {
       .add("frequency_mhz", J::of(tracking.frequency.mhz))
       .add("frequency_from", tracking.frequency.mhz ? J::of(tracking.frequency.from) : J{})
       .add("particle", particle_json(tracking.particle))
-      .add("speed_of_light", tracking.light ? tracked_json(*tracking.light) : J{})
+      .add("speed_of_light",
+           tracking.light ? light_json(tracked_json(*tracking.light), tracking.light_charge) : J{})
       .add("particle_tracked", tracking.tracked ? tracked_json(*tracking.tracked) : J{});
   json.add("tracking", std::move(tracked));
   return json;
@@ -284,7 +295,9 @@ J driving_json(const DrivingFigures& figures) {
       .add("amplitude_per_e0", J::of(figures.amplitude_per_e0))
       .add("frequency_mhz", J::of(figures.frequency_mhz));
   if (figures.voltage_frequency_mhz) {
+    // phase_deg, kept for the scripts that read it, is v_arg_table_z_deg: no crest phase.
     json.add("transit_time_factor", J::of(figures.transit_time_factor))
+        .add("v_arg_table_z_deg", J::of(figures.phase_deg))
         .add("phase_deg", J::of(figures.phase_deg))
         .add("v_mv", J::of(figures.v_mv));
   }
@@ -294,6 +307,7 @@ J driving_json(const DrivingFigures& figures) {
   half_and_cell_json(json, figures.drive);
   if (figures.light) {
     J light = J::object();
+    light.add("charge", J::of(charge_of(figures.particle)));
     half_and_cell_json(light, *figures.light);
     json.add("speed_of_light", std::move(light));
   }

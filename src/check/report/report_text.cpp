@@ -36,13 +36,46 @@ std::string amplitude_text(const std::optional<AmplitudeFigures>& amplitude, dou
          " MV/m at crest phase " + g("%.3f", amplitude->crest_phase_deg) + " deg";
 }
 
-std::string drive_line(const char* name, const DriveFigures& figures, double wanted,
+// What V0 is, where the report first gives it.
+std::string v0_definition_line() {
+  return "V0 = the integral of |Ez| ds over the map along this line (MV), the field linear "
+         "between the map's planes or the table's nodes";
+}
+
+// What the report's T is: the tracked crest gain over |q| V0.
+std::string tracked_t_definition() { return "T = the crest gain / (|q| V0)"; }
+
+// The v = c figures, named with the charge they are for.
+std::string light_name(int charge) { return "v = c (charge " + charge_text(charge) + ")"; }
+
+// T(beta) beside T, where it is given.
+std::string constant_velocity_text(const DriveFigures& figures) {
+  if (!figures.constant_velocity_t) return "";
+  return "; T(beta) = " + g("%.6f", *figures.constant_velocity_t);
+}
+
+// What T and T(beta) are, and the beta of the drive's particle.
+std::string transit_time_line(const DrivingFigures& figures) {
+  std::string line = tracked_t_definition() + ", the crest tracked at |EMAX|; T(beta) = |the "
+                     "integral of Ez(s) e^{i w s/(beta c)} ds| / V0, the transit-time factor of a "
+                     "constant speed, ";
+  if (!figures.drive.half.constant_velocity_t) {
+    return line + "left out: the particle enters from rest";
+  }
+  line += figures.drive.half.beta == 1.0
+              ? "at beta = 1 (v = c)"
+              : "at the entry's beta = " + g("%.6g", figures.drive.half.beta) +
+                    (figures.light ? " (v = c: beta = 1)" : "");
+  return line;
+}
+
+std::string drive_line(const std::string& name, const DriveFigures& figures, double wanted,
                        const std::string& stretch) {
   std::string line = std::string(name) + " (" + stretch + "): length " + g("%.7g", figures.length_cm) +
                      " cm, V0 = " + g("%.7g", figures.v0_mv) + " MV, E0 = " +
                      g("%.7g", figures.e0_mv_per_m) + " MV/m";
   if (figures.crest) {
-    line += "; at |EMAX|: " + crest_text(*figures.crest);
+    line += "; at |EMAX|: " + crest_text(*figures.crest) + constant_velocity_text(figures);
     line += "; " + amplitude_text(figures.amplitude, wanted);
   }
   return line;
@@ -56,6 +89,15 @@ std::string section_verdict(const std::vector<std::string>& found, bool unverifi
   }
   return unverified ? "verdict: consistent, " + not_verified_text(lengths_unverified())
                     : "verdict: consistent";
+}
+
+// The particle of the convention line: "2.5 MeV protons (charge +e) entering at s = 0",
+// "electrons at v = c (charge -e)", "v = c, charge +e".
+std::string convention_particle_text(const std::optional<Particle>& particle) {
+  if (!particle) return "v = c, charge +e";
+  const std::string charge = " (charge " + charge_text(particle->kind.charge) + ")";
+  return particle_text(*particle) + charge +
+         (particle->at_light_speed() ? "" : " entering at s = 0");
 }
 
 }  // namespace
@@ -148,6 +190,7 @@ std::vector<std::string> energy_gain_lines(const EnergyGainFigures& figures, con
   std::vector<std::string> lines = {"line nearest the axis: row " + std::to_string(figures.row) +
                                     ", column " + std::to_string(figures.column) + " (r = " +
                                     g("%.3g", figures.r_cm) + " cm)"};
+  lines.push_back(v0_definition_line());
   lines.push_back("map: V0 = " + g("%.7g", figures.map.v0_mv) + " MV");
   lines.push_back("table: V0 = " + g("%.7g", figures.table.v0_mv) + " MV");
   lines.push_back("V0 difference (map - table) / table: " + g("%.3g", figures.v0_difference));
@@ -155,7 +198,8 @@ std::vector<std::string> energy_gain_lines(const EnergyGainFigures& figures, con
   if (tracking.frequency.mhz) {
     lines.push_back("tracked at amplitude |EMAX| = " + g("%.7g", tracking.amplitude) + " MV/m, " +
                     g("%.7g", *tracking.frequency.mhz) + " MHz (" + tracking.frequency.from +
-                    "), in E = A m(s) cos(w t + phi), s and t = 0 at the map's first plane:");
+                    "), in E = A m(s) cos(w t + phi), s and t = 0 at the map's first plane; " +
+                    tracked_t_definition() + ":");
     const auto pair_lines = [&lines](const std::string& who, const TrackedPair& pair) {
       // A particle from rest that cannot start on the map's line: one line, for both.
       if (pair.map.cannot_start && pair.table.cannot_start) {
@@ -171,7 +215,7 @@ std::vector<std::string> energy_gain_lines(const EnergyGainFigures& figures, con
                         g("%.3g", pair.crest_phase_difference_deg) + " deg");
       }
     };
-    if (tracking.light) pair_lines("v = c (charge +e)", *tracking.light);
+    if (tracking.light) pair_lines(light_name(tracking.light_charge), *tracking.light);
     if (tracking.tracked && tracking.particle) pair_lines(particle_text(*tracking.particle), *tracking.tracked);
   } else {
     lines.push_back("no frequency (give --frequency; the table's fields imply none from 1 MHz to "
@@ -311,13 +355,7 @@ std::vector<std::string> driving_lines(const Report& report) {
     lines.push_back("convention: the tracker's field E(s, t) = A m(s) cos(w t + phi), A > 0, m the "
                     "map's on-axis EZ read linearly between its planes, s and t = 0 at the first "
                     "plane; " + g("%.7g", *figures.frequency_mhz) + " MHz (" + figures.frequency_from +
-                    "); " + (figures.particle ? particle_text(*figures.particle) + " (charge " +
-                                                    (figures.particle->kind.charge < 0 ? "-" : "+") +
-                                                    (std::abs(figures.particle->kind.charge) == 1
-                                                         ? std::string("e")
-                                                         : std::to_string(std::abs(figures.particle->kind.charge)) + "e") +
-                                                    ") entering at s = 0"
-                                              : std::string("v = c, charge +e")));
+                    "); " + convention_particle_text(figures.particle));
   } else {
     lines.push_back("no frequency (give --frequency MHZ; the table's fields imply none from 1 MHz "
                     "to 100 GHz): lengths and V0 only");
@@ -334,11 +372,16 @@ std::vector<std::string> driving_lines(const Report& report) {
     lines.push_back("cell: left out: " + figures.drive.cell_reason);
   }
   if (figures.light) {
-    lines.push_back(drive_line("v = c, half", figures.light->half, wanted, "the map"));
-    if (figures.light->cell) lines.push_back(drive_line("v = c, cell", *figures.light->cell, wanted, "the cell"));
+    const std::string light = light_name(charge_of(figures.particle));
+    lines.push_back(drive_line(light + ", half", figures.light->half, wanted, "the map"));
+    if (figures.light->cell) {
+      lines.push_back(drive_line(light + ", cell", *figures.light->cell, wanted, "the cell"));
+    }
   }
+  if (figures.frequency_mhz) lines.push_back(transit_time_line(figures));
   if (figures.amplitude_per_v0) {
-    lines.push_back("E0 is the average |Ez| over the length, V0 / length; the amplitude for a wanted "
+    lines.push_back("E0 is the average |Ez| over the length, V0 / length, V0 the integral of |Ez| "
+                    "ds over it; the amplitude for a wanted "
                     "V0 of the map is " + g("%.6g", *figures.amplitude_per_v0) + " x V0 (" + unit +
                     " per MV), for a wanted E0 " + g("%.6g", figures.amplitude_per_e0.value_or(NAN)) +
                     " x E0");

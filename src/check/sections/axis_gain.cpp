@@ -43,7 +43,10 @@ DriveFigures drive(const AxisField& line, double amplitude, const TrackingFreque
   figures.v0_mv = amplitude * absolute_integral_cm(line) * metres_per_cm;
   figures.e0_mv_per_m =
       figures.length_cm > 0.0 ? figures.v0_mv / (figures.length_cm * metres_per_cm) : 0.0;
+  figures.beta = particle ? entry_beta(*particle) : 1.0;
   if (frequency.mhz) {
+    figures.constant_velocity_t =
+        constant_velocity_transit_time(line, *frequency.mhz, figures.beta);
     const AxisTracker tracker(line, *frequency.mhz, particle, budget);
     figures.crest = tracker.crest(amplitude);
     if (figures.crest->tracked) {
@@ -108,9 +111,13 @@ AxisGain axis_gain(const AxisLines& lines, double emax, const TrackingFrequency&
   gain.frequency = frequency;
   gain.particle = particle;
   gain.amplitude = std::fabs(emax);
+  gain.light_charge = charge_of(particle);
   if (!frequency.mhz || lines.map.s_cm.size() < 2 || lines.table.s_cm.size() < 2) return gain;
-  gain.light = tracked_pair(lines, gain.amplitude, *frequency.mhz, std::nullopt, budget);
-  if (particle)
+  // v = c for the particle's charge (its kind at v = c), +e without one.
+  const std::optional<Particle> light =
+      particle ? std::optional(at_light_speed(particle->kind)) : std::nullopt;
+  gain.light = tracked_pair(lines, gain.amplitude, *frequency.mhz, light, budget);
+  if (particle && !particle->at_light_speed())
     gain.tracked = tracked_pair(lines, gain.amplitude, *frequency.mhz, particle, budget);
   return gain;
 }

@@ -44,10 +44,11 @@ struct TrackedPair {
 
 struct AxisGain {
   TrackingFrequency frequency;
-  std::optional<Particle> particle;
+  std::optional<Particle> particle;  // as given: with or without an energy
   double amplitude = 0.0;  // |EMAX|
-  std::optional<TrackedPair> light;     // v = c (charge +e), with a frequency
-  std::optional<TrackedPair> tracked;   // the particle, when given, with a frequency
+  int light_charge = 1;    // the charge of the v = c pair: the particle's, else +e
+  std::optional<TrackedPair> light;     // v = c, with a frequency
+  std::optional<TrackedPair> tracked;   // the particle with its energy, with a frequency
 };
 
 // The tracking's steps come out of `budget` (a budget of their own without one).
@@ -62,6 +63,10 @@ struct DriveFigures {
   double e0_mv_per_m = 0.0;  // V0 / length: the average |Ez| over the length
   std::optional<CrestFigures> crest;          // at |EMAX|, with a frequency
   std::optional<AmplitudeFigures> amplitude;  // for the wanted gain, with a frequency
+  // The constant-velocity transit-time factor T(beta) at the entry's beta (1 at v = c), with
+  // a frequency; left out for a particle from rest.
+  double beta = 1.0;
+  std::optional<double> constant_velocity_t;
 };
 
 struct HalfAndCell {
@@ -70,9 +75,9 @@ struct HalfAndCell {
   std::string cell_reason;  // why the cell's figures are left out
 };
 
-// The map (one half) and the cell the side 1 and side -1 maps make, for the particle (or
-// v = c) and the wanted gain. The cell is left out, with the reason, unless the table is one
-// half of a cell.
+// The map (one half) and the cell the side 1 and side -1 maps make, for the particle (at its
+// energy, or at v = c without one; v = c and +e without a particle) and the wanted gain. The
+// cell is left out, with the reason, unless the table is one half of a cell.
 HalfAndCell half_and_cell(const AxisField& map_line, int side, double emax,
                           const TrackingFrequency& frequency,
                           const std::optional<Particle>& particle, double wanted_gain_mev,

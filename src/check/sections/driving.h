@@ -24,12 +24,13 @@ struct DrivingFigures {
   std::optional<double> amplitude_per_e0;  // |EMAX| / E0
   std::optional<double> frequency_mhz;
   std::string frequency_from;  // "given", "table" or "estimated"
-  std::optional<Particle> particle;  // none: v = c
+  std::optional<Particle> particle;  // none: v = c, charge +e; without an energy: v = c
   double wanted_gain_mev = 1.0;
   HalfAndCell drive;  // for the particle, or v = c
-  std::optional<HalfAndCell> light;  // v = c as well, when a particle is given
-  // With a frequency given or stated (the v = c voltage of section 3, its phase that of
-  // the integral of Ez e^{iwz/c} over the table's z):
+  std::optional<HalfAndCell> light;  // v = c for its charge as well, for a particle with an energy
+  // With a frequency given or stated (the v = c voltage of section 3, its phase the argument
+  // of the integral of Ez e^{iwz/c} dz over the table's z, from the table's z = 0: no crest
+  // phase, whose t = 0 is at the map's first plane):
   std::optional<double> voltage_frequency_mhz;
   double transit_time_factor = 0.0;
   double phase_deg = 0.0;

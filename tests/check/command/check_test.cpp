@@ -268,6 +268,33 @@ TEST(Check, ParticlesFromRestStartOnlyWhereTheFieldCanMoveThem) {
   EXPECT_NE(far_end.out.find("\nverdict: consistent\n"), std::string::npos);
 }
 
+// Every v = c line names its charge: +e without a particle; the particle's when one is
+// named, alone (that particle at v = c, no other v = c lines) or with its energy (the v = c
+// lines beside it); an electron at v = c crests half a turn from +e.
+TEST(Check, TheSpeedOfLightLinesAreForTheChargeNamed) {
+  const SampleMap sample;
+  const std::string frequency = std::to_string(tm011::frequency_mhz());
+  const RunResult plain = run_check(sample.dir(), {"tm011.txt.bfm", "--frequency", frequency});
+  EXPECT_NE(plain.out.find("\n  v = c (charge +e): map: crest phase "), std::string::npos);
+  EXPECT_NE(plain.out.find("; v = c, charge +e\n"), std::string::npos) << plain.out;
+  const RunResult alone =
+      run_check(sample.dir(), {"tm011.txt.bfm", "--frequency", frequency, "--particle", "e"});
+  EXPECT_EQ(alone.status, check_consistent) << alone.err;
+  EXPECT_NE(alone.out.find("\n  v = c (charge -e): map: crest phase "), std::string::npos);
+  EXPECT_EQ(alone.out.find("(charge +e)"), std::string::npos) << alone.out;
+  EXPECT_NE(alone.out.find("; electrons at v = c (charge -e)\n"), std::string::npos) << alone.out;
+  EXPECT_NE(alone.out.find("at beta = 1 (v = c)"), std::string::npos) << alone.out;
+  const RunResult ions = run_check(sample.dir(), {"tm011.txt.bfm", "--frequency", frequency,
+                                                  "--particle", "3727.379:+2", "--energy", "10"});
+  EXPECT_EQ(ions.status, check_consistent) << ions.err;
+  const std::string who = "10 MeV particles of rest energy 3727.379 MeV and charge +2e";
+  EXPECT_NE(ions.out.find("\n  " + who + ": map: crest phase "), std::string::npos) << ions.out;
+  EXPECT_NE(ions.out.find("; " + who + " (charge +2e) entering at s = 0\n"), std::string::npos);
+  EXPECT_NE(ions.out.find("\n  v = c (charge +2e): map: "), std::string::npos);
+  EXPECT_NE(ions.out.find("\n  v = c (charge +2e), half (the map): "), std::string::npos);
+  EXPECT_NE(ions.out.find("; T(beta) = "), std::string::npos);
+}
+
 // A particle too slow to cross the map within the tracking's budget is not tracked: the
 // verdict names it among what was not verified (status 0), never a particle that stops.
 TEST(Check, ACaseOverTheStepBudgetIsNotVerifiedNeverAStop) {
@@ -535,6 +562,10 @@ TEST(Check, ABadCommandLineIsUsageStatus64) {
       {"m.bfm", "--side", "2"},
       {"m.bfm", "--frequency", "-5"},
       {"m.bfm", "--particle", "e", "--energy", "-1"},
+      {"m.bfm", "--energy", "1"},  // an energy needs its particle
+      {"m.bfm", "--particle", "939.294:0"},
+      {"m.bfm", "--particle", "939.294:-1.5", "--energy", "1"},
+      {"m.bfm", "--particle", "h-"},
       {"m.bfm", "--offset", "nan"},
       {"m.bfm", "--offset", "1e40"},  // beyond single precision, which cavmap refuses too
       {"m.bfm", "--table"},

@@ -99,15 +99,39 @@ std::complex<double> cosine_fourier(double kz, double k, double a, double b) {
   return part(k + kz) + part(k - kz);
 }
 
-TEST(ParticleNamed, ElectronProtonOrARestEnergy) {
-  EXPECT_EQ(particle_named("e")->charge, -1);
-  EXPECT_DOUBLE_EQ(particle_named("e")->rest_mev, 0.51099895);
-  EXPECT_EQ(particle_named("p")->charge, 1);
-  EXPECT_DOUBLE_EQ(particle_named("p")->rest_mev, 938.27208816);
-  EXPECT_DOUBLE_EQ(particle_named("1875.6")->rest_mev, 1875.6);
-  EXPECT_EQ(particle_named("1875.6")->charge, 1);
-  for (const char* refused : {"", "E", "proton", "0", "-1", "nan", "inf", "3x"})
-    EXPECT_FALSE(particle_named(refused)) << refused;
+// Every way of naming a particle, and what is refused: the charge is a non-zero whole
+// number of e, the rest energy positive and finite, and nothing may follow either.
+TEST(ParticleNamed, EveryFormAndItsRefusals) {
+  const struct {
+    const char* name;
+    double rest_mev;
+    int charge;
+  } named[] = {
+      {"e", kElectronRestMev, -1},
+      {"e+", kElectronRestMev, 1},
+      {"p", kProtonRestMev, 1},
+      {"H-", 939.294, -1},
+      {"1875.6", 1875.6, 1},
+      {"939.294:-1", 939.294, -1},
+      {"3727.379:+2", 3727.379, 2},
+      {"3727.379:2", 3727.379, 2},
+      {"0.511:-1", 0.511, -1},
+      {"1e3:-12", 1000.0, -12},
+  };
+  for (const auto& c : named) {
+    SCOPED_TRACE(c.name);
+    const std::optional<ParticleKind> kind = particle_named(c.name);
+    ASSERT_TRUE(kind);
+    EXPECT_DOUBLE_EQ(kind->rest_mev, c.rest_mev);
+    EXPECT_EQ(kind->charge, c.charge);
+  }
+  for (const char* refused :
+       {"", "E", "proton", "0", "-1", "nan", "inf", "3x", "h-", "H+", "e-", "p+", " 938",
+        "939.294:0", "939.294:+0", "939.294:-0.5", "939.294:1.0", "939.294:", ":1", "939.294:-",
+        "939.294:+-1", "939.294: -1", "939.294 :-1", "939.294:-1 ", "939.294:-1:2", "0:1",
+        "-939.294:1", "nan:1", "inf:1", "939.294:e", "939.294:99999999999", "e:-1", "p:1"}) {
+    EXPECT_FALSE(particle_named(refused)) << "'" << refused << "'";
+  }
 }
 
 TEST(WrappedPhase, FallsInTheHalfOpenInterval) {
@@ -142,6 +166,108 @@ TEST(AxisTracking, SpeedOfLightThroughTheSampleIsTheClosedForm) {
   EXPECT_NEAR(wanted.crest_phase_deg, crest.crest_phase_deg, 1e-9);
 }
 
+// At v = c the gain of a charge q is q A Re(e^{i phi} F): the same closed form through the
+// sample scaled by |q|, the crest at -arg F for a positive charge and half a turn away for a
+// negative one, T unchanged, the amplitude for a wanted gain divided by |q|.
+TEST(AxisTracking, AtSpeedOfLightTheChargeSignTurnsTheCrestHalfATurn) {
+  const double length = tm011::kCavityLength;
+  const AxisField field = sampled(tm011_axis, length, 4001);
+  const double k = 2.0 * kPi * tm011::frequency_mhz() * 1e6 / kLightCmPerSecond;
+  const std::complex<double> f = cosine_fourier(tm011::kLongitudinalWavenumber, k, 0.0, length);
+  const double amplitude = tm011::kPeakEz;
+  const double positive_crest = -std::arg(f) * 180.0 / kPi;
+  for (const ParticleKind kind :
+       {ParticleKind{kElectronRestMev, -1}, ParticleKind{kElectronRestMev, 1},
+        ParticleKind{kHMinusRestMev, -1}, ParticleKind{3727.379, 2}, ParticleKind{1.0, -3}}) {
+    SCOPED_TRACE(kind.charge);
+    const AxisTracker tracker(field, tm011::frequency_mhz(), at_light_speed(kind));
+    const double q = kind.charge;
+    const double crest_gain = std::abs(q) * amplitude * 0.01 * std::abs(f);
+    for (const double phase : {-150.0, -40.0, 0.0, 75.0, 180.0}) {
+      const double closed =
+          q * amplitude * 0.01 * std::real(std::polar(1.0, phase * kPi / 180.0) * f);
+      EXPECT_NEAR(*tracker.gain_mev(amplitude, phase), closed, 1e-6 * crest_gain);
+    }
+    const CrestFigures crest = tracker.crest(amplitude);
+    ASSERT_TRUE(crest.gains);
+    EXPECT_NEAR(crest.gain_mev, crest_gain, 1e-6 * crest.gain_mev);
+    const double expected = q < 0 ? positive_crest + 180.0 : positive_crest;
+    EXPECT_NEAR(wrapped_phase_deg(crest.crest_phase_deg - expected), 0.0, 1e-5);
+    EXPECT_NEAR(crest.transit_time_factor, std::abs(f) / (2.0 * length / kPi), 1e-6);
+    const AmplitudeFigures wanted = tracker.amplitude_for_gain(1.0);
+    ASSERT_TRUE(wanted.found);
+    EXPECT_NEAR(wanted.amplitude_mv_per_m, 1.0 / (std::abs(q) * 0.01 * std::abs(f)), 1e-5);
+    EXPECT_NEAR(wanted.crest_phase_deg, crest.crest_phase_deg, 1e-9);
+  }
+  // Without a particle: +e, as a proton at v = c.
+  const AxisTracker plain(field, tm011::frequency_mhz(), std::nullopt);
+  EXPECT_NEAR(plain.crest(amplitude).crest_phase_deg, positive_crest, 1e-5);
+}
+
+// A slow particle of charge -q at phase phi is pushed as one of +q at phi + 180 degrees: the
+// H- ion's crest lies half a turn from that of a positive ion of its rest energy, with the
+// same gain.
+TEST(AxisTracking, ANegativeChargeCrestsHalfATurnFromAPositiveOne) {
+  const double half = tm011::kCavityLength / 2.0;
+  const AxisField field = sampled(tm011_axis, half, 401);
+  const AxisTracker negative(field, 402.5, Particle{{kHMinusRestMev, -1}, 2.5});
+  const AxisTracker positive(field, 402.5, Particle{{kHMinusRestMev, 1}, 2.5});
+  const CrestFigures minus = negative.crest(tm011::kPeakEz);
+  const CrestFigures plus = positive.crest(tm011::kPeakEz);
+  ASSERT_TRUE(minus.gains && plus.gains);
+  EXPECT_NEAR(minus.gain_mev, plus.gain_mev, 1e-9 * plus.gain_mev);
+  EXPECT_NEAR(wrapped_phase_deg(minus.crest_phase_deg - plus.crest_phase_deg - 180.0), 0.0, 1e-4);
+}
+
+// T(beta) = |the integral of m(s) e^{i w s/(beta c)} ds| / the integral of |m|, of the field
+// linear between the planes: against the integral taken directly here, by the midpoint rule
+// over many small steps of the line between each pair of planes, for a few planes of a field
+// that changes sign, at several speeds; against the closed form on the sample, at beta = 1 the
+// v = c T; and the entry's beta of a particle.
+TEST(ConstantVelocityTransitTime, IsTheDirectIntegralAtTheEntrySpeed) {
+  const AxisField coarse{{0.0, 0.7, 1.5, 2.6, 3.0}, {0.2, 1.0, 0.4, -0.6, -0.1}};
+  const double frequency = 402.5;
+  for (const double beta : {0.05, 0.0728541, 0.3, 1.0}) {
+    SCOPED_TRACE(beta);
+    const double k = 2.0 * kPi * frequency * 1e6 / (beta * kLightCmPerSecond);
+    std::complex<double> oscillating{0.0, 0.0};
+    double absolute = 0.0;
+    constexpr int kSteps = 20000;
+    for (std::size_t i = 0; i + 1 < coarse.s_cm.size(); ++i) {
+      const double h = (coarse.s_cm[i + 1] - coarse.s_cm[i]) / kSteps;
+      for (int n = 0; n < kSteps; ++n) {
+        const double x = (n + 0.5) / kSteps;
+        const double s = coarse.s_cm[i] + (n + 0.5) * h;
+        const double m = coarse.m[i] + (coarse.m[i + 1] - coarse.m[i]) * x;
+        oscillating += h * m * std::exp(std::complex<double>{0.0, k * s});
+        absolute += h * std::abs(m);
+      }
+    }
+    const std::optional<double> t = constant_velocity_transit_time(coarse, frequency, beta);
+    ASSERT_TRUE(t);
+    EXPECT_NEAR(*t, std::abs(oscillating) / absolute, 1e-6);
+  }
+  EXPECT_FALSE(constant_velocity_transit_time(coarse, frequency, 0.0));
+  EXPECT_FALSE(constant_velocity_transit_time(AxisField{{0.0, 1.0}, {0.0, 0.0}}, frequency, 0.5));
+
+  const double length = tm011::kCavityLength;
+  const AxisField sample = sampled(tm011_axis, length, 4001);
+  const double beta = 0.6;
+  const double k = 2.0 * kPi * tm011::frequency_mhz() * 1e6 / (beta * kLightCmPerSecond);
+  const double closed = std::abs(cosine_fourier(tm011::kLongitudinalWavenumber, k, 0.0, length)) /
+                        (2.0 * length / kPi);
+  EXPECT_NEAR(*constant_velocity_transit_time(sample, tm011::frequency_mhz(), beta), closed, 1e-6);
+  const AxisTracker light(sample, tm011::frequency_mhz(), std::nullopt);
+  EXPECT_NEAR(*constant_velocity_transit_time(sample, tm011::frequency_mhz(), 1.0),
+              light.crest(1.0).transit_time_factor, 1e-12);
+
+  const double gamma = 1.0 + 2.5 / kProtonRestMev;
+  EXPECT_NEAR(entry_beta(Particle{{kProtonRestMev, 1}, 2.5}),
+              std::sqrt(1.0 - 1.0 / (gamma * gamma)), 1e-12);
+  EXPECT_EQ(entry_beta(Particle{{kProtonRestMev, 1}, 0.0}), 0.0);
+  EXPECT_EQ(entry_beta(at_light_speed({kElectronRestMev, -1})), 1.0);
+}
+
 struct Case {
   const char* story;
   OnAxisField m;
@@ -161,7 +287,13 @@ std::vector<Case> cases() {
   const OnAxisField cell = [half](double s) { return tm011_axis(s - half); };
   const ParticleKind electron{kElectronRestMev, -1};
   const ParticleKind proton{kProtonRestMev, 1};
+  const ParticleKind h_minus{kHMinusRestMev, -1};
+  const ParticleKind positron{kElectronRestMev, 1};
   return {
+      {"2.5 MeV H- ions through the half cell at 402.5 MHz", half_cell, half, 1001, 402.5, h_minus,
+       2.5, tm011::kPeakEz, 0.25},
+      {"0.2 MeV positrons through the sample", tm011_axis, tm011::kCavityLength, 2001,
+       tm011::frequency_mhz(), positron, 0.2, tm011::kPeakEz, 0.25},
       {"0.2 MeV electrons through the sample", tm011_axis, tm011::kCavityLength, 2001,
        tm011::frequency_mhz(), electron, 0.2, tm011::kPeakEz, 0.25},
       {"10 MeV electrons through the sample", tm011_axis, tm011::kCavityLength, 2001,
@@ -401,12 +533,22 @@ TEST(AxisTracking, AGainOverTheBudgetIsNotTrackedNeverAStop) {
   EXPECT_EQ(first.gain(20.0, 0.0).outcome, PhaseGain::Outcome::not_tracked);
 }
 
-TEST(ParticleText, NamesAParticleFromRestSo) {
+TEST(ParticleText, NamesTheKindTheChargeAndFromRestOrAtSpeedOfLight) {
   EXPECT_EQ(particle_text({{kElectronRestMev, -1}, 0.0}), "electrons from rest");
   EXPECT_EQ(particle_text({{kProtonRestMev, 1}, 0.0}), "protons from rest");
   EXPECT_EQ(particle_text({{1875.6, 1}, 0.0}), "particles of rest energy 1875.6 MeV from rest");
   EXPECT_EQ(particle_text({{kElectronRestMev, -1}, 0.2}), "0.2 MeV electrons");
   EXPECT_EQ(particle_text({{kProtonRestMev, 1}, 1e-9}), "1e-09 MeV protons");
+  EXPECT_EQ(particle_text({{kElectronRestMev, 1}, 1.0}), "1 MeV positrons");
+  EXPECT_EQ(particle_text({{kHMinusRestMev, -1}, 2.5}), "2.5 MeV H- ions");
+  EXPECT_EQ(particle_text({{3727.379, 2}, 10.0}),
+            "10 MeV particles of rest energy 3727.379 MeV and charge +2e");
+  EXPECT_EQ(particle_text(at_light_speed({kElectronRestMev, -1})), "electrons at v = c");
+  EXPECT_EQ(particle_text(at_light_speed({1875.6, -3})),
+            "particles of rest energy 1875.6 MeV and charge -3e at v = c");
+  EXPECT_EQ(charge_text(1), "+e");
+  EXPECT_EQ(charge_text(-1), "-e");
+  EXPECT_EQ(charge_text(-12), "-12e");
 }
 
 // The cell: the half mirrored at the table's z min, met first as the side 1 map; the same
