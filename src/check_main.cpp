@@ -7,7 +7,7 @@
 #include "check/command/check_command.h"
 #include "check/command/scan.h"
 #include "platform/platform.h"
-#include "record/utf8_text.h"
+#include "json/utf8_text.h"
 
 namespace {
 

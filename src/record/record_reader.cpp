@@ -4,8 +4,8 @@
 
 #include "platform/platform.h"
 #include "record/file_bytes.h"
-#include "record/json_value.h"
-#include "record/utf8_text.h"
+#include "json/json_value.h"
+#include "json/utf8_text.h"
 
 namespace cavmap {
 namespace {

@@ -2,7 +2,7 @@
 
 #include "map/map_point.h"
 #include "platform/platform.h"
-#include "record/json_text.h"
+#include "json/json_text.h"
 #include "record/sha256.h"
 
 namespace cavmap {

@@ -11,7 +11,7 @@
 
 #include "e2e/json_value.h"
 #include "e2e/run_cavmap.h"
-#include "record/utf8_text.h"
+#include "json/utf8_text.h"
 
 namespace cavmap::testing {
 namespace {

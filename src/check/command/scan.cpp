@@ -3,8 +3,8 @@
 #include <cstdint>
 
 #include "platform/platform.h"
-#include "record/json_value.h"
-#include "record/utf8_text.h"
+#include "json/json_value.h"
+#include "json/utf8_text.h"
 
 namespace cavmap {
 namespace {

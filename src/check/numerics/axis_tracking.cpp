@@ -14,17 +14,14 @@
 namespace cavmap {
 namespace {
 
-constexpr double kSpeedOfLight = 299792458.0;  // m/s
 constexpr double kMetresPerCm = 0.01;
-constexpr double kRadiansPerDegree = std::numbers::pi / 180.0;
 
-constexpr double kSpeedOfLightCmPerSecond = 29979245800.0;
 // MV/m is MeV per metre for a unit charge: MeV per cm.
 constexpr double kMevPerCmPerMvPerM = 0.01;
 
 // The stepper's resolution: at most this much RF phase per step (rad). Fourth-order steps of
 // 1/256 of a period leave errors of order 1e-9 of the gain.
-constexpr double kPhasePerStep = 2.0 * std::numbers::pi / 256.0;
+constexpr double kPhasePerStep = 2.0 * pi / 256.0;
 // A step that lands on a plane is found to within this fraction of a centimetre.
 constexpr double kLandingTolerance = 1e-12;
 constexpr int kMostLandingTries = 60;
@@ -112,8 +109,8 @@ double golden_maximum(Function&& value, double low, double high, double toleranc
 }  // namespace
 
 std::optional<ParticleKind> particle_named(std::string_view name) {
-  if (name == "e") return ParticleKind{kElectronRestMev, -1};
-  if (name == "p") return ParticleKind{kProtonRestMev, 1};
+  if (name == "e") return ParticleKind{electron_rest_mev, -1};
+  if (name == "p") return ParticleKind{proton_rest_mev, 1};
   // strtod rather than from_chars: every C++ library the program is built with has it.
   const std::string text(name);
   if (text.empty() || std::isspace(static_cast<unsigned char>(text.front()))) return std::nullopt;
@@ -125,9 +122,9 @@ std::optional<ParticleKind> particle_named(std::string_view name) {
 
 std::string particle_text(const Particle& particle) {
   std::string kind;
-  if (particle.kind.rest_mev == kElectronRestMev && particle.kind.charge == -1) {
+  if (particle.kind.rest_mev == electron_rest_mev && particle.kind.charge == -1) {
     kind = "electrons";
-  } else if (particle.kind.rest_mev == kProtonRestMev && particle.kind.charge == 1) {
+  } else if (particle.kind.rest_mev == proton_rest_mev && particle.kind.charge == 1) {
     kind = "protons";
   } else {
     // A particle named by its rest energy has charge +e, which the report says beside it.
@@ -197,7 +194,7 @@ double absolute_integral_cm(const AxisField& field) {
 AxisTracker::AxisTracker(AxisField field, double frequency_mhz, std::optional<Particle> particle,
                          std::shared_ptr<StepBudget> budget)
     : field_(std::move(field)),
-      angular_frequency_(2.0 * std::numbers::pi * frequency_mhz * 1e6),
+      angular_frequency_(2.0 * pi * frequency_mhz * 1e6),
       particle_(particle),
       budget_(budget ? std::move(budget) : std::make_shared<StepBudget>()) {}
 
@@ -220,9 +217,9 @@ std::optional<double> AxisTracker::gain_mev(double amplitude, double phase_deg) 
 
 PhaseGain AxisTracker::gain(double amplitude, double phase_deg) const {
   using Outcome = PhaseGain::Outcome;
-  const double phase = phase_deg * kRadiansPerDegree;
+  const double phase = phase_deg * radians_per_degree;
   if (!particle_) {
-    const double k = angular_frequency_ / kSpeedOfLight * kMetresPerCm;  // 1/cm
+    const double k = angular_frequency_ / speed_of_light * kMetresPerCm;  // 1/cm
     const std::complex<double> f = fourier_integral(field_, k);
     return {Outcome::gains, amplitude * kMetresPerCm * std::real(std::polar(1.0, phase) * f)};
   }
@@ -233,7 +230,7 @@ PhaseGain AxisTracker::gain(double amplitude, double phase_deg) const {
   // The independent variable is the RF phase u = w t (rad), from 0 where the particle
   // crosses s = 0; the state the position s (cm) and the momentum P = p c (MeV):
   //   ds/du = L v/c,   dP/du = q A L m(s) cos(u + phi),   L = c / w (cm per radian).
-  const double per_radian = kSpeedOfLightCmPerSecond / angular_frequency_;
+  const double per_radian = speed_of_light_cm_per_s / angular_frequency_;
   const double push = particle_->kind.charge * amplitude * kMevPerCmPerMvPerM * per_radian;
   if (entry == 0.0) {
     // From rest the particle moves only where the field at s = 0 pushes it forward. At +-90
@@ -346,11 +343,11 @@ CrestFigures AxisTracker::crest_search(double amplitude, std::optional<double> n
   const int magnitude_of_charge = std::abs(charge());
   figures.v0_mv = amplitude * absolute_integral_cm(field_) * kMetresPerCm;
   if (!particle_) {
-    const double k = angular_frequency_ / kSpeedOfLight * kMetresPerCm;
+    const double k = angular_frequency_ / speed_of_light * kMetresPerCm;
     const std::complex<double> f = fourier_integral(field_, k);
     figures.gains = true;
     figures.gain_mev = amplitude * kMetresPerCm * std::abs(f);
-    figures.crest_phase_deg = wrapped_phase_deg(-std::arg(f) / kRadiansPerDegree);
+    figures.crest_phase_deg = wrapped_phase_deg(-std::arg(f) / radians_per_degree);
   } else {
     if (const std::string why = cannot_start(); !why.empty()) {
       figures.cannot_start = true;

@@ -37,6 +37,8 @@
 #include <string_view>
 #include <vector>
 
+#include "check/numerics/physical_constants.h"
+
 namespace cavmap {
 
 // A particle kind: its rest energy and charge.
@@ -44,9 +46,6 @@ struct ParticleKind {
   double rest_mev = 0.0;
   int charge = 1;  // in units of the elementary charge
 };
-
-inline constexpr double kElectronRestMev = 0.51099895;
-inline constexpr double kProtonRestMev = 938.27208816;
 
 // "e" (electron), "p" (proton), or a positive rest energy in MeV (charge +1); nothing for
 // anything else.

@@ -12,7 +12,7 @@
 
 #include "e2e/json_value.h"
 #include "e2e/run_cavmap.h"
-#include "record/json_value.h"
+#include "json/json_value.h"
 #include "tm011_mode.h"
 
 namespace cavmap {

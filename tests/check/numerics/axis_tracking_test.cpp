@@ -159,8 +159,8 @@ std::vector<Case> cases() {
   const OnAxisField half_cell = tm011_axis;  // from its mid-plane at s = 0 to s = half
   // The cell the half and its mirror image make, from s = 0 to 2 half.
   const OnAxisField cell = [half](double s) { return tm011_axis(s - half); };
-  const ParticleKind electron{kElectronRestMev, -1};
-  const ParticleKind proton{kProtonRestMev, 1};
+  const ParticleKind electron{electron_rest_mev, -1};
+  const ParticleKind proton{proton_rest_mev, 1};
   return {
       {"0.2 MeV electrons through the sample", tm011_axis, tm011::kCavityLength, 2001,
        tm011::frequency_mhz(), electron, 0.2, tm011::kPeakEz, 0.25},
@@ -233,7 +233,7 @@ TEST(AxisTracking, SlowProtonGainIsNotLinearInTheAmplitude) {
   const double half = tm011::kCavityLength / 2.0;
   const OnAxisField cell = [half](double s) { return tm011_axis(s - half); };
   const AxisTracker tracker(sampled(cell, 2.0 * half, 801), 402.5,
-                            Particle{{kProtonRestMev, 1}, 0.3});
+                            Particle{{proton_rest_mev, 1}, 0.3});
   const CrestFigures at_emax = tracker.crest(tm011::kPeakEz);
   const double wanted = 3.0 * at_emax.gain_mev;
   const AmplitudeFigures figures = tracker.amplitude_for_gain(wanted);
@@ -248,7 +248,7 @@ TEST(AxisTracking, UltraRelativisticElectronsMatchSpeedOfLight) {
   const AxisField field = sampled(tm011_axis, tm011::kCavityLength, 401);
   const AxisTracker light(field, tm011::frequency_mhz(), std::nullopt);
   const AxisTracker electrons(field, tm011::frequency_mhz(),
-                              Particle{{kElectronRestMev, -1}, 1e6});
+                              Particle{{electron_rest_mev, -1}, 1e6});
   const CrestFigures c = light.crest(20.0);
   const CrestFigures e = electrons.crest(20.0);
   ASSERT_TRUE(e.gains);
@@ -262,7 +262,7 @@ TEST(AxisTracking, UltraRelativisticElectronsMatchSpeedOfLight) {
 TEST(AxisTracking, QuasiStaticFieldGivesThePotentialDropOrStops) {
   const OnAxisField uniform = [](double) { return -1.0; };
   const AxisTracker tracker(sampled(uniform, 10.0, 11), 1e-9,
-                            Particle{{kProtonRestMev, 1}, 0.1});
+                            Particle{{proton_rest_mev, 1}, 0.1});
   EXPECT_NEAR(*tracker.gain_mev(10.0, 180.0), 1.0, 1e-9);
   EXPECT_NEAR(*tracker.gain_mev(10.0, 120.0), 0.5, 1e-9);
   EXPECT_FALSE(tracker.gain_mev(10.0, 0.0));  // 1 MeV against it with 0.1 MeV: turns back
@@ -296,8 +296,8 @@ struct SlowCase {
 // 7 planes make the steps end on planes far apart, 99 as the map has them.
 TEST(AxisTracking, ParticlesFromRestAndNearItAgreeWithAnIndependentIntegration) {
   const double half = tm011::kCavityLength / 2.0;
-  const ParticleKind electron{kElectronRestMev, -1};
-  const ParticleKind proton{kProtonRestMev, 1};
+  const ParticleKind electron{electron_rest_mev, -1};
+  const ParticleKind proton{proton_rest_mev, 1};
   const SlowCase slow_cases[] = {
       {"electrons from rest, 99 planes", 99, electron, 0.0, tm011::kPeakEz},
       {"electrons from rest, 7 planes", 7, electron, 0.0, tm011::kPeakEz},
@@ -342,7 +342,7 @@ TEST(AxisTracking, ParticlesFromRestAndNearItAgreeWithAnIndependentIntegration) 
 // reason.
 TEST(AxisTracking, FromRestItStartsOnlyWhereTheFieldPushesItForward) {
   const double half = tm011::kCavityLength / 2.0;
-  const Particle electrons{{kElectronRestMev, -1}, 0.0};
+  const Particle electrons{{electron_rest_mev, -1}, 0.0};
   const AxisTracker at_mid_plane(sampled(tm011_axis, half, 99), tm011::frequency_mhz(), electrons);
   EXPECT_FALSE(at_mid_plane.gain_mev(20.0, 0.0));    // q m(0) cos 0 < 0: pulled back
   EXPECT_FALSE(at_mid_plane.gain_mev(20.0, -90.0));  // 0 at t = 0, then pulling back
@@ -364,7 +364,7 @@ TEST(AxisTracking, FromRestItStartsOnlyWhereTheFieldPushesItForward) {
   EXPECT_EQ(amplitude.reason, why);
   // Not from rest, the same field is tracked.
   EXPECT_TRUE(AxisTracker(sampled(from_far_end, half, 99), tm011::frequency_mhz(),
-                          Particle{{kElectronRestMev, -1}, 1.0})
+                          Particle{{electron_rest_mev, -1}, 1.0})
                   .crest(20.0)
                   .gains);
 }
@@ -385,7 +385,7 @@ TEST(AxisTracking, AGainOverTheBudgetIsNotTrackedNeverAStop) {
   EXPECT_EQ(amplitude.reason, "it needs more than 2000000 steps");
 
   // 1 MeV electrons need 256 steps a period and one or a few a plane: some 300 here.
-  const Particle electrons{{kElectronRestMev, -1}, 1.0};
+  const Particle electrons{{electron_rest_mev, -1}, 1.0};
   const auto small = std::make_shared<StepBudget>(1'000'000'000, 100);
   const CrestFigures short_of_steps =
       AxisTracker(sample, tm011::frequency_mhz(), electrons, small).crest(20.0);
@@ -402,11 +402,11 @@ TEST(AxisTracking, AGainOverTheBudgetIsNotTrackedNeverAStop) {
 }
 
 TEST(ParticleText, NamesAParticleFromRestSo) {
-  EXPECT_EQ(particle_text({{kElectronRestMev, -1}, 0.0}), "electrons from rest");
-  EXPECT_EQ(particle_text({{kProtonRestMev, 1}, 0.0}), "protons from rest");
+  EXPECT_EQ(particle_text({{electron_rest_mev, -1}, 0.0}), "electrons from rest");
+  EXPECT_EQ(particle_text({{proton_rest_mev, 1}, 0.0}), "protons from rest");
   EXPECT_EQ(particle_text({{1875.6, 1}, 0.0}), "particles of rest energy 1875.6 MeV from rest");
-  EXPECT_EQ(particle_text({{kElectronRestMev, -1}, 0.2}), "0.2 MeV electrons");
-  EXPECT_EQ(particle_text({{kProtonRestMev, 1}, 1e-9}), "1e-09 MeV protons");
+  EXPECT_EQ(particle_text({{electron_rest_mev, -1}, 0.2}), "0.2 MeV electrons");
+  EXPECT_EQ(particle_text({{proton_rest_mev, 1}, 1e-9}), "1e-09 MeV protons");
 }
 
 // The cell: the half mirrored at the table's z min, met first as the side 1 map; the same
