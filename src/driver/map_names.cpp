@@ -3,18 +3,18 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "map_layout/map_file_names.h"
 #include "runtime/stream.h"
 #include "runtime/text_field.h"
 
 namespace cavmap {
 namespace {
 
-constexpr std::size_t map_name_width = 20;         // BFMNAME, ASCNAME
-constexpr const char* record_extension = ".json";  // after the binary map's name
+constexpr std::size_t map_name_width = 20;  // BFMNAME, ASCNAME
 
-std::string map_name(const std::string& FNAME, const char* extension) {
+std::string map_name(const std::string& FNAME, std::string_view extension) {
   const std::string base = file_name_of(FNAME);
-  return concatenate({base, extension}, std::max(map_name_width, base.size() + 4));
+  return concatenate({base, extension}, std::max(map_name_width, base.size() + extension.size()));
 }
 
 }  // namespace
@@ -24,15 +24,15 @@ std::string name_field(const std::string& name) {
 }
 
 std::string binary_map_name(const std::string& FNAME) {
-  return map_name(FNAME, ".bfm");
+  return map_name(FNAME, binary_map_extension);
 }
 
 std::string text_map_name(const std::string& FNAME) {
-  return map_name(FNAME, ".asc");
+  return map_name(FNAME, text_map_extension);
 }
 
 std::string record_name(const std::string& BFMNAME) {
-  return file_name_of(BFMNAME) + record_extension;
+  return file_name_of(BFMNAME) + std::string(record_extension);
 }
 
 }  // namespace cavmap

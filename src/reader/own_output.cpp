@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "map_layout/map_file_names.h"
 #include "map_layout/map_records.h"
 
 namespace cavmap {
@@ -106,8 +107,8 @@ bool is_record(std::string_view bytes) {
 // The table that an output of this name was made from: the name less the extension that
 // cavmap gives it, or nothing for a name that has been changed since.
 std::string table_of(const std::string& name, OwnOutput output) {
-  std::string_view extensions[] = {".bfm", ".asc"};
-  if (output == OwnOutput::record) extensions[0] = extensions[1] = ".bfm.json";
+  std::string_view extensions[] = {binary_map_extension, text_map_extension};
+  if (output == OwnOutput::record) extensions[0] = extensions[1] = record_of_map_extension;
   for (const std::string_view extension : extensions) {
     if (name.size() > extension.size() && name.ends_with(extension)) {
       return name.substr(0, name.size() - extension.size());

@@ -2,9 +2,9 @@
 
 #include <cstdint>
 
-#include "platform/platform.h"
 #include "json/json_value.h"
 #include "json/utf8_text.h"
+#include "platform/platform.h"
 
 namespace cavmap {
 namespace {
