@@ -16,11 +16,6 @@
 namespace cavmap::testing {
 namespace {
 
-RunResult run_check(const fs::path& dir, const std::vector<std::string>& arguments) {
-  CavmapProcess process(dir, {}, false, false, arguments, std::nullopt, CAVMAP_CHECK_BINARY);
-  return process.wait();
-}
-
 struct NameCase {
   const char* story;
   std::string name;     // the table's name, its bytes as on the disk
