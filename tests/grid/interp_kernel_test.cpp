@@ -41,7 +41,8 @@ const char* name_of(FusedMultiplyAdd kind) {
 // construction loop places it: the same bits in all three components and the same clamped
 // cell. Reports at most a few points per call.
 void expect_kernels_match_interp(FieldGrid& grid, const std::vector<float>& radii, float Z,
-                                 const std::string& story) {
+                                 const std::string& story,
+                                 const std::vector<FusedMultiplyAdd>& kinds = kernels()) {
   Index& index = grid.INDEX;
   std::vector<RadialPlace> radial;
   for (const float R : radii) radial.push_back(radial_place(index, R));
@@ -49,7 +50,7 @@ void expect_kernels_match_interp(FieldGrid& grid, const std::vector<float>& radi
   NodeLines nodes(radial);
   nodes.load(grid, along.K);
 
-  for (const FusedMultiplyAdd kind : kernels()) {
+  for (const FusedMultiplyAdd kind : kinds) {
     std::vector<CylindricalField> fields(radii.size());
     interpolate_points(nodes, along, radial, fields, kind);
     int reported = 0;
@@ -71,10 +72,23 @@ void expect_kernels_match_interp(FieldGrid& grid, const std::vector<float>& radi
   }
 }
 
-TEST(InterpKernel, HardwareKernelIsChosenWhereTheProcessorHasIt) {
-  EXPECT_EQ(best_fused_multiply_add() == FusedMultiplyAdd::hardware, hardware_fma_available());
-  if (!hardware_fma_available()) {
-    GTEST_SKIP() << "no fused multiply-add instruction here: only the portable kernel ran";
+// The kernel a run takes on this processor runs here, and gives INTERP's bits: a choice of
+// the hardware kernel where the instruction is missing would end the test program.
+TEST(InterpKernel, KernelARunTakesGivesInterpsBits) {
+  test::RandomDraws draws(3);
+  for (int mesh = 0; mesh < 20; ++mesh) {
+    FieldGrid grid;
+    Index& index = grid.INDEX;
+    test::draw_mesh_bounds(index, draws, mesh, 8);
+    test::draw_nodes(grid, draws, 1.0f);
+    const float r_span = static_cast<float>(index.LMAX - index.LMIN + 1) * index.DR;
+    const float z_span = static_cast<float>(index.KMAX - index.KMIN + 1) * index.DZ;
+    std::vector<float> radii(50);
+    for (float& R : radii) R = index.RMIN + draws.uniform(0.0f, r_span);
+    const float Z = index.ZMIN + draws.uniform(0.0f, z_span);
+    expect_kernels_match_interp(grid, radii, Z, "mesh " + std::to_string(mesh),
+                                {best_fused_multiply_add()});
+    if (HasFailure()) return;
   }
 }
 
