@@ -76,20 +76,16 @@ void expect_kernels_match_interp(FieldGrid& grid, const std::vector<float>& radi
 // the hardware kernel where the instruction is missing would end the test program.
 TEST(InterpKernel, KernelARunTakesGivesInterpsBits) {
   test::RandomDraws draws(3);
-  for (int mesh = 0; mesh < 20; ++mesh) {
-    FieldGrid grid;
-    Index& index = grid.INDEX;
-    test::draw_mesh_bounds(index, draws, mesh, 8);
-    test::draw_nodes(grid, draws, 1.0f);
-    const float r_span = static_cast<float>(index.LMAX - index.LMIN + 1) * index.DR;
-    const float z_span = static_cast<float>(index.KMAX - index.KMIN + 1) * index.DZ;
-    std::vector<float> radii(50);
-    for (float& R : radii) R = index.RMIN + draws.uniform(0.0f, r_span);
-    const float Z = index.ZMIN + draws.uniform(0.0f, z_span);
-    expect_kernels_match_interp(grid, radii, Z, "mesh " + std::to_string(mesh),
-                                {best_fused_multiply_add()});
-    if (HasFailure()) return;
+  FieldGrid grid;
+  test::draw_mesh_bounds(grid.INDEX, draws, 0, 8);
+  test::draw_nodes(grid, draws, 1.0f);
+  const Index& index = grid.INDEX;
+  std::vector<float> radii;
+  for (std::int32_t L = index.LMIN; L <= index.LMAX; ++L) {
+    radii.push_back(index.RMIN + (static_cast<float>(L - index.LMIN) + 0.375f) * index.DR);
   }
+  const float Z = index.ZMIN + 0.625f * index.DZ;
+  expect_kernels_match_interp(grid, radii, Z, "the run's kernel", {best_fused_multiply_add()});
 }
 
 // Random meshes, nodes of every size and sign, and points in, around and far from the region
