@@ -49,10 +49,10 @@ bool is_digit(char c) {
   return c >= '0' && c <= '9';
 }
 
-// The 13 characters of a text map field: a fixed-point number with 7 decimals, asterisks
+// The characters of a text map field: a fixed-point number of text_decimals decimals, asterisks
 // for one that does not fit, or the spelling of a value that is not finite, right-justified.
 bool is_text_field(std::string_view field) {
-  if (field == std::string_view("*************")) return true;
+  if (field.find_first_not_of('*') == std::string_view::npos) return true;  // all asterisks
   const std::size_t start = field.find_first_not_of(' ');
   if (start == std::string_view::npos) return false;
   std::string_view number = field.substr(start);
