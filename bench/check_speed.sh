@@ -4,18 +4,15 @@
 # depend on the machine or its load) and peak resident memory (/usr/bin/time -v) of
 #   - the conversion of the bundled sample, and cavmap-check of its map;
 #   - the same for TABLE, when given (e.g. the largest real table you have);
-#   - the Python check of the main branch, or of its last commit that had one (or
-#     PYTHON_CHECK), for comparison.
+#   - a Python check, when PYTHON_CHECK names one, for comparison.
 #
 #   bench/check_speed.sh [path/to/cavmap [path/to/cavmap-check]]
 #   RUNS=21 PYTHON_RUNS=5 SIDE=-1 by default.
 #   FREQUENCY=3023.7   the frequency (MHz) the sample's map is checked at (empty: none)
 #   TABLE=path         another field table, converted with SIDE and checked at
 #                      TABLE_FREQUENCY (MHz; empty by default: a T7 file's own)
-#   PYTHON_CHECK=path  a Python cavmap-check to run beside them; by default the one of the
-#                      main branch (git archive of its python/cavmap_plot), or of the last
-#                      commit of main that had it
-#   PYTHON=/usr/bin/python3 the interpreter of main's Python check (numpy, scipy)
+#   PYTHON_CHECK=path  a Python check of a map (a program taking MAP.bfm [--frequency MHZ])
+#                      to run beside them
 #   BASELINE_CHECK=path another cavmap-check (e.g. one built from an earlier commit), timed
 #                      in the same alternating runs, for a before-and-after in one run
 #   PARTICLE_RUNS=3    runs of each check with a particle (the sample's map, and TABLE's):
@@ -34,7 +31,6 @@ side=${SIDE:--1}
 frequency=${FREQUENCY-3023.7}
 table=${TABLE:+$(realpath "$TABLE")}
 table_frequency=${TABLE_FREQUENCY:-}
-python=${PYTHON:-/usr/bin/python3}
 baseline=${BASELINE_CHECK:+$(realpath "$BASELINE_CHECK")}
 for program in "$cavmap" "$check"; do
   [[ -x "$program" ]] || { echo "no program $program (build it first)" >&2; exit 64; }
@@ -43,32 +39,12 @@ done
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# The Python check: PYTHON_CHECK, else main's package run by module.
+# The Python check, when one is given.
 python_check=()
 python_origin=""
 if [[ -n "${PYTHON_CHECK:-}" ]]; then
   python_check=("$(realpath "$PYTHON_CHECK")")
   python_origin="PYTHON_CHECK"
-else
-  # main's package while it holds the Python check, else the last commit of main that did.
-  python_commit=""
-  if git -C "$root" cat-file -e main:python/cavmap_plot/check_cli.py 2>/dev/null; then
-    python_commit=$(git -C "$root" rev-parse --short main)
-  elif removed=$(git -C "$root" rev-list -1 main -- python/cavmap_plot/check_cli.py 2>/dev/null) &&
-    [[ -n "$removed" ]] && git -C "$root" cat-file -e "$removed^:python/cavmap_plot/check_cli.py" 2>/dev/null; then
-    python_commit=$(git -C "$root" rev-parse --short "$removed^")
-  fi
-fi
-if [[ -n "${python_commit:-}" ]]; then
-  mkdir -p "$work/python"
-  git -C "$root" archive "$python_commit" python/cavmap_plot | tar -x -C "$work/python"
-  python_check=(env "PYTHONPATH=$work/python/python" PYTHONDONTWRITEBYTECODE=1 "$python" -m
-                cavmap_plot.check_cli)
-  python_origin="python/cavmap_plot of $python_commit, on main"
-  "${python_check[@]}" --help >/dev/null 2>&1 || {
-    echo "(main's Python check does not run here: $("${python_check[@]}" --help 2>&1 | tail -1))"
-    python_check=()
-  }
 fi
 
 now() { echo "${EPOCHREALTIME/./}"; }

@@ -6,8 +6,8 @@
 
 #include "check/command/check_command.h"
 #include "check/command/scan.h"
+#include "json/utf8_text.h"
 #include "platform/platform.h"
-#include "record/utf8_text.h"
 
 namespace {
 

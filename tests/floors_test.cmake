@@ -5,7 +5,7 @@
 # The floors, lowest first; folders on one floor (joined by a comma) never include each other.
 set(floors
   "fill"
-  "platform"
+  "platform,json"
   "runtime"
   "console"
   "grid,map_layout"

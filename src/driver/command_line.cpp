@@ -11,6 +11,7 @@
 
 #include "fill/std_fill.h"
 #include "grid/field_grid.h"
+#include "map_layout/map_file_names.h"
 #include "platform/platform.h"
 
 namespace cavmap {
@@ -21,7 +22,6 @@ constexpr int usage_status = 64;  // EX_USAGE
 
 constexpr const char* usage_line =
     "usage: cavmap TABLE --side 1|-1 [--offset Y] [--output NAME] [--no-asc]";
-constexpr std::string_view binary_map_extension = ".bfm";
 
 // An argument of the wide command line that has no UTF-8 form (Windows).
 constexpr const char* unpaired_lead = "argument ";

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "map_layout/map_file_names.h"
 #include "platform/platform.h"
 #include "runtime/stream.h"
 #include "runtime/text_field.h"
@@ -12,11 +13,10 @@
 namespace cavmap {
 namespace {
 
-constexpr std::size_t map_name_width = 20;         // BFMNAME, ASCNAME
-constexpr const char* record_extension = ".json";  // after the binary map's name
+constexpr std::size_t map_name_width = 20;  // BFMNAME, ASCNAME
 
-std::string map_name(const std::string& base, const char* extension) {
-  return concatenate({base, extension}, std::max(map_name_width, base.size() + 4));
+std::string map_name(const std::string& base, std::string_view extension) {
+  return concatenate({base, extension}, std::max(map_name_width, base.size() + extension.size()));
 }
 
 // The parts of a real folder after its root, each without its "/".
@@ -38,19 +38,19 @@ std::string name_field(const std::string& name) {
 }
 
 std::string binary_map_name(const std::string& FNAME) {
-  return map_name(file_name_of(FNAME), ".bfm");
+  return map_name(file_name_of(FNAME), binary_map_extension);
 }
 
 std::string text_map_name(const std::string& FNAME) {
-  return map_name(file_name_of(FNAME), ".asc");
+  return map_name(file_name_of(FNAME), text_map_extension);
 }
 
 std::string named_binary_map(const std::string& NAME) {
-  return map_name(NAME, ".bfm");
+  return map_name(NAME, binary_map_extension);
 }
 
 std::string named_text_map(const std::string& NAME) {
-  return map_name(NAME, ".asc");
+  return map_name(NAME, text_map_extension);
 }
 
 std::string table_name_in_record(const std::string& table, const std::string& record) {
@@ -74,7 +74,7 @@ std::string table_name_in_record(const std::string& table, const std::string& re
 }
 
 std::string record_name(const std::string& BFMNAME) {
-  return file_name_of(BFMNAME) + record_extension;
+  return file_name_of(BFMNAME) + std::string(record_extension);
 }
 
 }  // namespace cavmap

@@ -7,7 +7,6 @@
 namespace cavmap {
 namespace {
 
-constexpr std::string_view text_map_format = "(6(1X,F13.7))";
 constexpr std::int32_t progress_every = 10;  // planes
 
 // Each record is formatted straight into the stream's buffer: no copy, no allocation, and

@@ -28,9 +28,4 @@ RadialDirection radial_direction(float x, float y, float r) {
   return {y / r, x / r, false};
 }
 
-MapRecord decompose(float x, float y, float r, CylindricalField field, float EMAX,
-                    std::int32_t ISIDE) {
-  return decompose(radial_direction(x, y, r), field, EMAX, ISIDE);
-}
-
 }  // namespace cavmap

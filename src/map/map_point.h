@@ -60,8 +60,4 @@ inline MapRecord decompose(const RadialDirection& direction, CylindricalField fi
   return record;
 }
 
-// The same for the point (x, y) at radius r = point_radius(x, y).
-MapRecord decompose(float x, float y, float r, CylindricalField field, float EMAX,
-                    std::int32_t ISIDE);
-
 }  // namespace cavmap

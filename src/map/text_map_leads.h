@@ -5,10 +5,12 @@
 #include <array>
 #include <cstddef>
 
+#include "map_layout/map_records.h"
+
 namespace cavmap::detail {
 
-constexpr std::size_t field_width = 13;
-constexpr std::size_t decimals = 7;
+constexpr std::size_t field_width = text_map_field_width;
+constexpr std::size_t decimals = text_map_decimals;
 constexpr std::size_t point_place = field_width - decimals - 1;  // out[5] holds the point
 constexpr std::size_t lead_width = point_place - 1;  // out[0..3], before the last whole digit
 

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 namespace cavmap {
 
@@ -22,5 +23,9 @@ inline constexpr std::size_t text_map_field_width = 13;
 inline constexpr int text_map_decimals = 7;
 inline constexpr std::size_t text_map_line_size =
     map_record_components * (1 + text_map_field_width) + 1;  // 85
+// The same line as the format the failure report names for a text map write.
+inline constexpr std::string_view text_map_format = "(6(1X,F13.7))";
+static_assert(map_record_components == 6 && text_map_field_width == 13 && text_map_decimals == 7,
+              "text_map_format spells the text map's layout");
 
 }  // namespace cavmap

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "map_layout/map_file_names.h"
 #include "map_layout/map_records.h"
 
 namespace cavmap {
@@ -48,10 +49,10 @@ bool is_digit(char c) {
   return c >= '0' && c <= '9';
 }
 
-// The 13 characters of a text map field: a fixed-point number with 7 decimals, asterisks
+// The characters of a text map field: a fixed-point number of text_decimals decimals, asterisks
 // for one that does not fit, or the spelling of a value that is not finite, right-justified.
 bool is_text_field(std::string_view field) {
-  if (field == std::string_view("*************")) return true;
+  if (field.find_first_not_of('*') == std::string_view::npos) return true;  // all asterisks
   const std::size_t start = field.find_first_not_of(' ');
   if (start == std::string_view::npos) return false;
   std::string_view number = field.substr(start);
@@ -106,8 +107,8 @@ bool is_record(std::string_view bytes) {
 // The table that an output of this name was made from: the name less the extension that
 // cavmap gives it, or nothing for a name that has been changed since.
 std::string table_of(const std::string& name, OwnOutput output) {
-  std::string_view extensions[] = {".bfm", ".asc"};
-  if (output == OwnOutput::record) extensions[0] = extensions[1] = ".bfm.json";
+  std::string_view extensions[] = {binary_map_extension, text_map_extension};
+  if (output == OwnOutput::record) extensions[0] = extensions[1] = record_of_map_extension;
   for (const std::string_view extension : extensions) {
     if (name.size() > extension.size() && name.ends_with(extension)) {
       return name.substr(0, name.size() - extension.size());

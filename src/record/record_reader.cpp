@@ -2,10 +2,11 @@
 
 #include <stdexcept>
 
+#include "json/json_value.h"
+#include "json/utf8_text.h"
+#include "map_layout/map_file_names.h"
 #include "platform/platform.h"
 #include "record/file_bytes.h"
-#include "record/json_value.h"
-#include "record/utf8_text.h"
 
 namespace cavmap {
 namespace {
@@ -158,7 +159,7 @@ std::string MapRecordFile::table_path() const {
 }
 
 std::string record_path(const std::string& map_path) {
-  return map_path + ".json";
+  return map_path + std::string(record_extension);
 }
 
 RecordRead parse_record(const std::string& text, const std::string& path) {

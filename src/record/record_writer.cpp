@@ -1,8 +1,8 @@
 #include "record/record_writer.h"
 
+#include "json/json_text.h"
 #include "map/map_point.h"
 #include "platform/platform.h"
-#include "record/json_text.h"
 #include "record/sha256.h"
 
 namespace cavmap {

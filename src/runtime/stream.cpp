@@ -6,6 +6,7 @@
 
 #include "fill/std_fill.h"
 #include "runtime/fatal_failure.h"
+#include "runtime/whole_file.h"
 
 namespace cavmap {
 
@@ -65,16 +66,6 @@ ExistingOpen Stream::open_existing(std::string_view file_name) {
 }
 
 namespace {
-
-// The start of the new file's name: hidden, and never ending like a map, so that no listing
-// or pattern of maps takes it for one. Long names are shortened to leave room for the rest.
-std::string new_file_prefix(const std::string& map_name, const std::string& folder) {
-  constexpr std::size_t longest_part = 200;
-  std::string prefix(1, '.');
-  prefix.append(map_name, folder.size(), longest_part);
-  prefix.append(".cavmap-");
-  return prefix;
-}
 
 // A name that create_unique made from the prefix: the prefix and its unique part.
 bool is_new_file_name(std::string_view name, std::string_view prefix) {

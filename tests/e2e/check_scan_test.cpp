@@ -20,33 +20,6 @@
 namespace cavmap::testing {
 namespace {
 
-// Runs the built cavmap-check in `dir` to its end, standard input empty.
-RunResult run_check(const fs::path& dir, const std::vector<std::string>& arguments) {
-  std::vector<std::string> words = {CAVMAP_CHECK_BINARY};
-  words.insert(words.end(), arguments.begin(), arguments.end());
-  std::vector<char*> argv;
-  for (std::string& word : words) argv.push_back(word.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  const std::string out = (dir / ".check.out").string();
-  const std::string err = (dir / ".check.err").string();
-  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
-  pid_t pid = -1;
-  RunResult result;
-  if (posix_spawn(&pid, CAVMAP_CHECK_BINARY, &actions, nullptr, argv.data(), environ) != 0) return result;
-  posix_spawn_file_actions_destroy(&actions);
-  int raw = 0;
-  waitpid(pid, &raw, 0);
-  result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
-  result.out = file_contents(out);
-  result.err = file_contents(err);
-  return result;
-}
-
 std::vector<std::string> lines_of(const std::string& text) {
   std::vector<std::string> lines;
   std::istringstream in(text);

@@ -1,12 +1,12 @@
 // The record and the check's JSON read by the program's own strict reader (tested on its own
-// in tests/record/json_value_test.cpp): a text that is not one valid JSON value reads as
+// in tests/json/json_value_test.cpp): a text that is not one valid JSON value reads as
 // nothing.
 #pragma once
 
 #include <optional>
 #include <string_view>
 
-#include "record/json_value.h"
+#include "json/json_value.h"
 
 namespace cavmap::testing {
 

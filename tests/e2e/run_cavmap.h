@@ -244,6 +244,13 @@ inline RunResult run_cavmap_with(const fs::path& dir, const std::vector<std::str
   return process.wait();
 }
 
+// Runs the built cavmap-check to its end in `dir` with the given arguments, its standard
+// input empty.
+inline RunResult run_check(const fs::path& dir, const std::vector<std::string>& arguments) {
+  CavmapProcess process(dir, {}, false, false, arguments, std::nullopt, CAVMAP_CHECK_BINARY);
+  return process.wait();
+}
+
 // Runs cavmap to its end with the rights of an ordinary user, since root may read and write
 // every file: as root, in a child that gives its rights up before it starts cavmap. The
 // folder must let that user in. Empty when the rights cannot be given up.

@@ -11,15 +11,10 @@
 
 #include "e2e/json_value.h"
 #include "e2e/run_cavmap.h"
-#include "record/utf8_text.h"
+#include "json/utf8_text.h"
 
 namespace cavmap::testing {
 namespace {
-
-RunResult run_check(const fs::path& dir, const std::vector<std::string>& arguments) {
-  CavmapProcess process(dir, {}, false, false, arguments, std::nullopt, CAVMAP_CHECK_BINARY);
-  return process.wait();
-}
 
 struct NameCase {
   const char* story;

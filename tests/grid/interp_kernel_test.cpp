@@ -41,7 +41,8 @@ const char* name_of(FusedMultiplyAdd kind) {
 // construction loop places it: the same bits in all three components and the same clamped
 // cell. Reports at most a few points per call.
 void expect_kernels_match_interp(FieldGrid& grid, const std::vector<float>& radii, float Z,
-                                 const std::string& story) {
+                                 const std::string& story,
+                                 const std::vector<FusedMultiplyAdd>& kinds = kernels()) {
   Index& index = grid.INDEX;
   std::vector<RadialPlace> radial;
   for (const float R : radii) radial.push_back(radial_place(index, R));
@@ -49,7 +50,7 @@ void expect_kernels_match_interp(FieldGrid& grid, const std::vector<float>& radi
   NodeLines nodes(radial);
   nodes.load(grid, along.K);
 
-  for (const FusedMultiplyAdd kind : kernels()) {
+  for (const FusedMultiplyAdd kind : kinds) {
     std::vector<CylindricalField> fields(radii.size());
     interpolate_points(nodes, along, radial, fields, kind);
     int reported = 0;
@@ -71,11 +72,20 @@ void expect_kernels_match_interp(FieldGrid& grid, const std::vector<float>& radi
   }
 }
 
-TEST(InterpKernel, HardwareKernelIsChosenWhereTheProcessorHasIt) {
-  EXPECT_EQ(best_fused_multiply_add() == FusedMultiplyAdd::hardware, hardware_fma_available());
-  if (!hardware_fma_available()) {
-    GTEST_SKIP() << "no fused multiply-add instruction here: only the portable kernel ran";
+// The kernel a run takes on this processor runs here, and gives INTERP's bits: a choice of
+// the hardware kernel where the instruction is missing would end the test program.
+TEST(InterpKernel, KernelARunTakesGivesInterpsBits) {
+  test::RandomDraws draws(3);
+  FieldGrid grid;
+  test::draw_mesh_bounds(grid.INDEX, draws, 0, 8);
+  test::draw_nodes(grid, draws, 1.0f);
+  const Index& index = grid.INDEX;
+  std::vector<float> radii;
+  for (std::int32_t L = index.LMIN; L <= index.LMAX; ++L) {
+    radii.push_back(index.RMIN + (static_cast<float>(L - index.LMIN) + 0.375f) * index.DR);
   }
+  const float Z = index.ZMIN + 0.625f * index.DZ;
+  expect_kernels_match_interp(grid, radii, Z, "the run's kernel", {best_fused_multiply_add()});
 }
 
 // Random meshes, nodes of every size and sign, and points in, around and far from the region

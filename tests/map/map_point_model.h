@@ -13,6 +13,13 @@
 
 namespace cavmap {
 
+// The components of the point (x, y) at radius r = point_radius(x, y), as the plane
+// generator decomposes each point of a plane.
+inline MapRecord decompose(float x, float y, float r, CylindricalField field, float EMAX,
+                           std::int32_t ISIDE) {
+  return decompose(radial_direction(x, y, r), field, EMAX, ISIDE);
+}
+
 // The record of the point (x, y, z). Leaves the clamped cell in grid.INDEX.
 inline MapRecord map_point(FieldGrid& grid, std::int32_t ISIDE, float x, float y, float z) {
   const float r = point_radius(x, y);

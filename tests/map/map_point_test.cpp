@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "map/map_point_model.h"
 #include "map/map_test_support.h"
 
 namespace cavmap {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "check/command/check_command.h"
-#include "record/json_value.h"
+#include "json/json_value.h"
 
 namespace cavmap {
 

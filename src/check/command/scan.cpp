@@ -2,69 +2,31 @@
 
 #include <cstdint>
 
+#include "json/json_value.h"
+#include "json/utf8_text.h"
 #include "platform/platform.h"
-#include "record/json_value.h"
-#include "record/utf8_text.h"
+#include "runtime/whole_file.h"
 
 namespace cavmap {
 namespace {
 
 constexpr std::string_view verdict_prefix = "verdict: ";
 
-// The bytes of `text` written to `file`; the system's reason when they cannot be.
-std::string write_all(platform::File file, const std::string& text) {
-  std::size_t done = 0;
-  while (done < text.size()) {
-    const std::int64_t wrote = platform::write(file, text.data() + done, text.size() - done);
-    if (wrote <= 0) return platform::last_error_text();
-    done += static_cast<std::size_t>(wrote);
-  }
-  return {};
-}
-
-// `text` as the whole of the file `name`. A regular file (or a new one) is replaced whole,
-// as the maps are: a new file beside it takes its name once written, so that a failure
-// leaves the old file as it was. A device or pipe is written where the name points. The
-// system's reason when it cannot be done.
+// `text` as the whole of the file `name`, replaced as the maps are; why it cannot be, in
+// the words the run's message gives.
 std::string replace_file(const std::string& name, const std::string& text) {
-  const platform::Entry old = platform::entry_at(name);
-  if (old == platform::Entry::folder) return "it is a folder";
-  if (old == platform::Entry::other) {
-    const platform::OutputOpening opening = platform::open_output(name);
-    if (!opening.opened.file.is_open()) {
-      return opening.read_only ? "it may only be read" : opening.reason;
-    }
-    std::string fault = write_all(opening.opened.file, text);
-    platform::close(opening.opened.file);
-    return fault;
+  const WholeFileWrite written = replace_file_whole(name, text);
+  switch (written.outcome) {
+    case WholeFileWrite::Outcome::written:
+      return {};
+    case WholeFileWrite::Outcome::folder:
+      return "it is a folder";
+    case WholeFileWrite::Outcome::read_only:
+      return "it may only be read";
+    case WholeFileWrite::Outcome::failed:
+      break;
   }
-  if (old == platform::Entry::regular) {
-    const platform::OutputOpening probe = platform::open_output(name);
-    if (!probe.opened.file.is_open()) return probe.read_only ? "it may only be read" : probe.reason;
-    platform::close(probe.opened.file);
-  }
-  const std::string folder = platform::folder_of(name);
-  // Hidden, and never ending like the file itself.
-  std::string prefix(1, '.');
-  prefix.append(name, folder.size());
-  prefix.append(".cavmap-");
-  std::string made;
-  const platform::Opened created = platform::create_unique(folder, prefix, made);
-  if (!created.file.is_open()) return platform::last_error_text();
-  std::string fault = write_all(created.file, text);
-  if (fault.empty() && old == platform::Entry::regular &&
-      !platform::copy_permissions(created.file, name)) {
-    fault = platform::last_error_text();
-  }
-  if (fault.empty() && !platform::replace(created.file, made, name)) {
-    fault = platform::last_error_text();
-  }
-  if (!fault.empty()) {
-    platform::discard(created.file, made.c_str());
-    return fault;
-  }
-  platform::close(created.file);
-  return {};
+  return written.reason;
 }
 
 // A map that could not be read, in the JSON array of several maps.

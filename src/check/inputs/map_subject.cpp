@@ -117,4 +117,13 @@ MeshMade lay_out_map(const TableGrid& table, int side, float offset, const MapPl
   return made;
 }
 
+double s_of_table_z(double first_plane_z_cm, double last_plane_z_cm, double z_cm) {
+  const double direction = last_plane_z_cm < first_plane_z_cm ? -1.0 : 1.0;
+  return (z_cm - first_plane_z_cm) * direction;
+}
+
+double s_of_table_z(const MapMesh& mesh, double z_cm) {
+  return s_of_table_z(mesh.z.front(), mesh.z.back(), z_cm);
+}
+
 }  // namespace cavmap

@@ -48,6 +48,11 @@ struct MapMesh {
   bool within(int row, int column) const { return radius(row, column) <= xaper; }
 };
 
+// s, the map's own coordinate, of a place given by the table's z: 0 at the map's first plane
+// and growing in the order of the file's planes (z - z min for side -1, z max - z for 1).
+double s_of_table_z(double first_plane_z_cm, double last_plane_z_cm, double z_cm);
+double s_of_table_z(const MapMesh& mesh, double z_cm);
+
 // The mesh, or why the conversion would build no map for this table (one line, the
 // conversion's own words).
 struct MeshMade {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "map_layout/map_file_names.h"
 #include "map_layout/map_records.h"
 #include "platform/platform.h"
 #include "reader/own_output.h"
@@ -89,9 +90,9 @@ std::optional<std::string> not_a_map(const std::string& path) {
       case OwnOutput::binary_map:
         return std::nullopt;
       case OwnOutput::text_map:
-        return path + std::string(text_map_words) + named_without(path, ".asc", ".bfm");
+        return path + std::string(text_map_words) + named_without(path, text_map_extension, binary_map_extension);
       case OwnOutput::record:
-        return path + std::string(record_words) + named_without(path, ".json");
+        return path + std::string(record_words) + named_without(path, record_extension);
       case OwnOutput::none:
         break;
     }

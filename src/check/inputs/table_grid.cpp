@@ -11,7 +11,7 @@
 #include "console/console.h"
 #include "reader/field_table.h"
 #include "reader/own_output.h"
-#include "record/sha256.h"
+#include "record/record_writer.h"
 #include "runtime/fatal_failure.h"
 #include "runtime/plain_words.h"
 #include "runtime/streams.h"
@@ -74,18 +74,13 @@ std::string failure_words(const FatalFailure& failure, Streams& streams) {
   return words.empty() ? failure.word() + ": " + failure.reason() : words;
 }
 
+// The table's size and digest as the conversion records them; none for a table that cannot
+// be read again (a pipe).
 void digest(Streams& streams, TableGrid& table) {
-  Stream& field = streams.field();
-  if (!field.repositionable()) return;
-  field.seek(0);
-  Sha256 sha;
-  while (field.peek() != Stream::end_of_stream) {
-    const std::string_view bytes = field.buffered();
-    sha.update(bytes);
-    table.bytes += static_cast<std::int64_t>(bytes.size());
-    field.skip(bytes.size());
-  }
-  table.sha256 = Sha256::hex(sha.finish());
+  if (!streams.field().repositionable()) return;
+  TableDigest digest = digest_table(streams);
+  table.bytes = digest.bytes;
+  table.sha256 = std::move(digest.sha256);
 }
 
 void copy_nodes(TableGrid& table) {

@@ -14,17 +14,14 @@
 namespace cavmap {
 namespace {
 
-constexpr double kSpeedOfLight = 299792458.0;  // m/s
 constexpr double kMetresPerCm = 0.01;
-constexpr double kRadiansPerDegree = std::numbers::pi / 180.0;
 
-constexpr double kSpeedOfLightCmPerSecond = 29979245800.0;
 // MV/m is MeV per metre for a unit charge: MeV per cm.
 constexpr double kMevPerCmPerMvPerM = 0.01;
 
 // The stepper's resolution: at most this much RF phase per step (rad). Fourth-order steps of
 // 1/256 of a period leave errors of order 1e-9 of the gain.
-constexpr double kPhasePerStep = 2.0 * std::numbers::pi / 256.0;
+constexpr double kPhasePerStep = 2.0 * pi / 256.0;
 // A step that lands on a plane is found to within this fraction of a centimetre.
 constexpr double kLandingTolerance = 1e-12;
 constexpr int kMostLandingTries = 60;
@@ -145,10 +142,10 @@ std::optional<int> whole_charge_of(std::string_view text) {
 }  // namespace
 
 std::optional<ParticleKind> particle_named(std::string_view name) {
-  if (name == "e") return ParticleKind{kElectronRestMev, -1};
-  if (name == "e+") return ParticleKind{kElectronRestMev, 1};
-  if (name == "p") return ParticleKind{kProtonRestMev, 1};
-  if (name == "H-") return ParticleKind{kHMinusRestMev, -1};
+  if (name == "e") return ParticleKind{electron_rest_mev, -1};
+  if (name == "e+") return ParticleKind{electron_rest_mev, 1};
+  if (name == "p") return ParticleKind{proton_rest_mev, 1};
+  if (name == "H-") return ParticleKind{h_minus_rest_mev, -1};
   if (const std::size_t colon = name.find(':'); colon != std::string_view::npos) {
     const std::optional<double> rest = rest_energy_of(name.substr(0, colon));
     const std::optional<int> charge = whole_charge_of(name.substr(colon + 1));
@@ -175,13 +172,13 @@ double entry_beta(const Particle& particle) {
 std::string particle_text(const Particle& particle) {
   const ParticleKind& kind_of = particle.kind;
   std::string kind;
-  if (kind_of.rest_mev == kElectronRestMev && kind_of.charge == -1) {
+  if (kind_of.rest_mev == electron_rest_mev && kind_of.charge == -1) {
     kind = "electrons";
-  } else if (kind_of.rest_mev == kElectronRestMev && kind_of.charge == 1) {
+  } else if (kind_of.rest_mev == electron_rest_mev && kind_of.charge == 1) {
     kind = "positrons";
-  } else if (kind_of.rest_mev == kProtonRestMev && kind_of.charge == 1) {
+  } else if (kind_of.rest_mev == proton_rest_mev && kind_of.charge == 1) {
     kind = "protons";
-  } else if (kind_of.rest_mev == kHMinusRestMev && kind_of.charge == -1) {
+  } else if (kind_of.rest_mev == h_minus_rest_mev && kind_of.charge == -1) {
     kind = "H- ions";
   } else {
     // A particle of charge +e, as a rest energy alone names it, has it said beside it.
@@ -239,7 +236,7 @@ std::optional<double> constant_velocity_transit_time(const AxisField& field, dou
                                                      double beta) {
   const double absolute = absolute_integral_cm(field);
   if (!(beta > 0.0) || !(absolute > 0.0)) return std::nullopt;
-  const double k = 2.0 * std::numbers::pi * frequency_mhz * 1e6 / (beta * kSpeedOfLight) *
+  const double k = 2.0 * std::numbers::pi * frequency_mhz * 1e6 / (beta * speed_of_light) *
                    kMetresPerCm;  // 1/cm
   return std::abs(fourier_integral(field, k)) / absolute;
 }
@@ -262,7 +259,7 @@ double absolute_integral_cm(const AxisField& field) {
 AxisTracker::AxisTracker(AxisField field, double frequency_mhz, std::optional<Particle> particle,
                          std::shared_ptr<StepBudget> budget)
     : field_(std::move(field)),
-      angular_frequency_(2.0 * std::numbers::pi * frequency_mhz * 1e6),
+      angular_frequency_(2.0 * pi * frequency_mhz * 1e6),
       particle_(particle),
       budget_(budget ? std::move(budget) : std::make_shared<StepBudget>()) {}
 
@@ -285,9 +282,9 @@ std::optional<double> AxisTracker::gain_mev(double amplitude, double phase_deg) 
 
 PhaseGain AxisTracker::gain(double amplitude, double phase_deg) const {
   using Outcome = PhaseGain::Outcome;
-  const double phase = phase_deg * kRadiansPerDegree;
+  const double phase = phase_deg * radians_per_degree;
   if (at_light_speed()) {
-    const double k = angular_frequency_ / kSpeedOfLight * kMetresPerCm;  // 1/cm
+    const double k = angular_frequency_ / speed_of_light * kMetresPerCm;  // 1/cm
     const std::complex<double> f = fourier_integral(field_, k);
     return {Outcome::gains,
             charge() * amplitude * kMetresPerCm * std::real(std::polar(1.0, phase) * f)};
@@ -299,7 +296,7 @@ PhaseGain AxisTracker::gain(double amplitude, double phase_deg) const {
   // The independent variable is the RF phase u = w t (rad), from 0 where the particle
   // crosses s = 0; the state the position s (cm) and the momentum P = p c (MeV):
   //   ds/du = L v/c,   dP/du = q A L m(s) cos(u + phi),   L = c / w (cm per radian).
-  const double per_radian = kSpeedOfLightCmPerSecond / angular_frequency_;
+  const double per_radian = speed_of_light_cm_per_s / angular_frequency_;
   const double push = particle_->kind.charge * amplitude * kMevPerCmPerMvPerM * per_radian;
   if (entry == 0.0) {
     // From rest the particle moves only where the field at s = 0 pushes it forward. At +-90
@@ -413,12 +410,12 @@ CrestFigures AxisTracker::crest_search(double amplitude, std::optional<double> n
   figures.v0_mv = amplitude * absolute_integral_cm(field_) * kMetresPerCm;
   if (at_light_speed()) {
     // q Re(e^{i phi} F) is largest at phi = -arg F for q > 0, half a turn away for q < 0.
-    const double k = angular_frequency_ / kSpeedOfLight * kMetresPerCm;
+    const double k = angular_frequency_ / speed_of_light * kMetresPerCm;
     const std::complex<double> f = fourier_integral(field_, k);
     const double turn = charge() < 0 ? 180.0 : 0.0;
     figures.gains = true;
     figures.gain_mev = magnitude_of_charge * amplitude * kMetresPerCm * std::abs(f);
-    figures.crest_phase_deg = wrapped_phase_deg(-std::arg(f) / kRadiansPerDegree + turn);
+    figures.crest_phase_deg = wrapped_phase_deg(-std::arg(f) / radians_per_degree + turn);
   } else {
     if (const std::string why = cannot_start(); !why.empty()) {
       figures.cannot_start = true;

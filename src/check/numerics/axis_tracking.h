@@ -38,6 +38,8 @@
 #include <string_view>
 #include <vector>
 
+#include "check/numerics/physical_constants.h"
+
 namespace cavmap {
 
 // A particle kind: its rest energy and charge.
@@ -45,10 +47,6 @@ struct ParticleKind {
   double rest_mev = 0.0;
   int charge = 1;  // in units of the elementary charge
 };
-
-inline constexpr double kElectronRestMev = 0.51099895;
-inline constexpr double kProtonRestMev = 938.27208816;
-inline constexpr double kHMinusRestMev = 939.294;
 
 // "e" (electron, -e), "e+" (positron), "p" (proton), "H-" (H- ion, -e), a positive rest
 // energy in MeV (charge +e), or MASS:CHARGE, a positive rest energy in MeV and a non-zero

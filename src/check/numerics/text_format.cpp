@@ -27,4 +27,11 @@ std::string format_number(const char* format, double value) {
   return word;
 }
 
+std::string place_text(double s_cm, double z_cm, int digits) {
+  const char format[] = {'%', '.', static_cast<char>('0' + digits), 'g', '\0'};
+  if (std::fabs(s_cm) < 1e-6) s_cm = 0.0;
+  return "s = " + format_number(format, s_cm) + " cm (table z = " + format_number(format, z_cm) +
+         " cm)";
+}
+
 }  // namespace cavmap

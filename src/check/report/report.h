@@ -16,7 +16,7 @@
 #include "check/sections/table_physics.h"
 #include "check/sections/table_shape.h"
 #include "check/sections/tracker_view.h"
-#include "record/json_value.h"
+#include "json/json_value.h"
 
 namespace cavmap {
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "check/report/report.h"
-#include "record/json_value.h"
+#include "json/json_value.h"
 
 namespace cavmap {
 

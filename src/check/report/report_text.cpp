@@ -103,10 +103,8 @@ std::string convention_particle_text(const std::optional<Particle>& particle) {
 }  // namespace
 
 std::string place_in_s(const Report& report, double z_cm) {
-  const double direction = report.last_plane_z_cm < report.first_plane_z_cm ? -1.0 : 1.0;
-  double s = (z_cm - report.first_plane_z_cm) * direction;
-  if (std::fabs(s) < 1e-6) s = 0.0;
-  return "s = " + g("%.5g", s) + " cm (table z = " + g("%.5g", z_cm) + " cm)";
+  return place_text(s_of_table_z(report.first_plane_z_cm, report.last_plane_z_cm, z_cm), z_cm,
+                    5);
 }
 
 std::string section_title(const std::string& section) {

@@ -37,9 +37,7 @@ TableShape shape_of_table(const TableGrid& table, double xaper_cm) {
 }
 
 std::string s_and_z(const MapMesh& mesh, double z_cm) {
-  double s = s_of_table_z(mesh, z_cm);
-  if (std::fabs(s) < 1e-6) s = 0.0;
-  return "s = " + g("%.6g", s) + " cm (table z = " + g("%.6g", z_cm) + " cm)";
+  return place_text(s_of_table_z(mesh, z_cm), z_cm, 6);
 }
 
 std::vector<std::string> shape_lines(const TableShape& shape, const MapMesh& mesh,

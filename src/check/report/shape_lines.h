@@ -8,7 +8,7 @@
 
 #include "check/inputs/map_subject.h"
 #include "check/sections/table_shape.h"
-#include "record/json_value.h"
+#include "json/json_value.h"
 
 namespace cavmap {
 

@@ -63,12 +63,6 @@ DriveFigures drive(const AxisField& line, double amplitude, const TrackingFreque
 
 }  // namespace
 
-double s_of_table_z(const MapMesh& mesh, double z_cm) {
-  const double first = mesh.z.front();
-  const double direction = mesh.z.back() < mesh.z.front() ? -1.0 : 1.0;
-  return (z_cm - first) * direction;
-}
-
 AxisLines axis_lines(const MapSubject& subject) {
   const MapMesh& mesh = subject.mesh;
   const TableGrid& table = subject.table;

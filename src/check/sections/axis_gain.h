@@ -30,9 +30,6 @@ struct AxisLines {
 };
 AxisLines axis_lines(const MapSubject& subject);
 
-// s of a place given by the table's z, for this map: z - z min for side -1, z max - z for 1.
-double s_of_table_z(const MapMesh& mesh, double z_cm);
-
 // Map and table tracked alike at one amplitude, and how far apart they are.
 struct TrackedPair {
   CrestFigures map;

@@ -6,12 +6,12 @@
 #include <limits>
 #include <numeric>
 
+#include "check/numerics/physical_constants.h"
+
 namespace cavmap {
 namespace {
 
-constexpr double speed_of_light = 299792458.0;  // m/s
 constexpr double per_cm = 100.0;
-constexpr double pi = 3.14159265358979323846;
 
 // ∫|f| dz of the piecewise-linear f, exactly: where it changes sign within a step, the two
 // triangles.

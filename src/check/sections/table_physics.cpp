@@ -5,12 +5,13 @@
 #include <limits>
 #include <map>
 
+#include "check/numerics/physical_constants.h"
+
 namespace cavmap {
 namespace {
 
 constexpr double per_cm = 100.0;
 constexpr double mega = 1e6;
-constexpr double pi = 3.14159265358979323846;
 constexpr double suspected_low_mhz = 10.0;  // where a unit fault's corrected figure should land
 constexpr double suspected_high_mhz = 3e4;
 constexpr double stated_close = 0.1;  // how near the stated frequency a corrected one must come

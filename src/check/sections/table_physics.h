@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "check/inputs/map_subject.h"
+#include "check/numerics/physical_constants.h"
 
 namespace cavmap {
 
-inline constexpr double vacuum_permittivity = 8.8541878128e-12;  // F/m
 inline constexpr double plausible_low_mhz = 1.0;     // without a stated frequency, outside
 inline constexpr double plausible_high_mhz = 1e5;    // this range is a finding
 

@@ -6,10 +6,11 @@
 #include <numeric>
 #include <vector>
 
+#include "check/numerics/physical_constants.h"
+
 namespace cavmap {
 namespace {
 
-constexpr double pi = 3.14159265358979323846;
 constexpr double mega = 1e6;
 
 // The cell and fraction of a value on an increasing axis, held within its ends.

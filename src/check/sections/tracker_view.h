@@ -8,10 +8,10 @@
 #include <string>
 
 #include "check/inputs/map_subject.h"
+#include "check/numerics/physical_constants.h"
 
 namespace cavmap {
 
-inline constexpr double impedance_of_free_space = 376.730313668;  // ohm: Z0 H is the E of equal force at v = c
 inline constexpr int tracker_azimuths = 8;
 
 struct TrackerLargest {

@@ -13,7 +13,7 @@
 
 #include "e2e/json_value.h"
 #include "e2e/run_cavmap.h"
-#include "record/json_value.h"
+#include "json/json_value.h"
 #include "tm011_mode.h"
 
 namespace cavmap {
@@ -21,34 +21,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::RunResult;
+using testing::run_check;
 using testing::ScratchDir;
-
-// The built cavmap-check run to its end in `dir`.
-RunResult run_check(const fs::path& dir, std::vector<std::string> arguments) {
-  arguments.insert(arguments.begin(), CAVMAP_CHECK_BINARY);
-  std::vector<char*> argv;
-  for (std::string& argument : arguments) argv.push_back(argument.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, (dir / ".out").c_str(),
-                                   O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, (dir / ".err").c_str(),
-                                   O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
-  pid_t pid = -1;
-  RunResult result;
-  if (posix_spawn(&pid, CAVMAP_CHECK_BINARY, &actions, nullptr, argv.data(), environ) != 0) {
-    return result;
-  }
-  posix_spawn_file_actions_destroy(&actions);
-  int raw = 0;
-  waitpid(pid, &raw, 0);
-  result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
-  result.out = testing::file_contents(dir / ".out");
-  result.err = testing::file_contents(dir / ".err");
-  return result;
-}
 
 // The bundled sample converted in a folder of its own, with the side and offset given.
 class SampleMap {

@@ -136,5 +136,15 @@ TEST(MapSubject, AMeshRefusalIsTheConversionsLine) {
   EXPECT_EQ(made.fault, "No on-axis longitudinal field was found: the map cannot be normalised.");
 }
 
+// s starts at the map's first plane and grows in the file's order of planes: from z min up
+// for side -1, from z max down for side 1, which the tracker meets first.
+TEST(MapSubject, SStartsAtTheFirstPlaneInTheFilesOrder) {
+  EXPECT_EQ(s_of_table_z(2.0, 8.0, 2.0), 0.0);
+  EXPECT_EQ(s_of_table_z(2.0, 8.0, 5.5), 3.5);
+  EXPECT_EQ(s_of_table_z(8.0, 2.0, 8.0), 0.0);
+  EXPECT_EQ(s_of_table_z(8.0, 2.0, 5.5), 2.5);
+  EXPECT_EQ(s_of_table_z(8.0, 2.0, 2.0), 6.0);
+}
+
 }  // namespace
 }  // namespace cavmap

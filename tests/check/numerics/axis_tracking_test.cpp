@@ -107,9 +107,9 @@ TEST(ParticleNamed, EveryFormAndItsRefusals) {
     double rest_mev;
     int charge;
   } named[] = {
-      {"e", kElectronRestMev, -1},
-      {"e+", kElectronRestMev, 1},
-      {"p", kProtonRestMev, 1},
+      {"e", electron_rest_mev, -1},
+      {"e+", electron_rest_mev, 1},
+      {"p", proton_rest_mev, 1},
       {"H-", 939.294, -1},
       {"1875.6", 1875.6, 1},
       {"939.294:-1", 939.294, -1},
@@ -177,8 +177,8 @@ TEST(AxisTracking, AtSpeedOfLightTheChargeSignTurnsTheCrestHalfATurn) {
   const double amplitude = tm011::kPeakEz;
   const double positive_crest = -std::arg(f) * 180.0 / kPi;
   for (const ParticleKind kind :
-       {ParticleKind{kElectronRestMev, -1}, ParticleKind{kElectronRestMev, 1},
-        ParticleKind{kHMinusRestMev, -1}, ParticleKind{3727.379, 2}, ParticleKind{1.0, -3}}) {
+       {ParticleKind{electron_rest_mev, -1}, ParticleKind{electron_rest_mev, 1},
+        ParticleKind{h_minus_rest_mev, -1}, ParticleKind{3727.379, 2}, ParticleKind{1.0, -3}}) {
     SCOPED_TRACE(kind.charge);
     const AxisTracker tracker(field, tm011::frequency_mhz(), at_light_speed(kind));
     const double q = kind.charge;
@@ -210,8 +210,8 @@ TEST(AxisTracking, AtSpeedOfLightTheChargeSignTurnsTheCrestHalfATurn) {
 TEST(AxisTracking, ANegativeChargeCrestsHalfATurnFromAPositiveOne) {
   const double half = tm011::kCavityLength / 2.0;
   const AxisField field = sampled(tm011_axis, half, 401);
-  const AxisTracker negative(field, 402.5, Particle{{kHMinusRestMev, -1}, 2.5});
-  const AxisTracker positive(field, 402.5, Particle{{kHMinusRestMev, 1}, 2.5});
+  const AxisTracker negative(field, 402.5, Particle{{h_minus_rest_mev, -1}, 2.5});
+  const AxisTracker positive(field, 402.5, Particle{{h_minus_rest_mev, 1}, 2.5});
   const CrestFigures minus = negative.crest(tm011::kPeakEz);
   const CrestFigures plus = positive.crest(tm011::kPeakEz);
   ASSERT_TRUE(minus.gains && plus.gains);
@@ -261,11 +261,11 @@ TEST(ConstantVelocityTransitTime, IsTheDirectIntegralAtTheEntrySpeed) {
   EXPECT_NEAR(*constant_velocity_transit_time(sample, tm011::frequency_mhz(), 1.0),
               light.crest(1.0).transit_time_factor, 1e-12);
 
-  const double gamma = 1.0 + 2.5 / kProtonRestMev;
-  EXPECT_NEAR(entry_beta(Particle{{kProtonRestMev, 1}, 2.5}),
+  const double gamma = 1.0 + 2.5 / proton_rest_mev;
+  EXPECT_NEAR(entry_beta(Particle{{proton_rest_mev, 1}, 2.5}),
               std::sqrt(1.0 - 1.0 / (gamma * gamma)), 1e-12);
-  EXPECT_EQ(entry_beta(Particle{{kProtonRestMev, 1}, 0.0}), 0.0);
-  EXPECT_EQ(entry_beta(at_light_speed({kElectronRestMev, -1})), 1.0);
+  EXPECT_EQ(entry_beta(Particle{{proton_rest_mev, 1}, 0.0}), 0.0);
+  EXPECT_EQ(entry_beta(at_light_speed({electron_rest_mev, -1})), 1.0);
 }
 
 struct Case {
@@ -285,10 +285,10 @@ std::vector<Case> cases() {
   const OnAxisField half_cell = tm011_axis;  // from its mid-plane at s = 0 to s = half
   // The cell the half and its mirror image make, from s = 0 to 2 half.
   const OnAxisField cell = [half](double s) { return tm011_axis(s - half); };
-  const ParticleKind electron{kElectronRestMev, -1};
-  const ParticleKind proton{kProtonRestMev, 1};
-  const ParticleKind h_minus{kHMinusRestMev, -1};
-  const ParticleKind positron{kElectronRestMev, 1};
+  const ParticleKind electron{electron_rest_mev, -1};
+  const ParticleKind proton{proton_rest_mev, 1};
+  const ParticleKind h_minus{h_minus_rest_mev, -1};
+  const ParticleKind positron{electron_rest_mev, 1};
   return {
       {"2.5 MeV H- ions through the half cell at 402.5 MHz", half_cell, half, 1001, 402.5, h_minus,
        2.5, tm011::kPeakEz, 0.25},
@@ -365,7 +365,7 @@ TEST(AxisTracking, SlowProtonGainIsNotLinearInTheAmplitude) {
   const double half = tm011::kCavityLength / 2.0;
   const OnAxisField cell = [half](double s) { return tm011_axis(s - half); };
   const AxisTracker tracker(sampled(cell, 2.0 * half, 801), 402.5,
-                            Particle{{kProtonRestMev, 1}, 0.3});
+                            Particle{{proton_rest_mev, 1}, 0.3});
   const CrestFigures at_emax = tracker.crest(tm011::kPeakEz);
   const double wanted = 3.0 * at_emax.gain_mev;
   const AmplitudeFigures figures = tracker.amplitude_for_gain(wanted);
@@ -380,7 +380,7 @@ TEST(AxisTracking, UltraRelativisticElectronsMatchSpeedOfLight) {
   const AxisField field = sampled(tm011_axis, tm011::kCavityLength, 401);
   const AxisTracker light(field, tm011::frequency_mhz(), std::nullopt);
   const AxisTracker electrons(field, tm011::frequency_mhz(),
-                              Particle{{kElectronRestMev, -1}, 1e6});
+                              Particle{{electron_rest_mev, -1}, 1e6});
   const CrestFigures c = light.crest(20.0);
   const CrestFigures e = electrons.crest(20.0);
   ASSERT_TRUE(e.gains);
@@ -394,7 +394,7 @@ TEST(AxisTracking, UltraRelativisticElectronsMatchSpeedOfLight) {
 TEST(AxisTracking, QuasiStaticFieldGivesThePotentialDropOrStops) {
   const OnAxisField uniform = [](double) { return -1.0; };
   const AxisTracker tracker(sampled(uniform, 10.0, 11), 1e-9,
-                            Particle{{kProtonRestMev, 1}, 0.1});
+                            Particle{{proton_rest_mev, 1}, 0.1});
   EXPECT_NEAR(*tracker.gain_mev(10.0, 180.0), 1.0, 1e-9);
   EXPECT_NEAR(*tracker.gain_mev(10.0, 120.0), 0.5, 1e-9);
   EXPECT_FALSE(tracker.gain_mev(10.0, 0.0));  // 1 MeV against it with 0.1 MeV: turns back
@@ -428,8 +428,8 @@ struct SlowCase {
 // 7 planes make the steps end on planes far apart, 99 as the map has them.
 TEST(AxisTracking, ParticlesFromRestAndNearItAgreeWithAnIndependentIntegration) {
   const double half = tm011::kCavityLength / 2.0;
-  const ParticleKind electron{kElectronRestMev, -1};
-  const ParticleKind proton{kProtonRestMev, 1};
+  const ParticleKind electron{electron_rest_mev, -1};
+  const ParticleKind proton{proton_rest_mev, 1};
   const SlowCase slow_cases[] = {
       {"electrons from rest, 99 planes", 99, electron, 0.0, tm011::kPeakEz},
       {"electrons from rest, 7 planes", 7, electron, 0.0, tm011::kPeakEz},
@@ -474,7 +474,7 @@ TEST(AxisTracking, ParticlesFromRestAndNearItAgreeWithAnIndependentIntegration) 
 // reason.
 TEST(AxisTracking, FromRestItStartsOnlyWhereTheFieldPushesItForward) {
   const double half = tm011::kCavityLength / 2.0;
-  const Particle electrons{{kElectronRestMev, -1}, 0.0};
+  const Particle electrons{{electron_rest_mev, -1}, 0.0};
   const AxisTracker at_mid_plane(sampled(tm011_axis, half, 99), tm011::frequency_mhz(), electrons);
   EXPECT_FALSE(at_mid_plane.gain_mev(20.0, 0.0));    // q m(0) cos 0 < 0: pulled back
   EXPECT_FALSE(at_mid_plane.gain_mev(20.0, -90.0));  // 0 at t = 0, then pulling back
@@ -496,7 +496,7 @@ TEST(AxisTracking, FromRestItStartsOnlyWhereTheFieldPushesItForward) {
   EXPECT_EQ(amplitude.reason, why);
   // Not from rest, the same field is tracked.
   EXPECT_TRUE(AxisTracker(sampled(from_far_end, half, 99), tm011::frequency_mhz(),
-                          Particle{{kElectronRestMev, -1}, 1.0})
+                          Particle{{electron_rest_mev, -1}, 1.0})
                   .crest(20.0)
                   .gains);
 }
@@ -517,7 +517,7 @@ TEST(AxisTracking, AGainOverTheBudgetIsNotTrackedNeverAStop) {
   EXPECT_EQ(amplitude.reason, "it needs more than 2000000 steps");
 
   // 1 MeV electrons need 256 steps a period and one or a few a plane: some 300 here.
-  const Particle electrons{{kElectronRestMev, -1}, 1.0};
+  const Particle electrons{{electron_rest_mev, -1}, 1.0};
   const auto small = std::make_shared<StepBudget>(1'000'000'000, 100);
   const CrestFigures short_of_steps =
       AxisTracker(sample, tm011::frequency_mhz(), electrons, small).crest(20.0);
@@ -534,16 +534,16 @@ TEST(AxisTracking, AGainOverTheBudgetIsNotTrackedNeverAStop) {
 }
 
 TEST(ParticleText, NamesTheKindTheChargeAndFromRestOrAtSpeedOfLight) {
-  EXPECT_EQ(particle_text({{kElectronRestMev, -1}, 0.0}), "electrons from rest");
-  EXPECT_EQ(particle_text({{kProtonRestMev, 1}, 0.0}), "protons from rest");
+  EXPECT_EQ(particle_text({{electron_rest_mev, -1}, 0.0}), "electrons from rest");
+  EXPECT_EQ(particle_text({{proton_rest_mev, 1}, 0.0}), "protons from rest");
   EXPECT_EQ(particle_text({{1875.6, 1}, 0.0}), "particles of rest energy 1875.6 MeV from rest");
-  EXPECT_EQ(particle_text({{kElectronRestMev, -1}, 0.2}), "0.2 MeV electrons");
-  EXPECT_EQ(particle_text({{kProtonRestMev, 1}, 1e-9}), "1e-09 MeV protons");
-  EXPECT_EQ(particle_text({{kElectronRestMev, 1}, 1.0}), "1 MeV positrons");
-  EXPECT_EQ(particle_text({{kHMinusRestMev, -1}, 2.5}), "2.5 MeV H- ions");
+  EXPECT_EQ(particle_text({{electron_rest_mev, -1}, 0.2}), "0.2 MeV electrons");
+  EXPECT_EQ(particle_text({{proton_rest_mev, 1}, 1e-9}), "1e-09 MeV protons");
+  EXPECT_EQ(particle_text({{electron_rest_mev, 1}, 1.0}), "1 MeV positrons");
+  EXPECT_EQ(particle_text({{h_minus_rest_mev, -1}, 2.5}), "2.5 MeV H- ions");
   EXPECT_EQ(particle_text({{3727.379, 2}, 10.0}),
             "10 MeV particles of rest energy 3727.379 MeV and charge +2e");
-  EXPECT_EQ(particle_text(at_light_speed({kElectronRestMev, -1})), "electrons at v = c");
+  EXPECT_EQ(particle_text(at_light_speed({electron_rest_mev, -1})), "electrons at v = c");
   EXPECT_EQ(particle_text(at_light_speed({1875.6, -3})),
             "particles of rest energy 1875.6 MeV and charge -3e at v = c");
   EXPECT_EQ(charge_text(1), "+e");

@@ -1,11 +1,11 @@
-#include "record/json_text.h"
+#include "json/json_text.h"
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "record/utf8_text.h"
+#include "json/utf8_text.h"
 
 namespace cavmap {
 namespace {

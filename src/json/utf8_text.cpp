@@ -1,4 +1,4 @@
-#include "record/utf8_text.h"
+#include "json/utf8_text.h"
 
 namespace cavmap {
 

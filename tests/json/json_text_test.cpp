@@ -1,4 +1,4 @@
-#include "record/json_text.h"
+#include "json/json_text.h"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +12,8 @@
 #include <string>
 #include <string_view>
 
-#include "record/json_value.h"
-#include "record/utf8_text.h"
+#include "json/json_value.h"
+#include "json/utf8_text.h"
 
 namespace cavmap {
 namespace {

@@ -1,12 +1,12 @@
-#include "record/json_value.h"
+#include "json/json_value.h"
 
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
 
 #include "fill/std_fill.h"
-#include "record/json_text.h"
-#include "record/utf8_text.h"
+#include "json/json_text.h"
+#include "json/utf8_text.h"
 
 namespace cavmap {
 
