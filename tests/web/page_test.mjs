@@ -592,6 +592,10 @@ const cases = {
     }
     check(/2\.5 MeV protons \(charge \+e\) entering at s = 0/.test(result.figures),
           `the particle is not named: ${result.figures}`);
+    // The table is a whole cell: its column is the map's as the whole structure, never a half's.
+    const heads = await page.$$eval('#results .result .figures th', (cells) => cells.map((th) => th.textContent));
+    check(heads.includes('the map (the whole structure)') && !heads.includes('the map (one half)'),
+          `the whole structure's column: ${heads.join(' | ')}`);
     await close();
   },
 
