@@ -1039,6 +1039,9 @@ function shapeSection(run, shape) {
     items.push('Not a whole cell about the middle of its z range.');
   }
   if (Number.isFinite(shape.peak_cm)) items.push(`On-axis peak at ${placeText(run, shape.peak_cm)}.`);
+  if (Number.isFinite(shape.sign_change_cm)) {
+    items.push(`On-axis Ez changes sign at ${placeText(run, shape.sign_change_cm)}.`);
+  }
   if (Number.isFinite(shape.bore_cm)) {
     items.push(shape.bore_from_metal === false
       ? `No node without field off the axis: XAPER, ${figure(shape.bore_cm, 4)} cm, stands for the bore.`
