@@ -1,5 +1,6 @@
 #include "check/report/shape_lines.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "check/numerics/text_format.h"
@@ -38,7 +39,10 @@ TableShape shape_of_table(const TableGrid& table, double xaper_cm) {
 
 std::string s_and_z(const MapMesh& mesh, double z_cm) {
   double s = s_of_table_z(mesh, z_cm);
-  if (std::fabs(s) < 1e-6) s = 0.0;
+  // A place at the map's first plane given by the table's z in double differs from the
+  // plane's single-precision z by a rounding of the length.
+  const double length = std::fabs(static_cast<double>(mesh.z.back()) - mesh.z.front());
+  if (std::fabs(s) < 1e-6 * std::max(1.0, length)) s = 0.0;
   return "s = " + g("%.6g", s) + " cm (table z = " + g("%.6g", z_cm) + " cm)";
 }
 

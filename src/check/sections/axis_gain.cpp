@@ -119,10 +119,18 @@ AxisGain axis_gain(const AxisLines& lines, double emax, const TrackingFrequency&
 std::optional<FieldStretch> field_part_of_map(const TableShape& shape, int side, double length_cm) {
   if (!shape.axis_field_part) return std::nullopt;
   const AxisFieldPart& part = *shape.axis_field_part;
-  // Side -1 runs from z min, side 1 from z max.
-  if (side == 1)
-    return FieldStretch{std::max(0.0, length_cm - part.to_cm), length_cm - part.from_cm};
-  return FieldStretch{part.from_cm, std::min(part.to_cm, length_cm)};
+  // Side -1 runs from z min, side 1 from z max. The map's length is the single-precision
+  // span of its planes: an end of the part within a rounding of it is the map's end.
+  const double rounding = 1e-6 * std::max(1.0, length_cm);
+  const auto snapped = [&](double s) {
+    if (std::fabs(s) <= rounding) return 0.0;
+    if (std::fabs(s - length_cm) <= rounding) return length_cm;
+    return std::clamp(s, 0.0, length_cm);
+  };
+  if (side == 1) {
+    return FieldStretch{snapped(length_cm - part.to_cm), snapped(length_cm - part.from_cm)};
+  }
+  return FieldStretch{snapped(part.from_cm), snapped(part.to_cm)};
 }
 
 HalfAndCell half_and_cell(const AxisField& map_line, int side, double emax,
