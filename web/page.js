@@ -1008,9 +1008,11 @@ const FIGURE_ROWS = [
   ['amplitude_crest_phase_deg', 'crest phase at that A', 'deg'],
 ];
 
-// The figures for driving the map: for the map (one half) and for the cell that the two
-// halves make, where the check gives them; else its v = c figures.
-function drivingSection(run, driving) {
+// The figures for driving the map: for the map (one half, or the whole structure where the
+// table is not one half of a cell) and for the cell that the two halves make, where the check
+// gives them; else its v = c figures.
+function drivingSection(run, driving, shape) {
+  const whole = shape && shape.half_cell === false;
   const section = element('section', { className: 'driving' });
   section.append(element('h3', { textContent: 'Driving the map' }));
   const frequency = Number.isFinite(driving.frequency_mhz)
@@ -1025,7 +1027,7 @@ function drivingSection(run, driving) {
     const cell = driving.cell && typeof driving.cell === 'object' ? driving.cell : null;
     // Without a cell, its column is left out and the reason said below.
     const head = element('tr', {}, [element('th', { textContent: '' }),
-      element('th', { textContent: 'the map (one half)' }),
+      element('th', { textContent: whole ? 'the map (the whole structure)' : 'the map (one half)' }),
       cell ? element('th', { textContent: 'the cell (both halves)' }) : '']);
     const wanted = Number.isFinite(driving.wanted_gain_mev) ? `${figure(driving.wanted_gain_mev)} MeV` : '';
     const rows = FIGURE_ROWS.map(([key, name, unit]) => element('tr', {}, [
@@ -1044,6 +1046,7 @@ function drivingSection(run, driving) {
       if (figures.no_amplitude_reason) reasons.add(`No amplitude: ${figures.no_amplitude_reason}.`);
     }
     if (!cell) reasons.add(`No cell: ${driving.cell_reason || 'the table is not one half of a cell'}.`);
+    if (whole) reasons.add('The figures are those of this standing-wave field alone.');
     for (const reason of reasons) section.append(element('p', { className: 'note', textContent: reason }));
     section.append(element('p', { className: 'note', textContent:
       'A is the amplitude given to the tracker (the map holds the fields divided by EMAX); the ' +
@@ -1081,6 +1084,9 @@ function shapeSection(run, shape) {
     items.push('Not a whole cell about the middle of its z range.');
   }
   if (Number.isFinite(shape.peak_cm)) items.push(`On-axis peak at ${placeText(run, shape.peak_cm)}.`);
+  if (Number.isFinite(shape.sign_change_cm)) {
+    items.push(`On-axis Ez changes sign at ${placeText(run, shape.sign_change_cm)}.`);
+  }
   if (Number.isFinite(shape.bore_cm)) {
     items.push(shape.bore_from_metal === false
       ? `No node without field off the axis: XAPER, ${figure(shape.bore_cm, 4)} cm, stands for the bore.`
@@ -1118,7 +1124,7 @@ function trackerSection(view) {
 
 function showFigures(run, json) {
   const sections = [];
-  if (json.driving && typeof json.driving === 'object') sections.push(drivingSection(run, json.driving));
+  if (json.driving && typeof json.driving === 'object') sections.push(drivingSection(run, json.driving, json.table_shape));
   if (json.table_shape && typeof json.table_shape === 'object') sections.push(shapeSection(run, json.table_shape));
   if (json.tracker_view && typeof json.tracker_view === 'object') {
     const tracker = trackerSection(json.tracker_view);

@@ -28,6 +28,9 @@ EXIT_OUTPUT_LOST = 1
 EXIT_INTERRUPTED = 130
 DEFAULT_SIZE = (1200, 900)
 HALVES = {-1: "downstream", 1: "upstream"}
+# A table that is not one half of a cell is a structure of its own: side -1 is it as the table
+# holds it, side 1 its mirror image.
+STRUCTURES = {-1: "the structure as the table holds it", 1: "the structure mirrored"}
 
 
 class InputError(Exception):
@@ -50,6 +53,8 @@ class TableNodes:
         float64: their longitudinal field divided by ``emax``.
     emax : numpy.float32
         The on-axis longitudinal field of largest magnitude, with its sign.
+    half_cell : bool or None
+        Whether the check takes the table for one half of a cell (None when it does not say).
     """
 
     kind: str
@@ -60,6 +65,7 @@ class TableNodes:
     axis_z: np.ndarray
     axis_ez: np.ndarray
     emax: np.float32
+    half_cell: bool = None
 
 
 CHECK_PROGRAM = "cavmap-check"
@@ -98,7 +104,9 @@ def read_table_nodes(map_path, table, side, offset):
         reason = run.stderr.strip().splitlines()[-1] if run.stderr.strip() else \
             f"{CHECK_PROGRAM} ended with status {run.returncode}"
         raise InputError(reason.removeprefix(CHECK_PROGRAM + ": "))
-    figures = json.loads(run.stdout)["table"]
+    report = json.loads(run.stdout)
+    figures = report["table"]
+    half_cell = report.get("table_shape", {}).get("half_cell")
     emax = np.float32(figures["emax_mv_per_m"])
     nodes = figures["axis_nodes"]
     order = np.argsort(np.asarray(nodes["z_cm"], np.float64), kind="stable")
@@ -106,7 +114,7 @@ def read_table_nodes(map_path, table, side, offset):
                                          ("z_min", "z_max", "r_min", "r_max")),
                       np.asarray(nodes["z_cm"], np.float64)[order],
                       (np.asarray(nodes["ez_mv_per_m"], np.float64) / np.float64(emax))[order],
-                      emax)
+                      emax, half_cell if isinstance(half_cell, bool) else None)
 
 
 class _Parser(argparse.ArgumentParser):
@@ -263,7 +271,9 @@ def _title(settings, table, state=None):
     else:
         parts.append("no table: mesh indices")
     side = settings.side.value
-    parts.append(f"side {side} ({HALVES[side]} half)")
+    # A whole structure is never called a half; without the table nothing tells.
+    whole = table is not None and table.half_cell is False
+    parts.append(f"side {side} ({STRUCTURES[side]})" if whole else f"side {side} ({HALVES[side]} half)")
     if settings.offset.value:
         parts.append(f"offset {settings.offset.value:g} cm")
     return parts

@@ -146,9 +146,10 @@ def test_a_changed_table_is_drawn_and_said_so_on_stderr_and_in_the_title(
     bfm, table = copy_of(sample_map(), tmp_path / "drawn")
     other = tmp_path / "drawn" / "other.txt"
     shutil.copy(table, other)
-    # The table as the map was made from it: nothing said, as the check finds nothing.
+    # The table as the map was made from it: nothing said, as the check finds nothing. The
+    # sample is a whole cell, a structure of its own, never a half.
     assert drawn_title(monkeypatch, [bfm]) == (0, [bfm.name, "table tm011.txt (SHY)",
-                                                   "side -1 (downstream half)"])
+                                                   "side -1 (the structure as the table holds it)"])
     assert run(plot_main, ["--check", bfm], capsys)[1].err == ""
     assert run(plot_main, ["--check", bfm, "--table", other], capsys)[1].err == ""
     capsys.readouterr()
@@ -182,6 +183,22 @@ def test_a_changed_table_is_drawn_and_said_so_on_stderr_and_in_the_title(
     assert status == 3 and changed in printed.out
 
 
+def test_the_title_calls_a_half_cell_a_half_and_a_whole_structure_the_structure(
+        sample_map, tmp_path, monkeypatch):
+    folder = tmp_path / "titles"
+    folder.mkdir()
+    subprocess.run([str(FIELDGEN), "--half", "--output", str(folder / "half.txt")], check=True)
+    for side in (-1, 1):
+        subprocess.run([str(CAVMAP), "half.txt", "--side", str(side), "--no-asc"], cwd=folder,
+                       check=True, capture_output=True)
+        status, parts = drawn_title(monkeypatch, [folder / "half.txt.bfm"])
+        assert status == 0
+        assert parts[-1] == f"side {side} ({'downstream' if side == -1 else 'upstream'} half)"
+    whole = sample_map(1)
+    status, parts = drawn_title(monkeypatch, [whole.bfm])
+    assert status == 0 and parts[-1] == "side 1 (the structure mirrored)"
+
+
 def test_the_picture_takes_side_and_table_from_the_record(sample_map, monkeypatch):
     from cavmap_plot import cli
 
@@ -193,7 +210,7 @@ def test_the_picture_takes_side_and_table_from_the_record(sample_map, monkeypatc
                             where=where, table=table, title=title))
     assert cli.main([str(made.bfm)]) == 0
     assert drawn["where"].unit == "cm" and drawn["table"].kind == "SHY"
-    assert drawn["title"][1:] == ["table tm011.txt (SHY)", "side 1 (upstream half)"]
+    assert drawn["title"][1:] == ["table tm011.txt (SHY)", "side 1 (the structure mirrored)"]
     assert drawn["where"].z[0] > drawn["where"].z[-1]  # upstream: the first plane at z maximum
 
 

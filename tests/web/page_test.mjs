@@ -607,6 +607,10 @@ const cases = {
           `the particle is not named: ${result.figures}`);
     const tBeta = half.t_beta === null ? '—' : String(Number(half.t_beta.toPrecision(6)));
     check(shown.t_beta === tBeta, `the half's T(beta): shown ${shown.t_beta}, the check's ${tBeta}`);
+    // The table is a whole cell: its column is the map's as the whole structure, never a half's.
+    const heads = await page.$$eval('#results .result .figures th', (cells) => cells.map((th) => th.textContent));
+    check(heads.includes('the map (the whole structure)') && !heads.includes('the map (one half)'),
+          `the whole structure's column: ${heads.join(' | ')}`);
     await close();
   },
 

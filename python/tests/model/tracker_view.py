@@ -104,11 +104,22 @@ def tracker_view(field, grid, mesh):
     overhang = max(float(node_r[-1]) - float(mesh.xaper), 0.0) + 1e-6 * float(mesh.xaper)
     reach = (y_axis[0] - overhang, y_axis[-1] + overhang)
 
-    # The beam region: the bore (the smallest r > 0 of a node without field anywhere), at
-    # most XAPER.
+    # The beam region: the bore (the smallest r > 0 of a node without field at a z where
+    # the axis is not metal: on-axis nodes without field in runs of two or more), at most
+    # XAPER.
     every_line = grid.node_r()
     without = ~grid.carries_field()
-    metal_lines = [l for l in range(len(every_line)) if every_line[l] > 0 and without[l].any()]
+    axis_metal = np.zeros(without.shape[1], dtype=bool)
+    start = None
+    for k, bare in enumerate(list(without[0]) + [False]):
+        if bare and start is None:
+            start = k
+        elif not bare and start is not None:
+            if k - start >= 2:
+                axis_metal[start:k] = True
+            start = None
+    metal_lines = [l for l in range(len(every_line))
+                   if every_line[l] > 0 and (without[l] & ~axis_metal).any()]
     beam_radius = min(float(every_line[metal_lines[0]]), float(mesh.xaper)) if metal_lines \
         else float(mesh.xaper)
     # Below a bore of metal, whose radial line meets the metal; up to XAPER without one.

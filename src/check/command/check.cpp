@@ -251,7 +251,7 @@ MapCheck check_map(const CheckOptions& options, const std::string& map_path) {
   // One budget of steps for all the check's tracking, the judged figures first.
   const auto budget = std::make_shared<StepBudget>();
   report.energy_gain.tracking = axis_gain(lines, table.EMAX(), frequency, options.particle, budget);
-  report.driving = driving(subject, report.energy_gain);
+  report.driving = driving(subject, report.energy_gain, report.shape);
   report.driving.frequency_mhz = frequency.mhz;
   report.driving.frequency_from = frequency.from;
   report.driving.particle = options.particle;
@@ -263,6 +263,9 @@ MapCheck check_map(const CheckOptions& options, const std::string& map_path) {
                                          at_light_speed(options.particle->kind),
                                          options.wanted_gain_mev, report.shape);
   }
+  // Why the cell is left out, in the report's words.
+  report.driving.drive.cell_reason = cell_reason_text(report.shape, mesh);
+  if (report.driving.light) report.driving.light->cell_reason = report.driving.drive.cell_reason;
   judge(report);
 
   for (const std::string& line : report_lines(report, map_path, table_path, describe(settings))) {

@@ -62,6 +62,24 @@ J particle_json(const std::optional<Particle>& particle) {
   return json;
 }
 
+J field_stretch_json(const FieldStretch& stretch) {
+  J json = J::array();
+  json.push(J::of(stretch.from_s_cm)).push(J::of(stretch.to_s_cm));
+  return json;
+}
+
+// The on-axis |Ez| of |EMAX| at the map's first and last planes, and which end, if any, is
+// judged: the one of one half of a cell away from its mirror plane.
+J map_ends_json(const MapEndFields& ends, int side, bool half_cell) {
+  J json = J::object();
+  json.add("first_plane_ez_of_emax", J::of(ends.first_plane))
+      .add("last_plane_ez_of_emax", J::of(ends.last_plane))
+      .add("first_plane_z_cm", J::of(ends.first_z_cm))
+      .add("last_plane_z_cm", J::of(ends.last_z_cm))
+      .add("judged_end", half_cell ? J::of(side == -1 ? "last" : "first") : J{});
+  return json;
+}
+
 // One stretch's driving figures: at amplitude |EMAX| the crest phase, gain and T; the
 // amplitude for the wanted gain with its crest phase (null without a frequency, or where
 // none gives it).
@@ -70,6 +88,7 @@ J drive_json(const DriveFigures& figures) {
   json.add("length_cm", J::of(figures.length_cm))
       .add("v0_mv", J::of(figures.v0_mv))
       .add("e0_mv_per_m", J::of(figures.e0_mv_per_m));
+  if (figures.field_part) json.add("e0_over_s_cm", field_stretch_json(*figures.field_part));
   const bool gains = figures.crest && figures.crest->gains;
   json.add("t", gains ? J::of(figures.crest->transit_time_factor) : J{})
       .add("t_beta", J::of(figures.constant_velocity_t))
@@ -289,8 +308,9 @@ J driving_json(const DrivingFigures& figures) {
       .add("e_unit", J::of(figures.e_unit))
       .add("length_cm", J::of(figures.length_cm))
       .add("v0_mv", J::of(figures.v0_mv))
-      .add("e0_mv_per_m", J::of(figures.e0_mv_per_m))
-      .add("emax_over_e0", J::of(figures.emax_over_e0))
+      .add("e0_mv_per_m", J::of(figures.e0_mv_per_m));
+  if (figures.field_part) json.add("e0_over_s_cm", field_stretch_json(*figures.field_part));
+  json.add("emax_over_e0", J::of(figures.emax_over_e0))
       .add("amplitude_per_v0", J::of(figures.amplitude_per_v0))
       .add("amplitude_per_e0", J::of(figures.amplitude_per_e0))
       .add("frequency_mhz", J::of(figures.frequency_mhz));
@@ -386,11 +406,14 @@ J report_json(const Report& report, const std::string& map_name, const std::stri
       .add("tracker_view", J::of(limits.tracker_view))
       .add("gain_of_v0", J::of(limits.gain))
       .add("crest_phase_deg", J::of(limits.crest_phase_deg))
-      .add("crest_phase_from_t", J::of(limits.crest_phase_from_t));
+      .add("crest_phase_from_t", J::of(limits.crest_phase_from_t))
+      .add("cut_field", J::of(limits.cut_field));
   json.add("thresholds", std::move(limits_json))
       .add("faithfulness", faithfulness_json(report.faithfulness))
       .add("resolution", resolution_json(report.resolution))
-      .add("energy_gain", energy_gain_json(report.energy_gain))
+      .add("energy_gain", energy_gain_json(report.energy_gain)
+                              .add("ends", map_ends_json(report.energy_gain.ends, report.side,
+                                                         report.shape.half_cell())))
       .add("table_physics", table_physics_json(report.table_physics))
       .add("map_physics", map_physics_json(report.map_physics))
       .add("tracker_view", tracker_view_json(report.tracker_view))

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "check/numerics/text_format.h"
+#include "check/report/shape_lines.h"
 #include "check/report/verdict.h"
 
 namespace cavmap {
@@ -79,6 +80,12 @@ std::string drive_line(const std::string& name, const DriveFigures& figures, dou
     line += "; " + amplitude_text(figures.amplitude, wanted);
   }
   return line;
+}
+
+std::vector<std::string> with_lines(std::vector<std::string> lines,
+                                    const std::vector<std::string>& more) {
+  lines.insert(lines.end(), more.begin(), more.end());
+  return lines;
 }
 
 std::string section_verdict(const std::vector<std::string>& found, bool unverified) {
@@ -226,6 +233,27 @@ std::vector<std::string> energy_gain_lines(const EnergyGainFigures& figures, con
   return lines;
 }
 
+std::vector<std::string> map_ends_lines(const Report& report, const Thresholds& limits) {
+  const MapEndFields& ends = report.energy_gain.ends;
+  std::string line = "on the axis at the map's ends: |Ez| " + g("%.3g", ends.first_plane) +
+                     " of |EMAX| at its first plane (" + place_in_s(report, ends.first_z_cm) +
+                     "), " + g("%.3g", ends.last_plane) + " at its last (" +
+                     place_in_s(report, ends.last_z_cm) + ")";
+  if (report.shape.half_cell()) {
+    const bool last_is_far = report.side == -1;
+    line +=
+        "; the end away from the mirror plane, the " + std::string(last_is_far ? "last" : "first") +
+        " plane, is where the table stops, judged there: threshold " + g("%g", limits.cut_field) +
+        " of |EMAX|; the cell the two maps make ends so at both "
+        "its outer ends";
+  } else {
+    line +=
+        ": said, not judged (the table is not one half of a cell: a whole structure, a wall "
+        "or a cathode may end in field)";
+  }
+  return {line};
+}
+
 std::vector<std::string> table_physics_lines(const Report& report, const TablePhysicsFigures& figures,
                                              double limit,
                                              const std::string& frequency_source) {
@@ -337,6 +365,26 @@ std::vector<std::string> tracker_view_lines(const Report& report, double limit) 
   return lines;
 }
 
+std::string driving_title(const Report& report) {
+  if (report.shape.half_cell()) return section_title("driving");
+  return "7. how to drive the map: the amplitude and crest phase for a wanted energy gain, of "
+         "the map (the whole structure)";
+}
+
+std::vector<std::string> whole_structure_lines(const Report& report) {
+  if (report.shape.half_cell()) return {};
+  std::vector<std::string> lines = {
+      "the map is a structure of its own: these are the figures of this standing-wave field "
+      "alone"};
+  if (report.shape.whole_cell_kind != WholeCellKind::none) {
+    lines.push_back(
+        "a whole cell: where the table is one period of a travelling-wave structure, "
+        "its tracker input needs both standing-wave solutions (the two that make the "
+        "travelling wave), not this one alone");
+  }
+  return lines;
+}
+
 std::vector<std::string> driving_lines(const Report& report) {
   const DrivingFigures& figures = report.driving;
   const std::string& unit = figures.e_unit;
@@ -363,7 +411,13 @@ std::vector<std::string> driving_lines(const Report& report) {
   const std::string half_stretch = "the map, s from 0 to " + g("%.6g", length) + " cm";
   const std::string cell_stretch = "the side 1 map, then the side -1 map, s from 0 to " +
                                    g("%.6g", 2 * length) + " cm, t = 0 at the side 1 map's first plane";
-  lines.push_back(drive_line("half", figures.drive.half, wanted, half_stretch));
+  // A table that is not one half of a cell is a structure of its own: its row is the map's,
+  // never a half's.
+  const bool half_cell = report.shape.half_cell();
+  const char* map_row = half_cell ? "half" : "map";
+  lines.push_back(drive_line(
+      map_row, figures.drive.half, wanted,
+      half_cell ? half_stretch : "the structure, s from 0 to " + g("%.6g", length) + " cm"));
   if (figures.drive.cell) {
     lines.push_back(drive_line("cell", *figures.drive.cell, wanted, cell_stretch));
   } else {
@@ -371,18 +425,29 @@ std::vector<std::string> driving_lines(const Report& report) {
   }
   if (figures.light) {
     const std::string light = light_name(charge_of(figures.particle));
-    lines.push_back(drive_line(light + ", half", figures.light->half, wanted, "the map"));
+    lines.push_back(drive_line(light + (half_cell ? ", half" : ", map"), figures.light->half,
+                               wanted, "the map"));
     if (figures.light->cell) {
       lines.push_back(drive_line(light + ", cell", *figures.light->cell, wanted, "the cell"));
     }
   }
   if (figures.frequency_mhz) lines.push_back(transit_time_line(figures));
+  for (const std::string& line : whole_structure_lines(report)) lines.push_back(line);
   if (figures.amplitude_per_v0) {
-    lines.push_back("E0 is the average |Ez| over the length, V0 / length, V0 the integral of |Ez| "
-                    "ds over it; the amplitude for a wanted "
-                    "V0 of the map is " + g("%.6g", *figures.amplitude_per_v0) + " x V0 (" + unit +
-                    " per MV), for a wanted E0 " + g("%.6g", figures.amplitude_per_e0.value_or(NAN)) +
-                    " x E0");
+    const std::string over =
+        figures.field_part
+            ? "E0 is the average |Ez| over the part of the axis that carries field, s from " +
+                  g("%.6g", figures.field_part->from_s_cm) + " to " +
+                  g("%.6g", figures.field_part->to_s_cm) +
+                  " cm, V0 / its length, V0 the integral of |Ez| ds over the map"
+            : "E0 is the average |Ez| over the length, V0 / length, V0 the integral of |Ez| ds "
+              "over it";
+    lines.push_back(over +
+                    "; the amplitude for a wanted "
+                    "V0 of the map is " +
+                    g("%.6g", *figures.amplitude_per_v0) + " x V0 (" + unit +
+                    " per MV), for a wanted E0 " +
+                    g("%.6g", figures.amplitude_per_e0.value_or(NAN)) + " x E0");
   } else {
     lines.push_back("no field on the line nearest the axis: V0 is 0, no amplitude follows from it");
   }
@@ -438,11 +503,14 @@ std::vector<std::string> report_lines(const Report& report, const std::string& m
       std::isfinite(own.ampere_mhz) ? std::optional(own.ampere_mhz) : own.stated_mhz;
   const std::vector<std::pair<std::string, std::vector<std::string>>> bodies = {
       {"faithfulness", faithfulness_lines(report, report.faithfulness, limits.faithfulness)},
-      {"resolution", resolution_lines(report, report.resolution, limits.resolution, report.coarse_warnings)},
-      {"energy_gain", energy_gain_lines(report.energy_gain, limits)},
+      {"resolution",
+       resolution_lines(report, report.resolution, limits.resolution, report.coarse_warnings)},
+      {"energy_gain",
+       with_lines(energy_gain_lines(report.energy_gain, limits), map_ends_lines(report, limits))},
       {"table_physics", table_physics_lines(report, report.table_physics, limits.table_frequency,
                                             report.frequency_source)},
-      {"map_physics", map_physics_lines(report, report.map_physics, limits.map_frequency, table_mhz)},
+      {"map_physics",
+       map_physics_lines(report, report.map_physics, limits.map_frequency, table_mhz)},
       {"tracker_view", tracker_view_lines(report, limits.tracker_view)},
   };
   for (const auto& [section, body] : bodies) {
@@ -453,7 +521,7 @@ std::vector<std::string> report_lines(const Report& report, const std::string& m
                                            section == "table_physics" && report.lengths_not_verified));
   }
   lines.push_back("");
-  lines.push_back(section_title("driving"));
+  lines.push_back(driving_title(report));
   for (const std::string& line : driving_lines(report)) lines.push_back("  " + line);
   lines.push_back("");
   lines.push_back(verdict_line(report));

@@ -22,6 +22,8 @@ std::vector<std::string> resolution_lines(const Report& report, const Resolution
                                           double limit,
                                           const std::vector<std::string>& coarse_warnings);
 std::vector<std::string> energy_gain_lines(const EnergyGainFigures& figures, const Thresholds& limits);
+// Section 3's lines on the on-axis field at the map's first and last planes.
+std::vector<std::string> map_ends_lines(const Report& report, const Thresholds& limits);
 std::vector<std::string> table_physics_lines(const Report& report, const TablePhysicsFigures& figures,
                                              double limit,
                                              const std::string& frequency_source);
@@ -29,6 +31,11 @@ std::vector<std::string> map_physics_lines(const Report& report, const MapPhysic
                                            double limit, std::optional<double> table_mhz);
 std::vector<std::string> tracker_view_lines(const Report& report, double limit);
 std::vector<std::string> driving_lines(const Report& report);
+// Section 7's title: of the map (one half) and the cell, or of the whole structure.
+std::string driving_title(const Report& report);
+// For a table that is not one half of a cell: the figures are of this standing-wave field
+// alone; and, for a whole cell, what one period of a travelling-wave structure needs.
+std::vector<std::string> whole_structure_lines(const Report& report);
 
 // "s = 3.2 cm (table z = 53.2 cm)" for a place the table's z gives.
 std::string place_in_s(const Report& report, double z_cm);

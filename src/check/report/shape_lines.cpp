@@ -1,9 +1,10 @@
 #include "check/report/shape_lines.h"
 
+#include <algorithm>
 #include <cmath>
 
-#include "check/sections/axis_gain.h"
 #include "check/numerics/text_format.h"
+#include "check/sections/axis_gain.h"
 
 namespace cavmap {
 namespace {
@@ -37,7 +38,38 @@ TableShape shape_of_table(const TableGrid& table, double xaper_cm) {
 }
 
 std::string s_and_z(const MapMesh& mesh, double z_cm) {
-  return place_text(s_of_table_z(mesh, z_cm), z_cm, 6);
+  double s = s_of_table_z(mesh, z_cm);
+  // A place at the map's first plane given by the table's z in double differs from the
+  // plane's single-precision z by a rounding of the length.
+  const double length = std::fabs(static_cast<double>(mesh.z.back()) - mesh.z.front());
+  if (std::fabs(s) < 1e-6 * std::max(1.0, length)) s = 0.0;
+  return place_text(s, z_cm, 6);
+}
+
+std::string radial_run_text(const RadialRun& run) {
+  if (run.first_r_cm == run.last_r_cm) return "at r = " + g("%.4g", run.first_r_cm) + " cm";
+  return "from r = " + g("%.4g", run.first_r_cm) + " to " + g("%.4g", run.last_r_cm) + " cm";
+}
+
+std::string cell_reason_text(const TableShape& shape, const MapMesh& mesh) {
+  switch (shape.obstacle()) {
+    case HalfCellObstacle::whole_cell:
+      return std::string("the table holds a whole cell (its on-axis Ez is ") +
+             (shape.whole_cell_kind == WholeCellKind::symmetric ? "symmetric" : "antisymmetric") +
+             " about z = " + g("%.6g", shape.whole_cell_mid_z_cm) +
+             " cm): the map is the whole structure, and its mirror image makes no cell of it";
+    case HalfCellObstacle::z_min_wall:
+      return "the table's z min is a metal wall, not the mid-plane of a cell";
+    case HalfCellObstacle::z_min_not_mirror:
+      return "the field is not mirror-symmetric about the table's z min, so the map and its "
+             "mirror image make no cell";
+    case HalfCellObstacle::sign_change:
+      return "the on-axis Ez changes sign at " + s_and_z(mesh, *shape.sign_change_z_cm) +
+             ": the table is a structure of its own, not one half of a cell";
+    case HalfCellObstacle::none:
+      break;
+  }
+  return "";
 }
 
 std::vector<std::string> shape_lines(const TableShape& shape, const MapMesh& mesh,
@@ -54,8 +86,9 @@ std::vector<std::string> shape_lines(const TableShape& shape, const MapMesh& mes
                   g("%.6g", mesh.z.front()) + " cm to s = " + g("%.6g", length) +
                   " cm at table z = " + g("%.6g", mesh.z.back()) +
                   " cm; every z below is this s, the table's z in parentheses");
-  const std::string thresholds = "thresholds " + g("%g", kMirrorErFraction) + " and " +
-                                 g("%g", kMirrorSlopeFraction);
+  const std::string thresholds = "thresholds " + g("%g", kMirrorErFraction) +
+                                 " of |EMAX| for |Er| at every node of z min inside the bore, " +
+                                 g("%g", kMirrorSlopeFraction) + " of its steepest for the slope";
   const std::string figures = "|Er| up to " + g("%.3g", shape.z_min_er_fraction) +
                               " of |EMAX| inside the bore, on-axis |dEz/dz| " +
                               g("%.3g", shape.z_min_slope_fraction) + " of its steepest";
@@ -65,10 +98,19 @@ std::vector<std::string> shape_lines(const TableShape& shape, const MapMesh& mes
                       "; " + thresholds + "); in the field alone a mirror plane and a metal end "
                       "wall the table does not mark look alike");
       break;
-    case ZMinKind::wall:
-      lines.push_back("the table's z min is a metal wall: its nodes from the bore (r = " +
-                      g("%.4g", shape.bore_cm) + " cm) outward carry no field");
+    case ZMinKind::wall: {
+      // Said from what its nodes show: the runs along r without field and with it.
+      std::string runs;
+      for (std::size_t n = 0; n < shape.z_min_runs.size(); ++n) {
+        const RadialRun& run = shape.z_min_runs[n];
+        runs += std::string(n == 0                             ? ""
+                            : n + 1 == shape.z_min_runs.size() ? " and "
+                                                               : ", ") +
+                (run.with_field ? "field " : "no field ") + radial_run_text(run);
+      }
+      lines.push_back("the table's z min is a metal wall: its nodes carry " + runs);
       break;
+    }
     default:
       lines.push_back("the table's z min is neither a mirror plane of the field nor a metal wall (" +
                       figures + "; " + thresholds + ")");
@@ -89,6 +131,13 @@ std::vector<std::string> shape_lines(const TableShape& shape, const MapMesh& mes
   }
   lines.push_back("on-axis peak: Ez " + g("%.7g", shape.peak_ez) + " MV/m at " +
                   s_and_z(mesh, shape.peak_z_cm));
+  const std::string opposite = g("%.3g", shape.opposite_fraction) +
+                               " of |EMAX| with the sign opposite to EMAX's (threshold " +
+                               g("%g", kSignChangeFraction) + ")";
+  lines.push_back(shape.sign_change_z_cm
+                      ? "the on-axis Ez changes sign at " + s_and_z(mesh, *shape.sign_change_z_cm) +
+                            ": it reaches " + opposite
+                      : "the on-axis Ez keeps EMAX's sign: it reaches " + opposite);
   if (shape.axis_in_metal.empty()) {
     lines.push_back("the axis carries field along the whole table");
   } else {
@@ -97,15 +146,27 @@ std::vector<std::string> shape_lines(const TableShape& shape, const MapMesh& mes
       runs += (runs.empty() ? "" : ", ") + std::string("from ") + s_and_z(mesh, run.first_z_cm) +
               " to " + s_and_z(mesh, run.last_z_cm);
     }
+    std::string averaged;
+    if (shape.axis_field_part) {
+      const double z_min_cm = table.ZMIN();
+      averaged = "; V0 and E0 are over the part of the axis that carries field, from " +
+                 s_and_z(mesh, z_min_cm + shape.axis_field_part->from_cm) + " to " +
+                 s_and_z(mesh, z_min_cm + shape.axis_field_part->to_cm) +
+                 " (the tracking runs through the whole map)";
+    }
     lines.push_back("the axis runs through metal (on-axis nodes without field) " + runs +
-                    ": the on-axis figures are those of the field that remains");
+                    ": the on-axis figures are those of the field that remains" + averaged);
   }
   lines.push_back(shape.bore_from_metal
                       ? "bore: r = " + g("%.4g", shape.bore_cm) +
-                            " cm, the smallest r > 0 of a node without field"
-                      : "bore: no node without field off the axis; XAPER, " +
-                            g("%.4g", shape.bore_cm) + " cm, stands for it");
-  const std::string reason = not_a_half_cell(shape);
+                            " cm, the smallest r > 0 of a node without field at a z where the "
+                            "on-axis node carries field"
+                      : std::string(shape.axis_in_metal.empty()
+                                        ? "bore: no node without field off the axis"
+                                        : "bore: no node without field off the axis at a z "
+                                          "where the on-axis node carries field") +
+                            "; XAPER, " + g("%.4g", shape.bore_cm) + " cm, stands for it");
+  const std::string reason = cell_reason_text(shape, mesh);
   lines.push_back(reason.empty() ? "so the table is one half of a cell, as the conversion assumes: "
                                    "section 7 gives the cell's figures too"
                                  : "so the table is not one half of a cell: " + reason);
@@ -147,7 +208,29 @@ JsonValue shape_json(const TableShape& shape, const MapMesh& mesh) {
       .add("peak_s_cm", J::of(s_of_table_z(mesh, shape.peak_z_cm)))
       .add("peak_ez_mv_per_m", J::of(shape.peak_ez))
       .add("bore_cm", J::of(shape.bore_cm))
-      .add("bore_from_metal", J::of(shape.bore_from_metal))
+      .add("bore_from_metal", J::of(shape.bore_from_metal));
+  J z_min_runs = J::array();
+  for (const RadialRun& run : shape.z_min_runs) {
+    J item = J::object();
+    item.add("from_r_cm", J::of(run.first_r_cm))
+        .add("to_r_cm", J::of(run.last_r_cm))
+        .add("with_field", J::of(run.with_field));
+    z_min_runs.push(std::move(item));
+  }
+  json.add("z_min_radial_runs", std::move(z_min_runs))
+      .add("z_min_er_threshold", J::of(kMirrorErFraction))
+      .add("z_min_slope_threshold", J::of(kMirrorSlopeFraction))
+      .add("opposite_ez_of_emax", J::of(shape.opposite_fraction))
+      .add("sign_change_threshold", J::of(kSignChangeFraction))
+      .add("sign_change_cm", shape.sign_change_z_cm ? J::of(*shape.sign_change_z_cm) : J{})
+      .add("sign_change_s_cm",
+           shape.sign_change_z_cm ? J::of(s_of_table_z(mesh, *shape.sign_change_z_cm)) : J{});
+  J part;
+  if (shape.axis_field_part) {
+    part = J::array();
+    part.push(J::of(shape.axis_field_part->from_cm)).push(J::of(shape.axis_field_part->to_cm));
+  }
+  json.add("axis_field_part_from_z_min_cm", std::move(part))
       .add("half_cell", J::of(shape.half_cell()));
   return json;
 }
@@ -159,6 +242,8 @@ std::string shape_summary(const TableShape& shape) {
                                                              : "whole cell (antisymmetric)";
   } else if (shape.half_cell()) {
     text = "half cell";
+  } else if (shape.obstacle() == HalfCellObstacle::sign_change) {
+    text = "structure (Ez changes sign)";
   } else {
     text = std::string("z min ") + kind_word(shape.z_min_kind);
   }

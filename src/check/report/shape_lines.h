@@ -24,8 +24,15 @@ JsonValue shape_json(const TableShape& shape, const MapMesh& mesh);
 // "s = 3.2 cm (table z = 53.2 cm)"
 std::string s_and_z(const MapMesh& mesh, double z_cm);
 
+// Why the table is not one half of a cell, in a few words; empty when it is.
+std::string cell_reason_text(const TableShape& shape, const MapMesh& mesh);
+
+// "from r = 0 to 2.94 cm", "at r = 0 cm"
+std::string radial_run_text(const RadialRun& run);
+
 // A one-line summary for a summary of many maps: "half cell", "whole cell (antisymmetric)",
-// "z min wall", "z min neither", with "; axis in metal" where it runs through metal.
+// "z min wall", "z min neither", "structure (Ez changes sign)", with "; axis in metal" where it
+// runs through metal.
 std::string shape_summary(const TableShape& shape);
 
 }  // namespace cavmap

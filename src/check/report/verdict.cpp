@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "check/numerics/text_format.h"
+#include "check/report/report_text.h"
 
 namespace cavmap {
 
@@ -102,6 +103,21 @@ std::vector<std::string> table_findings(const TablePhysicsFigures& table, double
   return {};
 }
 
+// One half of a cell whose table stops where the field is still large, at the map's end away
+// from the mirror plane (its last plane for side -1, its first for side 1): the tracker sees a
+// step there, and in the cell at both outer ends (finding "energy_gain.cut_field").
+std::vector<std::string> cut_field_findings(const Report& report, double limit) {
+  if (!report.shape.half_cell()) return {};
+  const MapEndFields& ends = report.energy_gain.ends;
+  const bool last_is_far = report.side == -1;
+  const double field = last_is_far ? ends.last_plane : ends.first_plane;
+  if (field <= limit) return {};
+  return {"the field is cut at " +
+          place_in_s(report, last_is_far ? ends.last_z_cm : ends.first_z_cm) + ": |Ez| there is " +
+          format_number("%.3g", field) +
+          " of |EMAX|: the table ends before the field does; extend it"};
+}
+
 }  // namespace
 
 void judge(Report& report) {
@@ -127,6 +143,9 @@ void judge(Report& report) {
   if (!(std::fabs(gain.v0_difference) <= limit.voltage)) {
     findings["energy_gain"].push_back("V0 of map and table differ by " +
                                       format_number("%.3g", gain.v0_difference));
+  }
+  for (const std::string& text : cut_field_findings(report, limit.cut_field)) {
+    findings["energy_gain"].push_back(text);
   }
   // The crest gain and phase of the map's planes against the table's nodes, tracked alike:
   // the planes too few for the field on the axis, or the map made with the other side.

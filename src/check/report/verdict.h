@@ -29,6 +29,10 @@ struct Thresholds {
   double gain = 1e-3;
   double crest_phase_deg = 0.5;
   double crest_phase_from_t = 0.01;
+  // On-axis |Ez| of |EMAX| at the end of one half of a cell away from its mirror plane, where
+  // the table stops: above it the field is cut there (finding "energy_gain.cut_field"). Sound
+  // real half cells end at 0.0029 and 0.0101.
+  double cut_field = 0.02;
 };
 inline constexpr Thresholds thresholds{};
 

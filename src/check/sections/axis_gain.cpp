@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "check/numerics/text_format.h"
-
 namespace cavmap {
 namespace {
 
@@ -37,12 +35,15 @@ TrackedPair tracked_pair(const AxisLines& lines, double amplitude, double freque
 
 DriveFigures drive(const AxisField& line, double amplitude, const TrackingFrequency& frequency,
                    const std::optional<Particle>& particle, double wanted_gain_mev,
+                   const std::optional<FieldStretch>& field_part,
                    const std::shared_ptr<StepBudget>& budget) {
   DriveFigures figures;
   figures.length_cm = line.s_cm.empty() ? 0.0 : line.s_cm.back() - line.s_cm.front();
   figures.v0_mv = amplitude * absolute_integral_cm(line) * metres_per_cm;
-  figures.e0_mv_per_m =
-      figures.length_cm > 0.0 ? figures.v0_mv / (figures.length_cm * metres_per_cm) : 0.0;
+  figures.field_part = field_part;
+  const double averaged_over =
+      field_part ? field_part->to_s_cm - field_part->from_s_cm : figures.length_cm;
+  figures.e0_mv_per_m = averaged_over > 0.0 ? figures.v0_mv / (averaged_over * metres_per_cm) : 0.0;
   figures.beta = particle ? entry_beta(*particle) : 1.0;
   if (frequency.mhz) {
     figures.constant_velocity_t =
@@ -116,21 +117,21 @@ AxisGain axis_gain(const AxisLines& lines, double emax, const TrackingFrequency&
   return gain;
 }
 
-std::string not_a_half_cell(const TableShape& shape) {
-  if (shape.whole_cell_kind != WholeCellKind::none) {
-    return std::string("the table holds a whole cell (its on-axis Ez is ") +
-           (shape.whole_cell_kind == WholeCellKind::symmetric ? "symmetric" : "antisymmetric") +
-           " about z = " + format_number("%.6g", shape.whole_cell_mid_z_cm) +
-           " cm): the map is the whole structure, and its mirror image makes no cell of it";
+std::optional<FieldStretch> field_part_of_map(const TableShape& shape, int side, double length_cm) {
+  if (!shape.axis_field_part) return std::nullopt;
+  const AxisFieldPart& part = *shape.axis_field_part;
+  // Side -1 runs from z min, side 1 from z max. The map's length is the single-precision
+  // span of its planes: an end of the part within a rounding of it is the map's end.
+  const double rounding = 1e-6 * std::max(1.0, length_cm);
+  const auto snapped = [&](double s) {
+    if (std::fabs(s) <= rounding) return 0.0;
+    if (std::fabs(s - length_cm) <= rounding) return length_cm;
+    return std::clamp(s, 0.0, length_cm);
+  };
+  if (side == 1) {
+    return FieldStretch{snapped(length_cm - part.to_cm), snapped(length_cm - part.from_cm)};
   }
-  if (shape.z_min_kind == ZMinKind::wall) {
-    return "the table's z min is a metal wall, not the mid-plane of a cell";
-  }
-  if (shape.z_min_kind == ZMinKind::neither) {
-    return "the field is not mirror-symmetric about the table's z min, so the half and its "
-           "mirror image make no cell";
-  }
-  return "";
+  return FieldStretch{snapped(part.from_cm), snapped(part.to_cm)};
 }
 
 HalfAndCell half_and_cell(const AxisField& map_line, int side, double emax,
@@ -140,11 +141,20 @@ HalfAndCell half_and_cell(const AxisField& map_line, int side, double emax,
   if (!budget) budget = std::make_shared<StepBudget>();
   HalfAndCell figures;
   const double amplitude = std::fabs(emax);
-  figures.half = drive(map_line, amplitude, frequency, particle, wanted_gain_mev, budget);
-  figures.cell_reason = not_a_half_cell(shape);
-  if (figures.cell_reason.empty()) {
+  const double length = map_line.s_cm.empty() ? 0.0 : map_line.s_cm.back();
+  figures.half = drive(map_line, amplitude, frequency, particle, wanted_gain_mev,
+                       field_part_of_map(shape, side, length), budget);
+  figures.cell_obstacle = shape.obstacle();
+  if (figures.cell_obstacle == HalfCellObstacle::none) {
+    // The cell: the side 1 map, then the side -1 map; the part that carries field (from the
+    // mid-plane out to the distance d where the axis enters metal) is then mirrored about it.
+    std::optional<FieldStretch> cell_part;
+    if (shape.axis_field_part) {
+      const double reach = std::min(shape.axis_field_part->to_cm, length);
+      cell_part = FieldStretch{length - reach, length + reach};
+    }
     figures.cell = drive(mirrored_cell(map_line, side), amplitude, frequency, particle,
-                         wanted_gain_mev, budget);
+                         wanted_gain_mev, cell_part, budget);
   }
   return figures;
 }

@@ -53,11 +53,21 @@ AxisGain axis_gain(const AxisLines& lines, double emax, const TrackingFrequency&
                    const std::optional<Particle>& particle,
                    std::shared_ptr<StepBudget> budget = nullptr);
 
+// The stretch of s (cm) over which E0 is averaged where the axis runs through metal at an
+// end: the part that carries field.
+struct FieldStretch {
+  double from_s_cm = 0.0;
+  double to_s_cm = 0.0;
+};
+
 // The figures that drive one stretch of the axis (the map, or the cell).
 struct DriveFigures {
   double length_cm = 0.0;
   double v0_mv = 0.0;        // at amplitude |EMAX|: |EMAX| times the integral of |m|
-  double e0_mv_per_m = 0.0;  // V0 / length: the average |Ez| over the length
+  // V0 / length: the average |Ez| over the length, or over field_part where the axis runs
+  // through metal at an end (V0 is the same over either: the field is 0 beyond it).
+  double e0_mv_per_m = 0.0;
+  std::optional<FieldStretch> field_part;
   std::optional<CrestFigures> crest;          // at |EMAX|, with a frequency
   std::optional<AmplitudeFigures> amplitude;  // for the wanted gain, with a frequency
   // The constant-velocity transit-time factor T(beta) at the entry's beta (1 at v = c), with
@@ -67,20 +77,24 @@ struct DriveFigures {
 };
 
 struct HalfAndCell {
-  DriveFigures half;
+  DriveFigures half;  // the map: one half of a cell, or the whole structure
   std::optional<DriveFigures> cell;
-  std::string cell_reason;  // why the cell's figures are left out
+  HalfCellObstacle cell_obstacle = HalfCellObstacle::none;  // why the cell is left out
+  std::string cell_reason;  // the same in words, as the report gives them
 };
 
-// The map (one half) and the cell the side 1 and side -1 maps make, for the particle (at its
-// energy, or at v = c without one; v = c and +e without a particle) and the wanted gain. The
-// cell is left out, with the reason, unless the table is one half of a cell.
+// The map and, where the table is one half of a cell, the cell the side 1 and side -1 maps
+// make, for the particle (at its energy, or at v = c without one; v = c and +e without a
+// particle) and the wanted gain; else the cell is left out, and cell_obstacle says why. Where
+// the axis runs through metal at an end, E0 is over the part that carries field (in the map's
+// s, and mirrored in the cell's).
 HalfAndCell half_and_cell(const AxisField& map_line, int side, double emax,
                           const TrackingFrequency& frequency,
                           const std::optional<Particle>& particle, double wanted_gain_mev,
                           const TableShape& shape, std::shared_ptr<StepBudget> budget = nullptr);
 
-// Why a table is not one half of a cell, in a few words; empty when it is.
-std::string not_a_half_cell(const TableShape& shape);
+// The part of the map's s (from 0 to length_cm) that carries field, where the axis runs
+// through metal at an end of the table.
+std::optional<FieldStretch> field_part_of_map(const TableShape& shape, int side, double length_cm);
 
 }  // namespace cavmap

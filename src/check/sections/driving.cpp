@@ -4,14 +4,21 @@
 
 namespace cavmap {
 
-DrivingFigures driving(const MapSubject& subject, const EnergyGainFigures& gain) {
+DrivingFigures driving(const MapSubject& subject, const EnergyGainFigures& gain,
+                       const TableShape& shape) {
   const TableGrid& table = subject.table;
   DrivingFigures figures;
   figures.emax = table.EMAX();
   const float length = table.ZMAX() - table.ZMIN();
   figures.length_cm = length;
   figures.v0_mv = gain.map.v0_mv;
-  figures.e0_mv_per_m = figures.length_cm != 0.0 ? figures.v0_mv / (figures.length_cm / 100.0) : 0.0;
+  // Where the axis runs through metal at an end, E0 is the average over the part that
+  // carries field.
+  figures.field_part = field_part_of_map(shape, subject.mesh.side, figures.length_cm);
+  const double averaged_over = figures.field_part
+                                   ? figures.field_part->to_s_cm - figures.field_part->from_s_cm
+                                   : figures.length_cm;
+  figures.e0_mv_per_m = averaged_over != 0.0 ? figures.v0_mv / (averaged_over / 100.0) : 0.0;
   // Amplitudes are positive: a negative EMAX is taken up by the phase.
   if (figures.e0_mv_per_m != 0.0) {
     figures.emax_over_e0 = std::fabs(figures.emax) / figures.e0_mv_per_m;

@@ -18,7 +18,8 @@ struct DrivingFigures {
   std::string e_unit = "MV/m";
   double length_cm = 0.0;
   double v0_mv = 0.0;
-  double e0_mv_per_m = 0.0;
+  double e0_mv_per_m = 0.0;  // V0 / length, or over field_part where the axis runs in metal
+  std::optional<FieldStretch> field_part;  // in the map's s
   std::optional<double> emax_over_e0;
   std::optional<double> amplitude_per_v0;  // |EMAX| / V0: MV/m per MV
   std::optional<double> amplitude_per_e0;  // |EMAX| / E0
@@ -41,6 +42,7 @@ struct DrivingFigures {
   int sym = -1;
 };
 
-DrivingFigures driving(const MapSubject& subject, const EnergyGainFigures& gain);
+DrivingFigures driving(const MapSubject& subject, const EnergyGainFigures& gain,
+                       const TableShape& shape);
 
 }  // namespace cavmap

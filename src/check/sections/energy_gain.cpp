@@ -112,6 +112,11 @@ EnergyGainFigures energy_gain(const MapSubject& subject) {
   const double v0 = figures.table.v0_mv;
   constexpr double infinity = std::numeric_limits<double>::infinity();
   figures.v0_difference = v0 != 0.0 ? (figures.map.v0_mv - v0) / v0 : infinity;
+  figures.ends.first_plane = std::fabs(static_cast<double>(subject.field(0, row, column, 2)));
+  figures.ends.last_plane =
+      std::fabs(static_cast<double>(subject.field(map_planes - 1, row, column, 2)));
+  figures.ends.first_z_cm = mesh.z.front();
+  figures.ends.last_z_cm = mesh.z.back();
   if (subject.frequency_mhz) {
     figures.v_difference = v0 != 0.0 ? (figures.map.v_mv - figures.table.v_mv) / v0 : infinity;
     const double phase = figures.map.phase_deg - figures.table.phase_deg;

@@ -23,6 +23,16 @@ struct AxisVoltage {
 AxisVoltage axis_voltage(const std::vector<double>& z_cm, const std::vector<double>& ez,
                          std::optional<double> frequency_mhz);
 
+// The on-axis field at the map's first and last planes (its line nearest the axis), |EZ| of
+// |EMAX|. For one half of a cell the end away from the mirror plane is where the table, and
+// the map with it, stops: a field still large there is cut, and the tracker sees a step.
+struct MapEndFields {
+  double first_plane = 0.0;
+  double last_plane = 0.0;
+  double first_z_cm = 0.0;  // the table's z of the planes
+  double last_z_cm = 0.0;
+};
+
 struct EnergyGainFigures {
   int row = 0;
   int column = 0;
@@ -31,6 +41,7 @@ struct EnergyGainFigures {
   AxisVoltage map;
   AxisVoltage table;
   double v0_difference = 0.0;  // (map - table) / table
+  MapEndFields ends;
   // With a frequency:
   double v_difference = 0.0;  // of the table's V0
   double phase_difference_deg = 0.0;

@@ -6,11 +6,13 @@
 // z min. These figures say whether the table fits that; they are said, not judged.
 //
 // A node without field is one whose Ez, Er and H are all zero (the solver writes zeros inside
-// metal). The bore is the smallest r > 0 at which one lies anywhere along the table, XAPER
-// when there is none.
+// metal). The bore is the smallest r > 0 at which one lies at a z where the on-axis node
+// carries field, XAPER when there is none: metal around an axis that runs through metal (the
+// inner conductor of a coaxial resonator) bounds no beam.
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -43,21 +45,50 @@ struct TableNodes {
 };
 
 // The thresholds, stated in the report.
-// z min is a mirror plane when, at its nodes inside the bore, |Er| is at most this fraction of
-// |EMAX|, and on the axis |dEz/dz| at most kMirrorSlopeFraction of the steepest on-axis slope
-// of the table.
-inline constexpr double kMirrorErFraction = 0.1;
+// z min is a mirror plane when, at every one of its nodes inside the bore (each line of
+// constant r up to the bore, not only the axis), |Er| is at most this fraction of |EMAX|, and
+// on the axis |dEz/dz| at most kMirrorSlopeFraction of the steepest on-axis slope of the
+// table. At a true mirror plane the solver's Er is 0 across the bore; a plane that is none
+// shows several hundredths off the axis while the axis alone looks flat. The slope is judged
+// on the axis alone: off it, next to the bore's nodes, slopes are too noisy to judge by
+// their largest value.
+inline constexpr double kMirrorErFraction = 0.01;
 inline constexpr double kMirrorSlopeFraction = 0.05;
 // The on-axis Ez symmetric or antisymmetric about the middle of the z range within this
 // fraction of |EMAX| makes a whole cell.
 inline constexpr double kWholeCellFraction = 0.02;
+// The on-axis Ez reaching this fraction of |EMAX| with the sign opposite to EMAX's changes
+// sign: in a table that holds no whole cell, it is a structure of its own (a gun from its
+// cathode, part of a multi-cell structure), not one half of a cell.
+inline constexpr double kSignChangeFraction = 0.02;
 
 enum class ZMinKind { mid_plane, wall, neither };
 enum class WholeCellKind { none, symmetric, antisymmetric };
 
+// Why a table is not one half of a cell, the first that holds in this order (the report
+// words it; its code names are those of the cell's reasons: "shape.whole_cell",
+// "shape.z_min_wall", "shape.z_min_not_mirror", "shape.sign_change").
+enum class HalfCellObstacle { none, whole_cell, z_min_wall, z_min_not_mirror, sign_change };
+
 struct AxisMetalRun {
   double first_z_cm = 0.0;
   double last_z_cm = 0.0;
+};
+
+// A run of nodes along r at z min that all carry field, or all carry none.
+struct RadialRun {
+  double first_r_cm = 0.0;
+  double last_r_cm = 0.0;
+  bool with_field = false;
+};
+
+// The part of the axis that carries field where it runs through metal at an end of the
+// table: from the last on-axis node without field of a run at z min (or z min) to the first
+// of a run at z max (or z max), as distances from z min (cm). Beyond it the field is 0, so V0
+// is the same over it as over the whole map, and E0 is averaged over it alone.
+struct AxisFieldPart {
+  double from_cm = 0.0;
+  double to_cm = 0.0;
 };
 
 struct TableShape {
@@ -78,10 +109,29 @@ struct TableShape {
   double bore_cm = 0.0;
   bool bore_from_metal = false;  // false: no node without field off the axis, bore = XAPER
 
-  // The table fits the conversion's assumption: its z min a mirror plane and no whole cell.
-  bool half_cell() const {
-    return z_min_kind == ZMinKind::mid_plane && whole_cell_kind == WholeCellKind::none;
+  // The nodes of z min along r, from the first radial line to the last, in runs with and
+  // without field.
+  std::vector<RadialRun> z_min_runs;
+
+  // The largest on-axis Ez of the sign opposite to EMAX's, of |EMAX| (0 when none), and,
+  // when it reaches kSignChangeFraction, the z where the on-axis Ez first crosses zero on
+  // the way there from the peak (linear between nodes).
+  double opposite_fraction = 0.0;
+  std::optional<double> sign_change_z_cm;
+
+  // Set where the axis runs through metal at an end of the table.
+  std::optional<AxisFieldPart> axis_field_part;
+
+  HalfCellObstacle obstacle() const {
+    if (whole_cell_kind != WholeCellKind::none) return HalfCellObstacle::whole_cell;
+    if (z_min_kind == ZMinKind::wall) return HalfCellObstacle::z_min_wall;
+    if (z_min_kind == ZMinKind::neither) return HalfCellObstacle::z_min_not_mirror;
+    if (sign_change_z_cm) return HalfCellObstacle::sign_change;
+    return HalfCellObstacle::none;
   }
+  // The table fits the conversion's assumption: its z min a mirror plane, no whole cell, and
+  // an on-axis Ez of one sign.
+  bool half_cell() const { return obstacle() == HalfCellObstacle::none; }
 };
 
 TableShape table_shape(const TableNodes& nodes);

@@ -265,7 +265,8 @@ TEST(Check, TheSpeedOfLightLinesAreForTheChargeNamed) {
   EXPECT_NE(ions.out.find("\n  " + who + ": map: crest phase "), std::string::npos) << ions.out;
   EXPECT_NE(ions.out.find("; " + who + " (charge +2e) entering at s = 0\n"), std::string::npos);
   EXPECT_NE(ions.out.find("\n  v = c (charge +2e): map: "), std::string::npos);
-  EXPECT_NE(ions.out.find("\n  v = c (charge +2e), half (the map): "), std::string::npos);
+  // The sample is a whole structure: its row is the map's, never a half's.
+  EXPECT_NE(ions.out.find("\n  v = c (charge +2e), map (the map): "), std::string::npos);
   EXPECT_NE(ions.out.find("; T(beta) = "), std::string::npos);
 }
 

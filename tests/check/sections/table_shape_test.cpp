@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <functional>
+#include <numbers>
 #include <vector>
 
 #include "tm011_mode.h"
@@ -111,8 +112,10 @@ TEST(TableShape, ASymmetricFieldIsAWholeSymmetricCell) {
   EXPECT_EQ(shape.z_min_kind, ZMinKind::neither);  // Er and the slope are far from zero there
 }
 
-// A wall across z min from a bore of 0.4 cm outward, and a drift tube around the axis
-// farther on: z min is a wall, the bore 0.4 cm, and the axis runs through metal.
+// A wall across z min from r = 0.4 cm outward, and a drift tube around the axis farther on,
+// solid to the axis: the bore is the wall's 0.4 cm (the tube's metal lies where the axis
+// itself is metal, and bounds no opening), z min is a wall, said by its runs along r, and
+// the axis runs through metal in the middle, which leaves E0's length whole.
 TEST(TableShape, AWallAcrossZMinAndAnAxisThroughMetal) {
   Table table(11, 41, 1.0, 0.0, 4.0, [](double, double z) { return 1.0 + std::cos(z); },
               [](double r, double z) { return r * std::sin(z); }, [](double r, double) { return r; });
@@ -121,20 +124,113 @@ TEST(TableShape, AWallAcrossZMinAndAnAxisThroughMetal) {
   table.metal([](double r, double z) { return r < 1e-9 && std::abs(z - 2.0) < 1e-9; });  // one node
   const TableShape shape = table_shape(table.nodes);
   EXPECT_TRUE(shape.bore_from_metal);
-  EXPECT_NEAR(shape.bore_cm, 0.1, 1e-12);  // the drift tube's first ring
+  EXPECT_NEAR(shape.bore_cm, 0.4, 1e-12);
   ASSERT_EQ(shape.axis_in_metal.size(), 1u);  // the lone node at z = 2 is no run
   EXPECT_NEAR(shape.axis_in_metal[0].first_z_cm, 3.0, 1e-12);
   EXPECT_NEAR(shape.axis_in_metal[0].last_z_cm, 3.5, 1e-12);
-  // The bore is 0.1 cm here, where the wall leaves field: not a wall at z min.
-  EXPECT_NE(shape.z_min_kind, ZMinKind::wall);
+  EXPECT_FALSE(shape.axis_field_part);
+  EXPECT_EQ(shape.z_min_kind, ZMinKind::wall);
+  EXPECT_EQ(shape.obstacle(), HalfCellObstacle::z_min_wall);
+  ASSERT_EQ(shape.z_min_runs.size(), 2u);
+  EXPECT_TRUE(shape.z_min_runs[0].with_field);
+  EXPECT_NEAR(shape.z_min_runs[0].first_r_cm, 0.0, 1e-12);
+  EXPECT_NEAR(shape.z_min_runs[0].last_r_cm, 0.3, 1e-12);
+  EXPECT_FALSE(shape.z_min_runs[1].with_field);
+  EXPECT_NEAR(shape.z_min_runs[1].first_r_cm, 0.4, 1e-12);
+  EXPECT_NEAR(shape.z_min_runs[1].last_r_cm, 1.0, 1e-12);
 
-  Table walled(11, 41, 1.0, 0.0, 4.0, [](double, double z) { return 1.0 + std::cos(z); },
-               [](double r, double z) { return r * std::sin(z); }, [](double r, double) { return r; });
-  walled.metal([](double r, double z) { return z == 0.0 && r >= 0.4 - 1e-9; });
-  const TableShape wall = table_shape(walled.nodes);
-  EXPECT_NEAR(wall.bore_cm, 0.4, 1e-12);
-  EXPECT_EQ(wall.z_min_kind, ZMinKind::wall);
-  EXPECT_FALSE(wall.half_cell());
+  // Without the wall, the drift tube bounds nothing: no bore of metal, and z min is no wall.
+  Table tube(
+      11, 41, 1.0, 0.0, 4.0, [](double, double z) { return 1.0 + std::cos(z); },
+      [](double r, double z) { return r * std::sin(z); }, [](double r, double) { return r; });
+  tube.metal([](double r, double z) { return z >= 3.0 - 1e-9 && z <= 3.5 + 1e-9 && r < 0.25; });
+  const TableShape open = table_shape(tube.nodes);
+  EXPECT_FALSE(open.bore_from_metal);
+  EXPECT_NE(open.z_min_kind, ZMinKind::wall);
+}
+
+// A coaxial resonator's table: the inner conductor, solid from the axis to r = 0.45 cm, runs
+// from z min to z = 2.5 cm; the outer end wall at z max leaves an opening of r < 0.7 cm. The
+// axis is metal from z min, so z min is a wall, its nodes without field from r = 0 to 0.4 cm
+// and with field from 0.5 cm; the bore is the end wall's opening, not a radial step into the
+// conductor; and E0's part of the axis runs from the conductor's tip to z max.
+TEST(TableShape, ACoaxialTableIsAWallWithItsBoreBeyondTheInnerConductor) {
+  Table table(
+      11, 41, 1.0, 0.0, 4.0, [](double, double z) { return std::sin(z / 2); },
+      [](double r, double z) { return 0.1 * r * std::cos(z / 2); },
+      [](double r, double) { return 1.0 + r; });
+  table.metal([](double r, double z) { return r < 0.45 && z <= 2.5 + 1e-9; });
+  table.metal([](double r, double z) { return z >= 4.0 - 1e-9 && r >= 0.7 - 1e-9; });
+  const TableShape shape = table_shape(table.nodes);
+  EXPECT_EQ(shape.z_min_kind, ZMinKind::wall);
+  ASSERT_EQ(shape.z_min_runs.size(), 2u);
+  EXPECT_FALSE(shape.z_min_runs[0].with_field);
+  EXPECT_NEAR(shape.z_min_runs[0].last_r_cm, 0.4, 1e-12);
+  EXPECT_TRUE(shape.z_min_runs[1].with_field);
+  EXPECT_NEAR(shape.z_min_runs[1].first_r_cm, 0.5, 1e-12);
+  EXPECT_NEAR(shape.z_min_runs[1].last_r_cm, 1.0, 1e-12);
+  EXPECT_TRUE(shape.bore_from_metal);
+  EXPECT_NEAR(shape.bore_cm, 0.7, 1e-12);
+  ASSERT_TRUE(shape.axis_field_part);
+  EXPECT_NEAR(shape.axis_field_part->from_cm, 2.5, 1e-12);
+  EXPECT_NEAR(shape.axis_field_part->to_cm, 4.0, 1e-12);
+  EXPECT_FALSE(shape.half_cell());
+}
+
+// The sample from its end wall to z: on the axis Ez = E0 cos(pi z / L), which passes through
+// 0 at L / 2. Past it by enough to reach 0.02 of |EMAX| it changes sign, at L / 2 (linear
+// between the nodes either side); short of that it keeps its sign. Reversing the field (EMAX
+// negative) changes nothing.
+TEST(TableShape, AnOnAxisEzThatChangesSignIsAStructureOfItsOwn) {
+  struct Case {
+    double z_last;
+    double sign;
+    bool changes;
+  };
+  const double length = tm011::kCavityLength;
+  for (const Case& c : {Case{4.8, 1.0, true}, Case{4.8, -1.0, true}, Case{3.2 + 0.02, 1.0, false},
+                        Case{3.2, -1.0, false}}) {
+    const auto scaled = [&](double (*f)(double, double)) {
+      return [f, &c](double r, double z) { return c.sign * f(r, z); };
+    };
+    const Table table(41, 161, tm011::kCavityRadius, 0.0, c.z_last, scaled(tm011::ez),
+                      scaled(tm011::er), scaled(tm011::hphi));
+    const TableShape shape = table_shape(table.nodes);
+    const double opposite = std::max(0.0, -std::cos(std::numbers::pi * c.z_last / length));
+    EXPECT_NEAR(shape.opposite_fraction, opposite, 1e-9) << c.z_last;
+    EXPECT_EQ(shape.sign_change_z_cm.has_value(), c.changes) << c.z_last;
+    EXPECT_EQ(shape.whole_cell_kind, WholeCellKind::none);
+    EXPECT_EQ(shape.z_min_kind, ZMinKind::mid_plane);
+    if (c.changes) {
+      // cos has no curvature at its zero: the linear crossing errs by (k h)^3 / 12 / k at
+      // most, k = pi / L and h the step, 1e-7 cm here.
+      const double k = std::numbers::pi / length;
+      const double h = c.z_last / 160;
+      EXPECT_NEAR(*shape.sign_change_z_cm, length / 2, std::pow(k * h, 3) / 12 / k);
+      EXPECT_EQ(shape.obstacle(), HalfCellObstacle::sign_change);
+    } else {
+      EXPECT_TRUE(shape.half_cell());
+    }
+  }
+}
+
+// The mirror plane is judged at every node of z min inside the bore: Er off the axis alone,
+// with the axis flat, makes z min no mirror plane from 0.01 of |EMAX| on.
+TEST(TableShape, ErOffTheAxisAtZMinIsJudgedAtEveryNodeInsideTheBore) {
+  for (const double er_of_emax : {0.0, 0.009, 0.011, 0.074}) {
+    Table table = tm011_table(0.0, tm011::kCavityLength / 2.0, 81);
+    for (int l = 1; l < table.nodes.nr; ++l) {
+      if (table.nodes.r(l) > 2.0 && table.nodes.r(l) < 3.0)
+        table.er[table.nodes.at(l, 0)] = er_of_emax * tm011::kPeakEz;
+    }
+    table.refresh();
+    const TableShape shape = table_shape(table.nodes);
+    EXPECT_NEAR(shape.z_min_er_fraction, er_of_emax, 1e-12);
+    EXPECT_EQ(shape.z_min_kind,
+              er_of_emax <= kMirrorErFraction ? ZMinKind::mid_plane : ZMinKind::neither)
+        << er_of_emax;
+    EXPECT_EQ(shape.half_cell(), er_of_emax <= kMirrorErFraction) << er_of_emax;
+  }
 }
 
 }  // namespace
