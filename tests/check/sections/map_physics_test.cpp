@@ -81,5 +81,25 @@ TEST(MapPhysics, ALinearFieldHasItsClosedFormDivergenceAndFrequencyOnBothSides) 
   }
 }
 
+// Beside a block of metal the map's E falls to the metal's zero: the divergence is taken only
+// where a point and its neighbours take their values from nodes with field, and there it is
+// the linear field's still.
+TEST(MapPhysics, TheDivergenceLeavesOutThePointsBesideMetal) {
+  GeneratedTable generated;
+  generated.field = [](double r, double z) { return NodeField{a * r, e0 + b * z, c * r}; };
+  const TableOnDisk open_table(generated);
+  generated.metal = [](double r, double z) { return r > 0.6 && r < 1.1 && z > 2.4 && z < 3.1; };
+  const TableOnDisk table(generated);
+  const testing::ConvertedMap open_map = testing::converted_map(open_table.grid(), -1, 0.0f);
+  const testing::ConvertedMap map = testing::converted_map(table.grid(), -1, 0.0f);
+  const MapPhysicsFigures open = map_physics(MapSubject{open_map.field, open_table.grid(), open_map.mesh, std::nullopt});
+  const MapPhysicsFigures figures = map_physics(MapSubject{map.field, table.grid(), map.mesh, std::nullopt});
+  EXPECT_EQ(figures.points, open.points);
+  EXPECT_LT(figures.divergence.points, open.divergence.points - 1000);
+  // The largest |E| lies far from the metal, at the largest r and z: the same figures.
+  EXPECT_NEAR(figures.divergence.largest, open.divergence.largest, 1e-3 * open.divergence.largest);
+  EXPECT_NEAR(figures.divergence.rms, open.divergence.rms, 1e-3 * open.divergence.rms);
+}
+
 }  // namespace
 }  // namespace cavmap
