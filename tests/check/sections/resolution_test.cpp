@@ -41,10 +41,13 @@ TEST(Resolution, ALinearFieldIsInterpolatedExactly) {
 // Ez = E0 cos(kz z): between nodes h apart the bilinear interpolation lies below the field
 // by up to E0 (h kz)^2 / 8, where the spline through the nodes errs by a few E0 (h kz)^4 / 384.
 // The figure is the first's largest over the map's planes, worked out here from the cosine.
+// H = H0 + H1 cos(kz z) errs by H1 / (H0 + H1) of that, in units of its own largest |H|.
 TEST(Resolution, ACosineAlongZIsMissedByItsLinearInterpolationError) {
   GeneratedTable generated;
   const double kz = 2.4;  // 1/cm: h kz = 0.3
-  generated.field = [kz](double, double z) { return NodeField{0.0, 10.0 * std::cos(kz * z), 100.0}; };
+  generated.field = [kz](double, double z) {
+    return NodeField{0.0, 10.0 * std::cos(kz * z), 100.0 + 20.0 * std::cos(kz * z)};
+  };
   const TableOnDisk table(generated);
   const ConvertedMap map = testing::converted_map(table.grid(), -1, 0.0f);
   const ResolutionFigures figures = resolution(MapSubject{map.field, table.grid(), map.mesh, std::nullopt});
@@ -63,8 +66,10 @@ TEST(Resolution, ACosineAlongZIsMissedByItsLinearInterpolationError) {
   EXPECT_NEAR(figures.largest, expected, 2 * spline_error + 1e-6);
   EXPECT_EQ(figures.component, "Ez");
   EXPECT_EQ(figures.near_metal, 0);
-  // Every point of a plane alike, over the three components (Er and H without difference).
-  EXPECT_NEAR(figures.rms, std::sqrt(squares / map_planes / 3), 2 * spline_error + 1e-6);
+  // Every point of a plane alike, over the three components (Er without difference).
+  const double h_part = 20.0 / 120.0;
+  EXPECT_NEAR(figures.rms, std::sqrt(squares * (1 + h_part * h_part) / map_planes / 3),
+              2 * spline_error + 1e-6);
 }
 
 // A block of metal inside the table: a point is left out when any node of the 4 x 4 nodes
