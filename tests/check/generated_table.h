@@ -95,8 +95,9 @@ inline ConvertedMap converted_map(const TableGrid& table, int side, float offset
   map.field.values.assign(static_cast<std::size_t>(map_points) * map_components, 0.0f);
   const MeshMade made =
       lay_out_map(table, side, offset, [&map](const MapMesh&, int plane, const float* values) {
-        std::copy(values, values + static_cast<std::size_t>(points_per_plane) * map_components,
-                  map.field.values.begin() + static_cast<std::ptrdiff_t>(MapField::at(plane, 0, 0)));
+        std::copy(
+            values, values + static_cast<std::size_t>(points_per_plane) * map_components,
+            map.field.values.begin() + static_cast<std::ptrdiff_t>(MapField::at(plane, 0, 0)));
       });
   if (!made.mesh) {
     ADD_FAILURE() << made.fault;

@@ -49,8 +49,10 @@ TrackerAxes tracker_axes(const MapMesh& mesh) {
     axes.z[static_cast<std::size_t>(n)] =
         mesh.z[static_cast<std::size_t>(axes.order[static_cast<std::size_t>(n)])];
   }
-  for (int n = 0; n < map_columns; ++n) axes.x[static_cast<std::size_t>(n)] = mesh.x[static_cast<std::size_t>(n)];
-  for (int n = 0; n < map_rows; ++n) axes.y[static_cast<std::size_t>(n)] = mesh.y[static_cast<std::size_t>(n)];
+  for (int n = 0; n < map_columns; ++n)
+    axes.x[static_cast<std::size_t>(n)] = mesh.x[static_cast<std::size_t>(n)];
+  for (int n = 0; n < map_rows; ++n)
+    axes.y[static_cast<std::size_t>(n)] = mesh.y[static_cast<std::size_t>(n)];
   return axes;
 }
 
@@ -59,14 +61,18 @@ TrackerAxes tracker_axes(const MapMesh& mesh) {
 // in pairs; each component's sum keeps its order, corner by corner.
 void read_between_points(const MapField& field, const TrackerAxes& axes, const Place& column,
                          const Place& row, const Place& plane, std::array<double, 6>& out) {
-  constexpr std::size_t plane_size = static_cast<std::size_t>(map_rows) * map_columns * map_components;
+  constexpr std::size_t plane_size =
+      static_cast<std::size_t>(map_rows) * map_columns * map_components;
   const float* const points = field.values.data();
   double sums[map_components] = {};
   const std::size_t corner = MapField::at(0, row.cell, column.cell);
   for (int dz = 0; dz < 2; ++dz) {
     const double wz = dz ? plane.fraction : 1 - plane.fraction;
     const float* in_plane =
-        points + static_cast<std::size_t>(axes.order[static_cast<std::size_t>(plane.cell + dz)]) * plane_size + corner;
+        points +
+        static_cast<std::size_t>(axes.order[static_cast<std::size_t>(plane.cell + dz)]) *
+            plane_size +
+        corner;
     for (int dy = 0; dy < 2; ++dy) {
       const double wy = dy ? row.fraction : 1 - row.fraction;
       const float* in_row = in_plane + static_cast<std::size_t>(dy) * map_columns * map_components;
@@ -113,11 +119,13 @@ ComparedNodes compared_nodes(const MapSubject& subject, const TrackerAxes& axes)
       nodes.plane_of.push_back(place_on(axes.z, std::clamp(z, axes.z.front(), axes.z.back())));
     }
   }
-  for (const int k : nodes.ks) nodes.z.push_back(std::clamp(table.node_z(k), axes.z.front(), axes.z.back()));
+  for (const int k : nodes.ks)
+    nodes.z.push_back(std::clamp(table.node_z(k), axes.z.front(), axes.z.back()));
   nodes.field.resize(static_cast<std::size_t>(nodes.lines) * nodes.ks.size());
   for (int l = 0; l < nodes.lines; ++l) {
     for (std::size_t n = 0; n < nodes.ks.size(); ++n) {
-      nodes.field[static_cast<std::size_t>(l) * nodes.ks.size() + n] = table.carries_field(l, nodes.ks[n]);
+      nodes.field[static_cast<std::size_t>(l) * nodes.ks.size() + n] =
+          table.carries_field(l, nodes.ks[n]);
     }
   }
   // The last radial line may lie a little beyond XAPER (a tenth of a spacing, as the
@@ -161,11 +169,16 @@ class DifferenceTally {
   void count_node() { count_ += 3; }
 
   void end_azimuth(int step, double last_plane_z, double tolerance) {
-    if (found_ && compared_ && (!largest_ || std::fabs(candidate_.difference) > largest_->largest)) {
+    if (found_ && compared_ &&
+        (!largest_ || std::fabs(candidate_.difference) > largest_->largest)) {
       const auto c = static_cast<std::size_t>(candidate_.component);
-      largest_ = TrackerLargest{std::fabs(candidate_.difference), component_names_rzh[c],
-                                candidate_.r, candidate_.z, 360.0 * step / tracker_azimuths,
-                                candidate_.seen * force_scale[c], candidate_.expected * force_scale[c],
+      largest_ = TrackerLargest{std::fabs(candidate_.difference),
+                                component_names_rzh[c],
+                                candidate_.r,
+                                candidate_.z,
+                                360.0 * step / tracker_azimuths,
+                                candidate_.seen * force_scale[c],
+                                candidate_.expected * force_scale[c],
                                 candidate_.z >= last_plane_z - tolerance};
     }
     worst_ = -1.0;
@@ -173,7 +186,9 @@ class DifferenceTally {
     compared_ = false;
   }
 
-  double rms() const { return count_ > 0 ? std::sqrt(squares_ / static_cast<double>(count_)) : 0.0; }
+  double rms() const {
+    return count_ > 0 ? std::sqrt(squares_ / static_cast<double>(count_)) : 0.0;
+  }
   const std::optional<TrackerLargest>& largest() const { return largest_; }
 
  private:

@@ -38,7 +38,8 @@ TEST(EnergyGain, ALinearFieldsVoltagesAreTheirClosedFormOnEitherSideAndOffset) {
   const std::complex<double> turn = std::exp(i * (k * length));
   for (const int side : {-1, 1}) {
     for (const float offset : {0.0f, 0.15f}) {
-      const std::string where = "side " + std::to_string(side) + " offset " + std::to_string(offset);
+      const std::string where =
+          "side " + std::to_string(side) + " offset " + std::to_string(offset);
       const testing::ConvertedMap map = testing::converted_map(table.grid(), side, offset);
       const EnergyGainFigures figures =
           energy_gain(MapSubject{map.field, table.grid(), map.mesh, 1300.0});
@@ -50,7 +51,8 @@ TEST(EnergyGain, ALinearFieldsVoltagesAreTheirClosedFormOnEitherSideAndOffset) {
       const double slope = (b - d * figures.r_cm / length_cm) * 100;  // MV/m per m
       const double v0 = e_line * length + slope * length * length / 2;
       const std::complex<double> voltage =
-          e_line * (turn - 1.0) / (i * k) + slope * (length * turn / (i * k) + (turn - 1.0) / (k * k));
+          e_line * (turn - 1.0) / (i * k) +
+          slope * (length * turn / (i * k) + (turn - 1.0) / (k * k));
       for (const AxisVoltage& line : {figures.map, figures.table}) {
         EXPECT_NEAR(line.v0_mv, v0, 1e-6 * v0) << where;
         EXPECT_NEAR(line.v_mv, std::abs(voltage), 1e-6 * v0) << where;

@@ -21,7 +21,9 @@ using testing::TableOnDisk;
 // its largest |BX| and largest |BY| differ.
 GeneratedTable growing_field() {
   GeneratedTable table;
-  table.field = [](double r, double z) { return NodeField{0.5 * r, 10.0 + 0.1 * z, 1000.0 * r + 50.0 * z}; };
+  table.field = [](double r, double z) {
+    return NodeField{0.5 * r, 10.0 + 0.1 * z, 1000.0 * r + 50.0 * z};
+  };
   return table;
 }
 
@@ -33,7 +35,8 @@ GeneratedTable ring_of_h() {
   GeneratedTable table;
   const double last_z = table.z(table.z_increments);
   table.field = [last_z](double r, double z) {
-    return NodeField{0.5 * r, 10.0 + 0.1 * z, std::fabs(r - 1.0) < 1e-9 && z < last_z ? 1000.0 : 100.0};
+    return NodeField{0.5 * r, 10.0 + 0.1 * z,
+                     std::fabs(r - 1.0) < 1e-9 && z < last_z ? 1000.0 : 100.0};
   };
   return table;
 }
@@ -47,7 +50,8 @@ double largest_within(const ConvertedMap& map, int component) {
     for (int row = 0; row < map_rows; ++row) {
       for (int column = 0; column < map_columns; ++column) {
         if (!map.mesh.within(row, column)) continue;
-        largest = std::max(largest, std::fabs(static_cast<double>(map.field(plane, row, column, component))));
+        largest = std::max(
+            largest, std::fabs(static_cast<double>(map.field(plane, row, column, component))));
       }
     }
   }
@@ -107,7 +111,11 @@ TEST(Faithfulness, EachComponentScaledIsMeasuredByItsOwnScale) {
         {"BX doubled", {1, 1, 1, 2, 1, 1}, 0.0, bx / b_scale, "BX"},
         {"BY doubled", {1, 1, 1, 1, 2, 1}, 0.0, by / b_scale, "BY"},
         {"H a quarter larger than E", {1, 1, 1, 1.25, 1.25, 1}, 0.0, 0.25, nullptr},
-        {"EZ half as large again", {1, 1, 1.5, 1, 1, 1}, 0.5 * largest_within(map, 2), 0.0, nullptr},
+        {"EZ half as large again",
+         {1, 1, 1.5, 1, 1, 1},
+         0.5 * largest_within(map, 2),
+         0.0,
+         nullptr},
     };
     for (const Case& c : cases) {
       const FaithfulLayout layout =

@@ -31,10 +31,12 @@ TEST(MapPhysics, ALinearFieldHasItsClosedFormDivergenceAndFrequencyOnBothSides) 
   const TableOnDisk table(generated);
   for (const int side : {-1, 1}) {
     for (const float offset : {0.0f, 0.15f}) {
-      const std::string where = "side " + std::to_string(side) + " offset " + std::to_string(offset);
+      const std::string where =
+          "side " + std::to_string(side) + " offset " + std::to_string(offset);
       const testing::ConvertedMap map = testing::converted_map(table.grid(), side, offset);
       const MapMesh& mesh = map.mesh;
-      const MapPhysicsFigures figures = map_physics(MapSubject{map.field, table.grid(), mesh, std::nullopt});
+      const MapPhysicsFigures figures =
+          map_physics(MapSubject{map.field, table.grid(), mesh, std::nullopt});
       // A point interpolates the table where it lies below the last radial line in use and
       // before the table's last z; it is used with its six neighbours.
       const double last_r = (mesh.index.LMAX - 1) * generated.dr;
@@ -73,7 +75,8 @@ TEST(MapPhysics, ALinearFieldHasItsClosedFormDivergenceAndFrequencyOnBothSides) 
       EXPECT_NEAR(figures.ampere_mhz / expected_mhz, 1.0, 1e-4) << where;
       const double spacing = std::min({static_cast<double>(mesh.x[1] - mesh.x[0]),
                                        static_cast<double>(mesh.y[1] - mesh.y[0]),
-                                       std::fabs(static_cast<double>(mesh.z_step))}) / 100;
+                                       std::fabs(static_cast<double>(mesh.z_step))}) /
+                             100;
       const double divergence = (2 * a + b) * 1e8 * spacing / largest_e;
       EXPECT_NEAR(figures.divergence.largest, divergence, 1e-3 * divergence) << where;
       EXPECT_NEAR(figures.divergence.rms, divergence, 1e-3 * divergence) << where;
@@ -92,8 +95,10 @@ TEST(MapPhysics, TheDivergenceLeavesOutThePointsBesideMetal) {
   const TableOnDisk table(generated);
   const testing::ConvertedMap open_map = testing::converted_map(open_table.grid(), -1, 0.0f);
   const testing::ConvertedMap map = testing::converted_map(table.grid(), -1, 0.0f);
-  const MapPhysicsFigures open = map_physics(MapSubject{open_map.field, open_table.grid(), open_map.mesh, std::nullopt});
-  const MapPhysicsFigures figures = map_physics(MapSubject{map.field, table.grid(), map.mesh, std::nullopt});
+  const MapPhysicsFigures open =
+      map_physics(MapSubject{open_map.field, open_table.grid(), open_map.mesh, std::nullopt});
+  const MapPhysicsFigures figures =
+      map_physics(MapSubject{map.field, table.grid(), map.mesh, std::nullopt});
   EXPECT_EQ(figures.points, open.points);
   EXPECT_LT(figures.divergence.points, open.divergence.points - 1000);
   // The largest |E| lies far from the metal, at the largest r and z: the same figures.

@@ -16,7 +16,9 @@ using testing::NodeField;
 using testing::TableOnDisk;
 
 // A field linear in r and z: its bilinear interpolation and its spline are the field itself.
-NodeField linear_field(double r, double z) { return {0.5 * r + 0.2 * z, 10.0 + 0.3 * z - 0.4 * r, 200.0 + 30.0 * r}; }
+NodeField linear_field(double r, double z) {
+  return {0.5 * r + 0.2 * z, 10.0 + 0.3 * z - 0.4 * r, 200.0 + 30.0 * r};
+}
 
 long points_within(const MapMesh& mesh) {
   long within = 0;
@@ -31,7 +33,8 @@ TEST(Resolution, ALinearFieldIsInterpolatedExactly) {
   generated.field = linear_field;
   const TableOnDisk table(generated);
   const ConvertedMap map = testing::converted_map(table.grid(), -1, 0.0f);
-  const ResolutionFigures figures = resolution(MapSubject{map.field, table.grid(), map.mesh, std::nullopt});
+  const ResolutionFigures figures =
+      resolution(MapSubject{map.field, table.grid(), map.mesh, std::nullopt});
   EXPECT_LT(figures.largest, 1e-6);
   EXPECT_LT(figures.rms, 1e-6);
   EXPECT_EQ(figures.near_metal, 0);
@@ -50,14 +53,17 @@ TEST(Resolution, ACosineAlongZIsMissedByItsLinearInterpolationError) {
   };
   const TableOnDisk table(generated);
   const ConvertedMap map = testing::converted_map(table.grid(), -1, 0.0f);
-  const ResolutionFigures figures = resolution(MapSubject{map.field, table.grid(), map.mesh, std::nullopt});
+  const ResolutionFigures figures =
+      resolution(MapSubject{map.field, table.grid(), map.mesh, std::nullopt});
   double expected = 0.0;
   double squares = 0.0;
   for (int plane = 0; plane < map_planes; ++plane) {
     const double z = map.mesh.z[static_cast<std::size_t>(plane)];
-    const int k = std::min(static_cast<int>(std::floor(z / generated.dz)), generated.z_increments - 1);
+    const int k =
+        std::min(static_cast<int>(std::floor(z / generated.dz)), generated.z_increments - 1);
     const double u = z / generated.dz - k;
-    const double linear = (1 - u) * std::cos(kz * generated.z(k)) + u * std::cos(kz * generated.z(k + 1));
+    const double linear =
+        (1 - u) * std::cos(kz * generated.z(k)) + u * std::cos(kz * generated.z(k + 1));
     expected = std::max(expected, std::fabs(linear - std::cos(kz * z)));
     squares += std::pow(linear - std::cos(kz * z), 2);
   }
@@ -79,7 +85,8 @@ TEST(Resolution, APointIsLeftOutWhenACornerOfItsCellIsNextToMetal) {
     double r_low, r_high, z_low, z_high;
   };
   // Inside the table; against the axis; a single node.
-  for (const Block block : {Block{0.9, 1.3, 2.4, 3.1}, Block{-1.0, 0.3, 4.0, 4.3}, Block{1.2, 1.3, 1.2, 1.3}}) {
+  for (const Block block :
+       {Block{0.9, 1.3, 2.4, 3.1}, Block{-1.0, 0.3, 4.0, 4.3}, Block{1.2, 1.3, 1.2, 1.3}}) {
     GeneratedTable generated;
     generated.field = linear_field;
     generated.metal = [block](double r, double z) {
@@ -87,16 +94,19 @@ TEST(Resolution, APointIsLeftOutWhenACornerOfItsCellIsNextToMetal) {
     };
     const TableOnDisk table(generated);
     const ConvertedMap map = testing::converted_map(table.grid(), -1, 0.0f);
-    const ResolutionFigures figures = resolution(MapSubject{map.field, table.grid(), map.mesh, std::nullopt});
+    const ResolutionFigures figures =
+        resolution(MapSubject{map.field, table.grid(), map.mesh, std::nullopt});
     long left_out = 0;
     for (int plane = 0; plane < map_planes; ++plane) {
       const double z = map.mesh.z[static_cast<std::size_t>(plane)];
-      const int k = std::clamp(static_cast<int>(std::floor(z / generated.dz)), 0, generated.z_increments - 1);
+      const int k =
+          std::clamp(static_cast<int>(std::floor(z / generated.dz)), 0, generated.z_increments - 1);
       for (int row = 0; row < map_rows; ++row) {
         for (int column = 0; column < map_columns; ++column) {
           if (!map.mesh.within(row, column)) continue;
           const double r = map.mesh.radius(row, column);
-          const int l = std::clamp(static_cast<int>(std::floor(r / generated.dr)), 0, generated.r_increments - 1);
+          const int l = std::clamp(static_cast<int>(std::floor(r / generated.dr)), 0,
+                                   generated.r_increments - 1);
           bool near = false;
           for (int a = l - 1; a <= l + 2; ++a) {
             for (int b = k - 1; b <= k + 2; ++b) {

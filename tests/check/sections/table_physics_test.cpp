@@ -23,7 +23,9 @@ constexpr double a = 0.8;
 constexpr double b = 0.25;
 constexpr double e0 = 12.0;
 constexpr double c = 300.0;
-NodeField linear_field(double r, double z) { return {a * r, e0 + b * z, c * r}; }
+NodeField linear_field(double r, double z) {
+  return {a * r, e0 + b * z, c * r};
+}
 
 // Ampere's frequency over the interior nodes off the axis, from the closed form.
 double ampere_mhz(const GeneratedTable& generated) {
@@ -47,7 +49,8 @@ TEST(TablePhysics, ALinearFieldHasItsClosedFormDivergenceAndFrequency) {
   const testing::ConvertedMap map = testing::converted_map(table.grid(), -1, 0.0f);
   const TablePhysicsFigures figures =
       table_physics(MapSubject{map.field, table.grid(), map.mesh, table.grid().frequency_mhz});
-  const long interior = static_cast<long>(generated.r_increments - 1) * (generated.z_increments - 1);
+  const long interior =
+      static_cast<long>(generated.r_increments - 1) * (generated.z_increments - 1);
   EXPECT_EQ(figures.nodes, interior);
   const double expected = ampere_mhz(generated);
   EXPECT_NEAR(figures.ampere_mhz / expected, 1.0, 1e-6);
@@ -60,13 +63,16 @@ TEST(TablePhysics, ALinearFieldHasItsClosedFormDivergenceAndFrequency) {
   double largest_e = 0.0;
   for (int l = 0; l <= generated.r_increments; ++l) {
     for (int k = 0; k <= generated.z_increments; ++k) {
-      largest_e = std::max(largest_e, std::hypot(a * generated.r(l), e0 + b * generated.z(k)) * 1e6);
+      largest_e =
+          std::max(largest_e, std::hypot(a * generated.r(l), e0 + b * generated.z(k)) * 1e6);
     }
   }
   const double divergence = (2 * a + b) * 1e8;
   const double spacing = std::min(generated.dr, generated.dz) / 100;
-  EXPECT_NEAR(figures.divergence->largest, divergence * spacing / largest_e, 1e-5 * divergence * spacing / largest_e);
-  EXPECT_NEAR(figures.divergence->rms, divergence * spacing / largest_e, 1e-5 * divergence * spacing / largest_e);
+  EXPECT_NEAR(figures.divergence->largest, divergence * spacing / largest_e,
+              1e-5 * divergence * spacing / largest_e);
+  EXPECT_NEAR(figures.divergence->rms, divergence * spacing / largest_e,
+              1e-5 * divergence * spacing / largest_e);
 }
 
 // Across a metal wall E jumps: the divergence is taken only at nodes whose four neighbours
@@ -89,7 +95,8 @@ TEST(TablePhysics, TheDivergenceLeavesOutEveryNodeBesideMetal) {
       off_walls += !beside;
     }
   }
-  EXPECT_EQ(figures.nodes, static_cast<long>(generated.r_increments - 1) * (generated.z_increments - 1));
+  EXPECT_EQ(figures.nodes,
+            static_cast<long>(generated.r_increments - 1) * (generated.z_increments - 1));
   ASSERT_TRUE(figures.divergence);
   EXPECT_EQ(figures.divergence->nodes, off_walls);
   // Off the walls the divergence is the linear field's, the same at every node.
@@ -112,12 +119,15 @@ TEST(TablePhysics, AFactorOfAUnitFaultNamesIt) {
       {1.3, 1300.0, {"a stated frequency in kHz, not MHz"}},
       {1300.0, std::nullopt, {}},
       // Without one, every unit fault whose corrected figure lies within 10 MHz to 30 GHz.
-      {1.3e-3, std::nullopt, {"E in V/m and lengths in mm, read as MV/m and cm", "E in V/m read as MV/m"}},
+      {1.3e-3,
+       std::nullopt,
+       {"E in V/m and lengths in mm, read as MV/m and cm", "E in V/m read as MV/m"}},
       {0.01, std::nullopt, {"E in V/m read as MV/m"}},
       {1.3e9, std::nullopt, {"H in kA/m or E in V/m where MV/m was meant, a factor 10^6"}},
       {-5.0, std::nullopt, {}},
   };
-  for (const Case& one : cases) EXPECT_EQ(suspected_faults(one.figure, one.stated), one.faults) << one.figure;
+  for (const Case& one : cases)
+    EXPECT_EQ(suspected_faults(one.figure, one.stated), one.faults) << one.figure;
 }
 
 }  // namespace

@@ -33,7 +33,9 @@ long lines_within(const GeneratedTable& generated, const MapMesh& mesh) {
 
 constexpr double bore = 1.0;  // cm
 // A ring of metal from the bore outward over 2 < z < 3.5 cm.
-bool iris(double r, double z) { return r >= bore - 1e-9 && z > 2.0 && z < 3.5; }
+bool iris(double r, double z) {
+  return r >= bore - 1e-9 && z > 2.0 && z < 3.5;
+}
 
 // Within r = 1.5 cm the map is read between points that interpolate the table; the last
 // radial line within XAPER (1.875 cm) is read towards the map's points beyond it, which hold
@@ -47,8 +49,10 @@ TEST(TrackerView, ALinearFieldIsReadBackExactlyFromEveryAzimuthOnBothSides) {
       const ConvertedMap map = testing::converted_map(table.grid(), side, offset);
       const TrackerViewFigures figures =
           tracker_view(MapSubject{map.field, table.grid(), map.mesh, std::nullopt}, 1.5);
-      const std::string where = "side " + std::to_string(side) + " offset " + std::to_string(offset);
-      EXPECT_EQ(figures.nodes, lines_within(generated, map.mesh) * (generated.z_increments + 1)) << where;
+      const std::string where =
+          "side " + std::to_string(side) + " offset " + std::to_string(offset);
+      EXPECT_EQ(figures.nodes, lines_within(generated, map.mesh) * (generated.z_increments + 1))
+          << where;
       EXPECT_EQ(figures.without_field, 0) << where;
       ASSERT_TRUE(figures.largest) << where;
       EXPECT_GT(figures.largest->r_cm, 1.8) << where;
