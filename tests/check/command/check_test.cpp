@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "check/generated_table.h"
 #include "e2e/json_value.h"
 #include "e2e/run_cavmap.h"
 #include "json/json_value.h"
@@ -577,6 +578,42 @@ TEST(Check, TheJsonIsTheReportsFiguresAndGoesToAFileToo) {
   std::snprintf(line, sizeof line, "map: V0 = %.7g MV",
                 figure(*printed.value, {"energy_gain", "map", "v0_mv"}));
   EXPECT_NE(text.out.find(line), std::string::npos) << line;
+}
+
+// The region section 6 judges: below a bore of metal inside XAPER, else up to XAPER, or the
+// radius given. The table's nodes are 0.125 cm apart out to 2 cm, so XAPER is 1.9 cm.
+TEST(Check, TheBeamRegionIsBelowTheBoreUpToXaperOrAsGiven) {
+  struct Case {
+    const char* what;
+    double metal_from_r;  // nodes at this r and beyond, over 2 < z < 3.5 cm, hold no field
+    std::optional<double> given;
+    double radius;
+    bool below;
+  };
+  const Case cases[] = {
+      {"a bore of metal", 1.0, std::nullopt, 1.0, true},
+      {"a bore of metal, a radius given", 1.0, 0.5, 0.5, false},
+      {"no metal", 10.0, std::nullopt, 1.9, false},
+      {"metal beyond XAPER alone", 2.0, std::nullopt, 1.9, false},
+  };
+  for (const Case& c : cases) {
+    testing::GeneratedTable generated;
+    generated.field = [](double r, double z) {
+      return testing::NodeField{0.5 * r, 10.0 + 0.1 * z, 100.0 + 200.0 * r};
+    };
+    generated.metal = [&c](double r, double z) { return r >= c.metal_from_r - 1e-9 && z > 2.0 && z < 3.5; };
+    const testing::TableOnDisk table(generated);
+    const RunResult run = testing::run_cavmap_with(table.dir(), {"table.t7", "--side", "-1", "--no-asc"});
+    ASSERT_EQ(run.status, 0) << c.what << run.out << run.err;
+    CheckOptions options;
+    const std::string map = (table.dir() / "table.t7.bfm").string();
+    options.maps = {map};
+    options.beam_radius_cm = c.given;
+    const MapCheck result = check_map(options, map);
+    ASSERT_TRUE(result.json["tracker_view"].kind == JsonValue::Kind::object) << c.what << result.error;
+    EXPECT_NEAR(figure(result.json, {"tracker_view", "beam_radius_cm"}), c.radius, 1e-6) << c.what;
+    EXPECT_EQ(result.json["tracker_view"]["beam_below_radius"].boolean, c.below) << c.what;
+  }
 }
 
 }  // namespace

@@ -3,18 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
+#include "check/generated_table.h"
 #include "check/inputs/table_grid.h"
 
 namespace cavmap {
 namespace {
-
-namespace fs = std::filesystem;
 
 // A T7 table from r = 0 to 2.1 cm (21 increments) and z = 0 to 6 cm (60 increments), whose
 // nodes in the ring 0.75 < r < 1.25, 1.45 < z < 2.55 hold no field (metal); every other
@@ -24,44 +20,28 @@ constexpr int z_increments = 60;
 constexpr double dr = 0.1;
 constexpr double dz = 0.1;
 
-bool in_metal(int l, int k) {
-  const double r = l * dr;
-  const double z = k * dz;
-  return r > 0.75 && r < 1.25 && z > 1.45 && z < 2.55;
-}
+bool in_metal_at(double r, double z) { return r > 0.75 && r < 1.25 && z > 1.45 && z < 2.55; }
+bool in_metal(int l, int k) { return in_metal_at(l * dr, k * dz); }
 
-fs::path write_table(const fs::path& dir) {
-  const fs::path path = dir / "ring.t7";
-  std::ofstream out(path, std::ios::binary);
-  out << "0 6 " << z_increments << "\n1300\n0 2.1 " << r_increments << "\n";
-  for (int l = 0; l <= r_increments; ++l) {
-    for (int k = 0; k <= z_increments; ++k) {
-      char row[128];
-      if (in_metal(l, k)) {
-        std::snprintf(row, sizeof row, "0 0 0 0\n");
-      } else {
-        std::snprintf(row, sizeof row, "%.6f %.6f 1 %.6f\n", 20.0 - 0.2 * k + 0.01 * l,
-                      0.3 * l + 0.01 * k, 100.0 + l);
-      }
-      out << row;
-    }
-  }
-  return path;
+testing::GeneratedTable ring_table() {
+  testing::GeneratedTable table;
+  table.r_increments = r_increments;
+  table.z_increments = z_increments;
+  table.dr = dr;
+  table.dz = dz;
+  table.field = [](double r, double z) {
+    return testing::NodeField{0.3 * r / dr + 0.01 * z / dz, 20.0 - 0.2 * z / dz + 0.01 * r / dr, 100.0 + r / dr};
+  };
+  table.metal = in_metal_at;
+  return table;
 }
 
 class MapSubjectTest : public ::testing::TestWithParam<int> {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("cavmap-subject-" + std::to_string(::getpid()));
-    fs::create_directories(dir_);
-    TableRead read = read_table_grid(write_table(dir_).string());
-    ASSERT_TRUE(read.table) << read.fault;
-    table_ = std::move(*read.table);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
+  MapSubjectTest() : on_disk_(ring_table()), table_(on_disk_.grid()) {}
 
-  fs::path dir_;
-  TableGrid table_;
+  testing::TableOnDisk on_disk_;
+  const TableGrid& table_;
 };
 
 // The tallies of the check's sink, each point's interpolated and in-field marks, against
