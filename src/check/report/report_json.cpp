@@ -305,10 +305,10 @@ J driving_json(const DrivingFigures& figures) {
   return json;
 }
 
-J report_json(const Report& report, const std::string& map_name, const std::string& table_name,
-              const MapSettings& settings) {
+J report_json(const Report& report) {
+  const MapSettings& settings = report.settings;
   J json = J::object();
-  json.add("map", J::of(map_name)).add("table_file", J::of(table_name));
+  json.add("map", J::of(report.map_name)).add("table_file", J::of(report.table_name));
   J given = J::object();
   given.add("table", setting_json(settings.table))
       .add("side", setting_json(settings.side))
@@ -382,16 +382,20 @@ J report_json(const Report& report, const std::string& map_name, const std::stri
       .add("tracker_view", tracker_view_json(report.tracker_view))
       .add("driving", driving_json(report.driving))
       .add("table_shape", report.shape_json);
+  // The findings by section, their causes and, parallel to them, their codes.
   J findings = J::object();
-  for (const char* section : {"record", "faithfulness", "resolution", "energy_gain",
-                              "table_physics", "map_physics", "tracker_view"}) {
+  J codes = J::object();
+  for (const Section section : judged_sections()) {
     J found = J::array();
-    if (const auto it = report.findings.find(section); it != report.findings.end()) {
-      for (const std::string& text : it->second) found.push(J::of(text));
+    J found_codes = J::array();
+    for (const Finding& finding : report.findings_of(section)) {
+      found.push(J::of(finding_text(finding, report)));
+      found_codes.push(J::of(finding_row(finding.kind).code));
     }
-    findings.add(section, std::move(found));
+    findings.add(section_row(section).key, std::move(found));
+    codes.add(section_row(section).key, std::move(found_codes));
   }
-  json.add("findings", std::move(findings));
+  json.add("findings", std::move(findings)).add("finding_codes", std::move(codes));
   J unverified = J::array();
   for (const Unverified& entry : report.not_verified) {
     J item = J::object();

@@ -19,7 +19,6 @@ JsonValue tracker_view_json(const TrackerViewFigures& figures);
 JsonValue driving_json(const DrivingFigures& figures);
 
 // The object of a whole report: "map", "table_file", "settings", then the report's own keys.
-JsonValue report_json(const Report& report, const std::string& map_name,
-                      const std::string& table_name, const MapSettings& settings);
+JsonValue report_json(const Report& report);
 
 }  // namespace cavmap

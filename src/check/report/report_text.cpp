@@ -48,7 +48,8 @@ std::string drive_line(const char* name, const DriveFigures& figures, double wan
   return line;
 }
 
-std::string section_verdict(const std::vector<std::string>& found, bool unverified) {
+std::string section_verdict(const Report& report, Section section, bool unverified) {
+  const std::vector<std::string> found = finding_texts(report, section);
   if (!found.empty()) {
     std::string text = "verdict: ";
     for (std::size_t n = 0; n < found.size(); ++n) text += (n ? "; " : "") + found[n];
@@ -65,25 +66,6 @@ std::string place_in_s(const Report& report, double z_cm) {
   double s = (z_cm - report.first_plane_z_cm) * direction;
   if (std::fabs(s) < 1e-6) s = 0.0;
   return "s = " + g("%.5g", s) + " cm (table z = " + g("%.5g", z_cm) + " cm)";
-}
-
-std::string section_title(const std::string& section) {
-  if (section == "faithfulness") {
-    return "1. faithfulness: map against the conversion's interpolation of the table";
-  }
-  if (section == "resolution") return "2. resolution: bilinear against cubic interpolation of the table";
-  if (section == "energy_gain") {
-    return "3. the axis: V0 and the crest energy gain at amplitude |EMAX|, of the map's planes "
-           "against the table's nodes";
-  }
-  if (section == "table_physics") return "4. the table's own physics";
-  if (section == "map_physics") return "5. the map's own physics";
-  if (section == "tracker_view") {
-    return "6. the map as the tracker sees it: read linearly between its points, against the "
-           "table's nodes";
-  }
-  return "7. how to drive the map: the amplitude and crest phase for a wanted energy gain, of "
-         "the map (one half) and of the cell";
 }
 
 std::vector<std::string> faithfulness_lines(const Report& report, const FaithfulnessFigures& figures,
@@ -350,13 +332,22 @@ std::vector<std::string> driving_lines(const Report& report) {
   return lines;
 }
 
-std::string verdict_line(const Report& report) {
-  std::vector<std::string> found;
-  for (const char* section : {"record", "faithfulness", "resolution", "energy_gain",
-                              "table_physics", "map_physics", "tracker_view"}) {
-    const auto it = report.findings.find(section);
-    if (it != report.findings.end()) found.insert(found.end(), it->second.begin(), it->second.end());
+std::vector<std::string> finding_texts(const Report& report) {
+  std::vector<std::string> texts;
+  for (const Finding& finding : report.findings) texts.push_back(finding_text(finding, report));
+  return texts;
+}
+
+std::vector<std::string> finding_texts(const Report& report, Section section) {
+  std::vector<std::string> texts;
+  for (const Finding& finding : report.findings_of(section)) {
+    texts.push_back(finding_text(finding, report));
   }
+  return texts;
+}
+
+std::string verdict_line(const Report& report) {
+  std::vector<std::string> found = finding_texts(report);
   const std::string unverified = not_verified_text(report.not_verified);
   if (report.finding_count() > 0) {
     if (!unverified.empty()) found.push_back(unverified);
@@ -367,9 +358,44 @@ std::string verdict_line(const Report& report) {
   return unverified.empty() ? "verdict: consistent" : "verdict: consistent, " + unverified;
 }
 
-std::vector<std::string> report_lines(const Report& report, const std::string& map_name,
-                                      const std::string& table_name,
-                                      const std::string& settings_line) {
+namespace {
+
+// The body of a section's report, without its indent.
+std::vector<std::string> section_lines(const Report& report, Section section) {
+  const Thresholds& limits = thresholds;
+  switch (section) {
+    case Section::faithfulness:
+      return faithfulness_lines(report, report.faithfulness, limits.faithfulness);
+    case Section::resolution:
+      return resolution_lines(report, report.resolution, limits.resolution,
+                              report.coarse_warnings);
+    case Section::energy_gain:
+      return energy_gain_lines(report.energy_gain, limits);
+    case Section::table_physics:
+      return table_physics_lines(report, report.table_physics, limits.table_frequency,
+                                 report.frequency_source);
+    case Section::map_physics: {
+      const TablePhysicsFigures& own = report.table_physics;
+      const std::optional<double> table_mhz =
+          std::isfinite(own.ampere_mhz) ? std::optional(own.ampere_mhz) : own.stated_mhz;
+      return map_physics_lines(report, report.map_physics, limits.map_frequency, table_mhz);
+    }
+    case Section::tracker_view:
+      return tracker_view_lines(report, limits.tracker_view);
+    case Section::driving:
+      return driving_lines(report);
+    case Section::record:
+      break;
+  }
+  return {};
+}
+
+}  // namespace
+
+std::vector<std::string> report_lines(const Report& report) {
+  const std::string settings_line = describe(report.settings);
+  const std::string& map_name = report.map_name;
+  const std::string& table_name = report.table_name;
   const TableSummary& table = report.table;
   std::vector<std::string> lines;
   if (!settings_line.empty()) lines.push_back(settings_line);
@@ -391,29 +417,19 @@ std::vector<std::string> report_lines(const Report& report, const std::string& m
     lines.push_back("record: " + record.file + " (" + record.program + "): " + state);
   }
   for (const std::string& line : report.shape_lines) lines.push_back(line);
-  const Thresholds& limits = thresholds;
-  const TablePhysicsFigures& own = report.table_physics;
-  const std::optional<double> table_mhz =
-      std::isfinite(own.ampere_mhz) ? std::optional(own.ampere_mhz) : own.stated_mhz;
-  const std::vector<std::pair<std::string, std::vector<std::string>>> bodies = {
-      {"faithfulness", faithfulness_lines(report, report.faithfulness, limits.faithfulness)},
-      {"resolution", resolution_lines(report, report.resolution, limits.resolution, report.coarse_warnings)},
-      {"energy_gain", energy_gain_lines(report.energy_gain, limits)},
-      {"table_physics", table_physics_lines(report, report.table_physics, limits.table_frequency,
-                                            report.frequency_source)},
-      {"map_physics", map_physics_lines(report, report.map_physics, limits.map_frequency, table_mhz)},
-      {"tracker_view", tracker_view_lines(report, limits.tracker_view)},
-  };
-  for (const auto& [section, body] : bodies) {
+  // The sections in the table's order, each judged one with its own verdict line; the
+  // record's findings were its line above.
+  for (const SectionRow& row : section_table) {
+    if (row.section == Section::record) continue;
     lines.push_back("");
-    lines.push_back(section_title(section));
-    for (const std::string& line : body) lines.push_back("  " + line);
-    lines.push_back("  " + section_verdict(report.findings.at(section),
-                                           section == "table_physics" && report.lengths_not_verified));
+    lines.push_back(row.title);
+    for (const std::string& line : section_lines(report, row.section)) lines.push_back("  " + line);
+    if (row.judged) {
+      lines.push_back("  " + section_verdict(report, row.section,
+                                             row.section == Section::table_physics &&
+                                                 report.lengths_not_verified));
+    }
   }
-  lines.push_back("");
-  lines.push_back(section_title("driving"));
-  for (const std::string& line : driving_lines(report)) lines.push_back("  " + line);
   lines.push_back("");
   lines.push_back(verdict_line(report));
   return lines;
