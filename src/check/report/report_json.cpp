@@ -1,5 +1,6 @@
 #include "check/report/report_json.h"
 
+#include "check/report/reasons.h"
 #include "check/report/shape_lines.h"
 #include "check/report/verdict.h"
 
@@ -29,7 +30,7 @@ J crest_json(const CrestFigures& crest) {
         .add("gain_mev", J::of(crest.gain_mev))
         .add("t", J::of(crest.transit_time_factor));
   } else {
-    json.add("reason", J::of(crest.reason));
+    json.add("reason", J::of(no_figure_text(crest.why)));
   }
   return json;
 }
@@ -67,25 +68,26 @@ J drive_json(const DriveFigures& figures) {
       .add("crest_phase_deg", gains ? J::of(figures.crest->crest_phase_deg) : J{})
       .add("gain_mev", gains ? J::of(figures.crest->gain_mev) : J{});
   if (figures.crest && !figures.crest->tracked) {
-    json.add("not_tracked_reason", J::of(figures.crest->reason));
+    json.add("not_tracked_reason", J::of(no_figure_text(figures.crest->why)));
   } else if (figures.crest && !figures.crest->gains) {
-    json.add("no_gain_reason", J::of(figures.crest->reason));
+    json.add("no_gain_reason", J::of(no_figure_text(figures.crest->why)));
   }
   const bool found = figures.amplitude && figures.amplitude->found;
   json.add("amplitude_mv_per_m", found ? J::of(figures.amplitude->amplitude_mv_per_m) : J{})
       .add("amplitude_crest_phase_deg", found ? J::of(figures.amplitude->crest_phase_deg) : J{});
   if (figures.amplitude && !figures.amplitude->tracked) {
-    json.add("amplitude_not_tracked_reason", J::of(figures.amplitude->reason));
+    json.add("amplitude_not_tracked_reason", J::of(no_figure_text(figures.amplitude->why)));
   } else if (figures.amplitude && !figures.amplitude->found) {
-    json.add("no_amplitude_reason", J::of(figures.amplitude->reason));
+    json.add("no_amplitude_reason", J::of(no_figure_text(figures.amplitude->why)));
   }
   return json;
 }
 
-J half_and_cell_json(J& json, const HalfAndCell& figures) {
+J half_and_cell_json(J& json, const HalfAndCell& figures, const TableShape& shape) {
   json.add("half", drive_json(figures.half));
   json.add("cell", figures.cell ? drive_json(*figures.cell) : J{});
-  json.add("cell_reason", figures.cell ? J{} : J::of(figures.cell_reason));
+  json.add("cell_reason",
+           figures.cell ? J{} : J::of(cell_left_out_text(figures.cell_left_out, shape)));
   return json;
 }
 
@@ -272,7 +274,7 @@ J tracker_view_json(const TrackerViewFigures& figures) {
   return json;
 }
 
-J driving_json(const DrivingFigures& figures) {
+J driving_json(const DrivingFigures& figures, const TableShape& shape) {
   J json = J::object();
   json.add("emax", J::of(figures.emax))
       .add("e_unit", J::of(figures.e_unit))
@@ -291,10 +293,10 @@ J driving_json(const DrivingFigures& figures) {
   json.add("frequency_from", figures.frequency_mhz ? J::of(figures.frequency_from) : J{})
       .add("particle", particle_json(figures.particle))
       .add("wanted_gain_mev", J::of(figures.wanted_gain_mev));
-  half_and_cell_json(json, figures.drive);
+  half_and_cell_json(json, figures.drive, shape);
   if (figures.light) {
     J light = J::object();
-    half_and_cell_json(light, *figures.light);
+    half_and_cell_json(light, *figures.light, shape);
     json.add("speed_of_light", std::move(light));
   }
   J ccell = J::object();
@@ -380,7 +382,7 @@ J report_json(const Report& report) {
       .add("table_physics", table_physics_json(report.table_physics))
       .add("map_physics", map_physics_json(report.map_physics))
       .add("tracker_view", tracker_view_json(report.tracker_view))
-      .add("driving", driving_json(report.driving))
+      .add("driving", driving_json(report.driving, report.shape))
       .add("table_shape", report.shape_json);
   // The findings by section, their causes and, parallel to them, their codes.
   J findings = J::object();

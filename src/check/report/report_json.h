@@ -16,7 +16,8 @@ JsonValue energy_gain_json(const EnergyGainFigures& figures);
 JsonValue table_physics_json(const TablePhysicsFigures& figures);
 JsonValue map_physics_json(const MapPhysicsFigures& figures);
 JsonValue tracker_view_json(const TrackerViewFigures& figures);
-JsonValue driving_json(const DrivingFigures& figures);
+// The shape says why the cell is left out, where it is.
+JsonValue driving_json(const DrivingFigures& figures, const TableShape& shape);
 
 // The object of a whole report: "map", "table_file", "settings", then the report's own keys.
 JsonValue report_json(const Report& report);

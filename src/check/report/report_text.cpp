@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "check/numerics/text_format.h"
+#include "check/report/reasons.h"
 #include "check/report/verdict.h"
 
 namespace cavmap {
@@ -19,9 +20,10 @@ std::string at(const Report& report, const PointPlace& where) {
 }
 
 std::string crest_text(const CrestFigures& crest) {
-  if (!crest.tracked) return "not tracked (" + crest.reason + ")";
-  if (crest.cannot_start) return crest.reason;
-  if (!crest.gains) return "no gain: " + crest.reason;
+  const std::string reason = no_figure_text(crest.why);
+  if (!crest.tracked) return "not tracked (" + reason + ")";
+  if (crest.cannot_start) return reason;
+  if (!crest.gains) return "no gain: " + reason;
   return "crest phase " + g("%.3f", crest.crest_phase_deg) + " deg, gain " +
          g("%.7g", crest.gain_mev) + " MeV, T = " + g("%.6f", crest.transit_time_factor);
 }
@@ -30,8 +32,10 @@ std::string crest_text(const CrestFigures& crest) {
 std::string amplitude_text(const std::optional<AmplitudeFigures>& amplitude, double wanted) {
   if (!amplitude) return "";
   if (!amplitude->tracked)
-    return "for " + g("%g", wanted) + " MeV: not tracked (" + amplitude->reason + ")";
-  if (!amplitude->found) return "for " + g("%g", wanted) + " MeV: no amplitude (" + amplitude->reason + ")";
+    return "for " + g("%g", wanted) + " MeV: not tracked (" + no_figure_text(amplitude->why) + ")";
+  if (!amplitude->found) {
+    return "for " + g("%g", wanted) + " MeV: no amplitude (" + no_figure_text(amplitude->why) + ")";
+  }
   return "for " + g("%g", wanted) + " MeV: amplitude " + g("%.6g", amplitude->amplitude_mv_per_m) +
          " MV/m at crest phase " + g("%.3f", amplitude->crest_phase_deg) + " deg";
 }
@@ -141,7 +145,8 @@ std::vector<std::string> energy_gain_lines(const EnergyGainFigures& figures, con
     const auto pair_lines = [&lines](const std::string& who, const TrackedPair& pair) {
       // A particle from rest that cannot start on the map's line: one line, for both.
       if (pair.map.cannot_start && pair.table.cannot_start) {
-        lines.push_back(who + ": " + pair.map.reason + " (the map's first plane, and the table)");
+        lines.push_back(who + ": " + no_figure_text(pair.map.why) +
+                        " (the map's first plane, and the table)");
         return;
       }
       lines.push_back(who + ": map: " + crest_text(pair.map));
@@ -313,7 +318,8 @@ std::vector<std::string> driving_lines(const Report& report) {
   if (figures.drive.cell) {
     lines.push_back(drive_line("cell", *figures.drive.cell, wanted, cell_stretch));
   } else {
-    lines.push_back("cell: left out: " + figures.drive.cell_reason);
+    lines.push_back("cell: left out: " +
+                    cell_left_out_text(figures.drive.cell_left_out, report.shape));
   }
   if (figures.light) {
     lines.push_back(drive_line("v = c, half", figures.light->half, wanted, "the map"));

@@ -1,5 +1,7 @@
 #include "check/report/shape_lines.h"
 
+#include "check/report/reasons.h"
+
 #include <cmath>
 
 #include "check/sections/axis_gain.h"
@@ -107,7 +109,7 @@ std::vector<std::string> shape_lines(const TableShape& shape, const MapMesh& mes
                             " cm, the smallest r > 0 of a node without field"
                       : "bore: no node without field off the axis; XAPER, " +
                             g("%.4g", shape.bore_cm) + " cm, stands for it");
-  const std::string reason = not_a_half_cell(shape);
+  const std::string reason = cell_left_out_text(not_a_half_cell(shape), shape);
   lines.push_back(reason.empty() ? "so the table is one half of a cell, as the conversion assumes: "
                                    "section 7 gives the cell's figures too"
                                  : "so the table is not one half of a cell: " + reason);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "check/numerics/text_format.h"
+#include "check/report/reasons.h"
 
 namespace cavmap {
 
@@ -129,7 +130,7 @@ void judge(Report& report) {
     // A side not tracked leaves the pair unjudged: never a particle that stops.
     if (!pair.map.tracked || !pair.table.tracked) {
       not_tracked("the crest gain of " + who + " (map against table)",
-                  !pair.map.tracked ? pair.map.reason : pair.table.reason);
+                  no_figure_text(!pair.map.tracked ? pair.map.why : pair.table.why));
       return;
     }
     if (pair.map.gains != pair.table.gains) {
@@ -184,8 +185,8 @@ void judge(Report& report) {
            (!figures.amplitude || figures.amplitude->tracked);
   };
   const auto drive_reason = [](const DriveFigures& figures) {
-    return figures.crest && !figures.crest->tracked ? figures.crest->reason
-                                                    : figures.amplitude->reason;
+    return no_figure_text(figures.crest && !figures.crest->tracked ? figures.crest->why
+                                                                   : figures.amplitude->why);
   };
   const DrivingFigures& driving = report.driving;
   if (driving.particle) {

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "check/numerics/text_format.h"
 
 namespace cavmap {
 namespace {
@@ -51,7 +50,7 @@ DriveFigures drive(const AxisField& line, double amplitude, const TrackingFreque
     } else {  // the same phases again, and more: not tracked either
       AmplitudeFigures none;
       none.tracked = false;
-      none.reason = figures.crest->reason;
+      none.why = figures.crest->why;
       figures.amplitude = none;
     }
   }
@@ -115,21 +114,11 @@ AxisGain axis_gain(const AxisLines& lines, double emax, const TrackingFrequency&
   return gain;
 }
 
-std::string not_a_half_cell(const TableShape& shape) {
-  if (shape.whole_cell_kind != WholeCellKind::none) {
-    return std::string("the table holds a whole cell (its on-axis Ez is ") +
-           (shape.whole_cell_kind == WholeCellKind::symmetric ? "symmetric" : "antisymmetric") +
-           " about z = " + format_number("%.6g", shape.whole_cell_mid_z_cm) +
-           " cm): the map is the whole structure, and its mirror image makes no cell of it";
-  }
-  if (shape.z_min_kind == ZMinKind::wall) {
-    return "the table's z min is a metal wall, not the mid-plane of a cell";
-  }
-  if (shape.z_min_kind == ZMinKind::neither) {
-    return "the field is not mirror-symmetric about the table's z min, so the half and its "
-           "mirror image make no cell";
-  }
-  return "";
+CellLeftOut not_a_half_cell(const TableShape& shape) {
+  if (shape.whole_cell_kind != WholeCellKind::none) return CellLeftOut::whole_cell;
+  if (shape.z_min_kind == ZMinKind::wall) return CellLeftOut::wall_at_z_min;
+  if (shape.z_min_kind == ZMinKind::neither) return CellLeftOut::not_mirrored;
+  return CellLeftOut::no;
 }
 
 HalfAndCell half_and_cell(const AxisField& map_line, int side, double emax,
@@ -140,8 +129,8 @@ HalfAndCell half_and_cell(const AxisField& map_line, int side, double emax,
   HalfAndCell figures;
   const double amplitude = std::fabs(emax);
   figures.half = drive(map_line, amplitude, frequency, particle, wanted_gain_mev, budget);
-  figures.cell_reason = not_a_half_cell(shape);
-  if (figures.cell_reason.empty()) {
+  figures.cell_left_out = not_a_half_cell(shape);
+  if (figures.cell_left_out == CellLeftOut::no) {
     figures.cell = drive(mirrored_cell(map_line, side), amplitude, frequency, particle,
                          wanted_gain_mev, budget);
   }

@@ -55,6 +55,14 @@ AxisGain axis_gain(const AxisLines& lines, double emax, const TrackingFrequency&
                    const std::optional<Particle>& particle,
                    std::shared_ptr<StepBudget> budget = nullptr);
 
+// Why the cell's figures are left out: the table is not one half of a cell.
+enum class CellLeftOut {
+  no,
+  whole_cell,      // the table holds a whole cell (its shape says which, and about where)
+  wall_at_z_min,   // the table's z min is a metal wall
+  not_mirrored,    // the field is not mirror-symmetric about the table's z min
+};
+
 // The figures that drive one stretch of the axis (the map, or the cell).
 struct DriveFigures {
   double length_cm = 0.0;
@@ -67,7 +75,7 @@ struct DriveFigures {
 struct HalfAndCell {
   DriveFigures half;
   std::optional<DriveFigures> cell;
-  std::string cell_reason;  // why the cell's figures are left out
+  CellLeftOut cell_left_out = CellLeftOut::no;  // why the cell's figures are left out
 };
 
 // The map (one half) and the cell the side 1 and side -1 maps make, for the particle (or
@@ -78,7 +86,8 @@ HalfAndCell half_and_cell(const AxisField& map_line, int side, double emax,
                           const std::optional<Particle>& particle, double wanted_gain_mev,
                           const TableShape& shape, std::shared_ptr<StepBudget> budget = nullptr);
 
-// Why a table is not one half of a cell, in a few words; empty when it is.
-std::string not_a_half_cell(const TableShape& shape);
+// Why a table is not one half of a cell (the shape holds the figures that say it); no when it
+// is.
+CellLeftOut not_a_half_cell(const TableShape& shape);
 
 }  // namespace cavmap

@@ -1,0 +1,58 @@
+#include "check/report/reasons.h"
+
+#include <cstdio>
+
+#include "check/numerics/text_format.h"
+
+namespace cavmap {
+
+std::string no_figure_text(const NoFigure& why) {
+  char text[200];
+  switch (why.cause) {
+    case NoFigure::Cause::none:
+      return "";
+    case NoFigure::Cause::over_phase_budget:
+      return "it needs more than " + std::to_string(why.steps) + " steps";
+    case NoFigure::Cause::over_check_budget:
+      return "the check's tracking needs more than " + std::to_string(why.steps) + " steps in all";
+    case NoFigure::Cause::turns_back:
+      return "the particle stops or turns back in the map at every phase";
+    case NoFigure::Cause::cannot_start:
+      std::snprintf(text, sizeof text,
+                    "from rest it cannot start: the field at s = 0 is %.3g of EMAX, below %g",
+                    why.start_field, kLeastStartingField);
+      return text;
+    case NoFigure::Cause::no_axis_field:
+      return "the map has no field on its axis";
+    case NoFigure::Cause::no_gain_at_light:
+      return "the field gives no gain at v = c";
+    case NoFigure::Cause::no_amplitude:
+      return "no amplitude up to 1e12 times the least one gives the wanted gain";
+    case NoFigure::Cause::gain_leaps:
+      std::snprintf(text, sizeof text,
+                    "the crest gain leaps over %.6g MeV at an amplitude of %.6g MV/m",
+                    why.wanted_mev, why.amplitude_mv_per_m);
+      return text;
+  }
+  return "";
+}
+
+std::string cell_left_out_text(CellLeftOut left_out, const TableShape& shape) {
+  switch (left_out) {
+    case CellLeftOut::no:
+      return "";
+    case CellLeftOut::whole_cell:
+      return std::string("the table holds a whole cell (its on-axis Ez is ") +
+             (shape.whole_cell_kind == WholeCellKind::symmetric ? "symmetric" : "antisymmetric") +
+             " about z = " + format_number("%.6g", shape.whole_cell_mid_z_cm) +
+             " cm): the map is the whole structure, and its mirror image makes no cell of it";
+    case CellLeftOut::wall_at_z_min:
+      return "the table's z min is a metal wall, not the mid-plane of a cell";
+    case CellLeftOut::not_mirrored:
+      return "the field is not mirror-symmetric about the table's z min, so the half and its "
+             "mirror image make no cell";
+  }
+  return "";
+}
+
+}  // namespace cavmap
