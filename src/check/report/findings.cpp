@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "check/numerics/text_format.h"
+#include "check/report/reasons.h"
 #include "check/report/report.h"
 #include "check/report/verdict.h"
 
@@ -20,11 +21,9 @@ std::string tracked_for(const Finding& finding) {
 
 // " (suspect: lengths in mm read as cm, or ...)" after the table's frequency.
 std::string suspects(const Report& report) {
-  const std::vector<std::string>& suspected = report.table_physics.suspected_unit;
+  const std::vector<SuspectedFault>& suspected = report.table_physics.suspected_unit;
   if (suspected.empty()) return "";
-  std::string text = " (suspect: ";
-  for (std::size_t n = 0; n < suspected.size(); ++n) text += (n ? ", or " : "") + suspected[n];
-  return text + ")";
+  return " (suspect: " + suspected_faults_text(suspected) + ")";
 }
 
 // ": the map matches side 1, not -1" where another setting matches the map.

@@ -55,4 +55,38 @@ std::string cell_left_out_text(CellLeftOut left_out, const TableShape& shape) {
   return "";
 }
 
+std::string suspected_fault_text(SuspectedFault fault) {
+  switch (fault) {
+    case SuspectedFault::lengths_mm_as_cm:
+      return "lengths in mm read as cm";
+    case SuspectedFault::lengths_cm_as_mm:
+      return "lengths in cm read as mm";
+    case SuspectedFault::e_in_volts:
+      return "E in V/m read as MV/m";
+    case SuspectedFault::e_in_volts_lengths_in_mm:
+      return "E in V/m and lengths in mm, read as MV/m and cm";
+    case SuspectedFault::factor_of_a_million:
+      return "H in kA/m or E in V/m where MV/m was meant, a factor 10^6";
+    case SuspectedFault::stated_ten_times_high:
+      return "a stated frequency ten times too high";
+    case SuspectedFault::stated_ten_times_low:
+      return "a stated frequency ten times too low";
+    case SuspectedFault::stated_in_khz:
+      return "a stated frequency in kHz, not MHz";
+    case SuspectedFault::stated_in_ghz:
+      return "a stated frequency in GHz, not MHz";
+    case SuspectedFault::stated_in_hz:
+      return "a stated frequency in Hz, not MHz";
+  }
+  return "";
+}
+
+std::string suspected_faults_text(const std::vector<SuspectedFault>& faults) {
+  std::string text;
+  for (std::size_t n = 0; n < faults.size(); ++n) {
+    text += (n ? ", or " : "") + suspected_fault_text(faults[n]);
+  }
+  return text;
+}
+
 }  // namespace cavmap

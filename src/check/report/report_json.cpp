@@ -205,7 +205,9 @@ J table_physics_json(const TablePhysicsFigures& figures) {
   json.add("stated_mhz", J::of(figures.stated_mhz));
   if (figures.stated_mhz) json.add("difference", J::of(figures.difference));
   J suspects = J::array();
-  for (const std::string& fault : figures.suspected_unit) suspects.push(J::of(fault));
+  for (const SuspectedFault fault : figures.suspected_unit) {
+    suspects.push(J::of(suspected_fault_text(fault)));
+  }
   json.add("suspected_unit", std::move(suspects));
   return json;
 }

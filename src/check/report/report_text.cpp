@@ -193,11 +193,7 @@ std::vector<std::string> table_physics_lines(const Report& report, const TablePh
                     " GHz, which a wrong unit of length does not leave");
   }
   if (!figures.suspected_unit.empty()) {
-    std::string text = "suspected fault: ";
-    for (std::size_t n = 0; n < figures.suspected_unit.size(); ++n) {
-      text += (n ? ", or " : "") + figures.suspected_unit[n];
-    }
-    lines.push_back(text);
+    lines.push_back("suspected fault: " + suspected_faults_text(figures.suspected_unit));
   }
   if (figures.divergence) {
     const TableDivergence& d = *figures.divergence;
