@@ -77,8 +77,7 @@ std::string finding_text(const Finding& finding, const Report& report) {
              " of the largest |H|" + matched(report);
     case FindingKind::faithfulness_e_and_h:
       return "E of the map differs from the table's by " + figure("%.3g", finding.figure) +
-             " and H by " + figure("%.3g", finding.other) + " of the largest |H|" +
-             matched(report);
+             " and H by " + figure("%.3g", finding.other) + " of the largest |H|" + matched(report);
     case FindingKind::resolution_rms:
       return "bilinear and cubic interpolation of the table differ by " +
              figure("%.3g", finding.figure) + " (rms)";

@@ -16,22 +16,22 @@ namespace cavmap {
 struct Report;
 
 enum class FindingKind {
-  table_changed,            // the record's own table has changed since the map was made
-  table_not_the_records,    // the table given is not the one the map was made from
-  faithfulness_e,           // figure: E's largest difference, of EMAX
-  faithfulness_h,           // figure: H's, of the largest |H|
-  faithfulness_e_and_h,     // figure: E's, other: H's
-  resolution_rms,           // figure: the rms of bilinear - cubic
-  energy_gain_v0,           // figure: (map - table) / table of V0
-  energy_gain_one_gains,    // map_gains: whether the map is the one that gains
-  energy_gain_crest_gain,   // figure: the crest gains' difference, of |q| V0
-  energy_gain_crest_phase,  // figure: the crest phases' difference, deg
+  table_changed,                    // the record's own table has changed since the map was made
+  table_not_the_records,            // the table given is not the one the map was made from
+  faithfulness_e,                   // figure: E's largest difference, of EMAX
+  faithfulness_h,                   // figure: H's, of the largest |H|
+  faithfulness_e_and_h,             // figure: E's, other: H's
+  resolution_rms,                   // figure: the rms of bilinear - cubic
+  energy_gain_v0,                   // figure: (map - table) / table of V0
+  energy_gain_one_gains,            // map_gains: whether the map is the one that gains
+  energy_gain_crest_gain,           // figure: the crest gains' difference, of |q| V0
+  energy_gain_crest_phase,          // figure: the crest phases' difference, deg
   table_physics_refused_frequency,  // refused: the frequency stated and not used
   table_physics_too_few_nodes,
-  table_physics_frequency,          // figure: implied MHz, other: stated MHz
+  table_physics_frequency,              // figure: implied MHz, other: stated MHz
   table_physics_implausible_frequency,  // figure: implied MHz
-  map_physics_frequency,    // figure: the map's MHz, other: the reference; against_table
-  tracker_view_rms_beam,    // figure: the rms in the beam region, of EMAX
+  map_physics_frequency,  // figure: the map's MHz, other: the reference; against_table
+  tracker_view_rms_beam,  // figure: the rms in the beam region, of EMAX
 };
 
 struct Finding {

@@ -41,22 +41,22 @@ const std::array<SectionRow, 8> section_table{{
      "against the table's nodes",
      true,
      [](const Thresholds& limits) -> std::vector<std::string> {
-       // One figure for V0 and the gain, as the help has always said it.
+       // One figure where V0 and the gain are held to the same.
        const std::string relative = limits.voltage == limits.gain
                                         ? figure(limits.voltage)
                                         : figure(limits.voltage) + " (V0), " + figure(limits.gain);
        return {"3. V0 and the crest gain at |EMAX| (v = c and the particle), map against table:",
-               "   " + relative + " (relative); their crest phases: " +
-                   figure(limits.crest_phase_deg) + " deg"};
+               "   " + relative +
+                   " (relative); their crest phases: " + figure(limits.crest_phase_deg) + " deg"};
      }},
     {Section::table_physics, 4, "table_physics", "4. the table's own physics", true,
      [](const Thresholds& limits) -> std::vector<std::string> {
-       return {"4. the table's frequency against the stated one: " +
-                   percent(limits.table_frequency) + "; with none",
-               "   stated, outside " + figure(plausible_low_mhz) + " MHz to " +
-                   figure(plausible_high_mhz / 1e3) +
-                   " GHz; without a frequency the lengths are not",
-               "   verified (Maxwell's equations hold in any unit of length)"};
+       return {
+           "4. the table's frequency against the stated one: " + percent(limits.table_frequency) +
+               "; with none",
+           "   stated, outside " + figure(plausible_low_mhz) + " MHz to " +
+               figure(plausible_high_mhz / 1e3) + " GHz; without a frequency the lengths are not",
+           "   verified (Maxwell's equations hold in any unit of length)"};
      }},
     {Section::map_physics, 5, "map_physics", "5. the map's own physics", true,
      [](const Thresholds& limits) -> std::vector<std::string> {

@@ -11,9 +11,9 @@ namespace cavmap {
 
 // The figures beyond which a section has a finding.
 struct Thresholds {
-  double faithfulness = 1e-5;   // largest |map - table| in map units
-  double resolution = 1e-2;     // rms of bilinear - cubic, of EMAX (or the largest |H|)
-  double voltage = 1e-3;        // V0 (and |V|, of V0), map against table, relative
+  double faithfulness = 1e-5;     // largest |map - table| in map units
+  double resolution = 1e-2;       // rms of bilinear - cubic, of EMAX (or the largest |H|)
+  double voltage = 1e-3;          // V0 (and |V|, of V0), map against table, relative
   double table_frequency = 0.02;  // the table's frequency against the stated one, relative
   double map_frequency = 0.05;    // the map's frequency against the table's, relative
   // The rms, in the beam region (r up to the bore, at most XAPER, over the nodes that carry

@@ -99,8 +99,10 @@ TEST(SectionTable, TheSectionsAreNumberedInTheReportsOrder) {
 // order, and the JSON's codes lie parallel to its texts, section by section.
 TEST(SectionTable, FindingsComeInTheSectionsOrderAndTheirCodesBesideThem) {
   Report report;
-  report.record = RecordIdentity{.file = "a.bfm.json", .program = "cavmap",
-                                 .table_sha256 = "00", .table_matches = false,
+  report.record = RecordIdentity{.file = "a.bfm.json",
+                                 .program = "cavmap",
+                                 .table_sha256 = "00",
+                                 .table_matches = false,
                                  .table_from_record = true};
   report.faithfulness.b.largest = 2 * thresholds.faithfulness;
   report.resolution.rms = 2 * thresholds.resolution;
@@ -114,11 +116,10 @@ TEST(SectionTable, FindingsComeInTheSectionsOrderAndTheirCodesBesideThem) {
   judge(report);
   std::vector<std::string> codes;
   for (const Finding& finding : report.findings) codes.emplace_back(finding_row(finding.kind).code);
-  EXPECT_EQ(codes, (std::vector<std::string>{"record.table_changed", "faithfulness.h",
-                                             "resolution.rms", "energy_gain.v0",
-                                             "table_physics.refused_frequency",
-                                             "table_physics.frequency",
-                                             "tracker_view.rms_beam"}));
+  EXPECT_EQ(codes,
+            (std::vector<std::string>{"record.table_changed", "faithfulness.h", "resolution.rms",
+                                      "energy_gain.v0", "table_physics.refused_frequency",
+                                      "table_physics.frequency", "tracker_view.rms_beam"}));
   EXPECT_EQ(report.verdict, "7 findings");
   EXPECT_EQ(finding_text(report.findings[5], report),
             "the table's fields imply 500 MHz, not the stated 400 MHz");
