@@ -71,6 +71,8 @@ TEST(SectionTable, EachFindingHasOneCodeOfItsSectionAndTheDocsListThemAll) {
     EXPECT_EQ(&finding_row(row.kind), &row) << code;
     listed.push_back("| `" + code + "` |");
   }
+  // Every kind has its row (the last kind is the last row).
+  EXPECT_EQ(finding_table.size(), static_cast<std::size_t>(FindingKind::tracker_view_rms_beam) + 1);
   const std::string docs = docs_check();
   std::size_t at = docs.find("## The findings' codes");
   ASSERT_NE(at, std::string::npos);
