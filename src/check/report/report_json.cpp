@@ -309,6 +309,32 @@ J driving_json(const DrivingFigures& figures, const TableShape& shape) {
   return json;
 }
 
+namespace {
+
+J section_json(const Report& report, Section section) {
+  switch (section) {
+    case Section::faithfulness:
+      return faithfulness_json(report.faithfulness);
+    case Section::resolution:
+      return resolution_json(report.resolution);
+    case Section::energy_gain:
+      return energy_gain_json(report.energy_gain);
+    case Section::table_physics:
+      return table_physics_json(report.table_physics);
+    case Section::map_physics:
+      return map_physics_json(report.map_physics);
+    case Section::tracker_view:
+      return tracker_view_json(report.tracker_view);
+    case Section::driving:
+      return driving_json(report.driving, report.shape);
+    case Section::record:
+      break;
+  }
+  return J{};
+}
+
+}  // namespace
+
 J report_json(const Report& report) {
   const MapSettings& settings = report.settings;
   J json = J::object();
@@ -377,15 +403,12 @@ J report_json(const Report& report) {
       .add("gain_of_v0", J::of(limits.gain))
       .add("crest_phase_deg", J::of(limits.crest_phase_deg))
       .add("crest_phase_from_t", J::of(limits.crest_phase_from_t));
-  json.add("thresholds", std::move(limits_json))
-      .add("faithfulness", faithfulness_json(report.faithfulness))
-      .add("resolution", resolution_json(report.resolution))
-      .add("energy_gain", energy_gain_json(report.energy_gain))
-      .add("table_physics", table_physics_json(report.table_physics))
-      .add("map_physics", map_physics_json(report.map_physics))
-      .add("tracker_view", tracker_view_json(report.tracker_view))
-      .add("driving", driving_json(report.driving, report.shape))
-      .add("table_shape", report.shape_json);
+  json.add("thresholds", std::move(limits_json));
+  // Each section's figures under its key, in the table's order.
+  for (const SectionRow& row : section_table) {
+    if (row.section != Section::record) json.add(row.key, section_json(report, row.section));
+  }
+  json.add("table_shape", report.shape_json);
   // The findings by section, their causes and, parallel to them, their codes.
   J findings = J::object();
   J codes = J::object();
