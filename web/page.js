@@ -846,11 +846,15 @@ function notVerifiedText(items) {
     }).join('; ');
 }
 
-// The findings' causes of the check's JSON, section by section.
-function causesOf(json) {
-  if (!json || !json.findings || typeof json.findings !== 'object') return [];
-  return Object.values(json.findings).flatMap((list) => (Array.isArray(list) ? list : []))
-    .filter((cause) => typeof cause === 'string');
+// The findings of the check's JSON, section by section: each its code (finding_codes) and
+// its one-line cause, the text at the same place of findings.
+function findingsOf(json) {
+  if (!json || !json.finding_codes || typeof json.finding_codes !== 'object') return [];
+  const causes = json.findings && typeof json.findings === 'object' ? json.findings : {};
+  return Object.entries(json.finding_codes).flatMap(([section, codes]) =>
+    (Array.isArray(codes) ? codes : []).map((code, n) =>
+      ({ code, cause: Array.isArray(causes[section]) ? causes[section][n] : undefined })))
+    .filter(({ code }) => typeof code === 'string');
 }
 
 // A message of the check that ended without a report, as a line of the page: without the
@@ -875,8 +879,9 @@ function verdictOf(status, json, errorLine) {
       return unverified ? { kind: 'unverified', line: `Consistent, ${unverified}`, causes: [] }
         : { kind: 'consistent', line: 'Consistent', causes: [] };
     }
-    const causes = causesOf(json);
-    const count = causes.length ? `${causes.length} finding${causes.length === 1 ? '' : 's'}`
+    const found = findingsOf(json);
+    const causes = found.map(({ cause }) => cause).filter((cause) => typeof cause === 'string');
+    const count = found.length ? `${found.length} finding${found.length === 1 ? '' : 's'}`
       : 'Findings';
     return { kind: 'findings', line: unverified ? `${count}; ${unverified}` : count, causes };
   }

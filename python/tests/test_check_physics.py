@@ -255,10 +255,9 @@ def test_a_map_checked_as_the_other_side_is_found_by_its_crest_phase(half_cell, 
     checked = report(tmp_path / "half.txt.bfm", "--side", "-1", "--frequency", SAMPLE_MHZ)
     light = checked["energy_gain"]["tracking"]["speed_of_light"]
     assert abs(light["crest_phase_difference_deg"]) > 10
-    assert any("crest phases of map and table differ" in text
-               for text in checked["findings"]["energy_gain"])
+    assert "energy_gain.crest_phase" in checked["finding_codes"]["energy_gain"]
     right = report(tmp_path / "half.txt.bfm", "--frequency", SAMPLE_MHZ)
-    assert right["findings"]["energy_gain"] == []
+    assert right["finding_codes"]["energy_gain"] == []
     # The side 1 map begins where the table ends: its s runs the other way.
     assert right["table_shape"]["peak_s_cm"] == pytest.approx(LENGTH / 2, abs=1e-5)
 

@@ -152,47 +152,59 @@ def radial_step_in_ez(text):
 
 
 FAULTS = {
-    # name: (make the map and table, check options, section that must find it, text it says)
+    # name: (make the map and table, check options, section that must find it, the code of
+    # its finding, and what else its figures must say)
     "wrong side": (lambda made, tmp: (made(side=1).bfm, made(side=1).table), {"side": -1},
-                   "faithfulness", ": the map matches side 1, not -1"),
+                   "faithfulness", "faithfulness.e_and_h",
+                   lambda report: report["faithfulness"]["matches"] == {"side": 1, "offset_cm": 0}),
     "wrong side, offset forgotten": (
         lambda made, tmp: (made(side=1).bfm, made(side=1).table), {"side": -1, "offset": 0.5},
-        "faithfulness", "the map matches side 1 and offset 0 cm, not side -1 and offset 0.5 cm"),
+        "faithfulness", "faithfulness.e_and_h",
+        lambda report: report["faithfulness"]["matches"] == {"side": 1, "offset_cm": 0}),
     "offset forgotten": (lambda made, tmp: (made(offset=0.5).bfm, made(offset=0.5).table), {},
-                         "faithfulness", "E of the map differs"),
+                         "faithfulness", "faithfulness.e_and_h",
+                         lambda report: report["faithfulness"]["e"]["largest"] >
+                         report["thresholds"]["faithfulness"]),
     "BX and BY negated": (lambda made, tmp: (negate_transverse_b(made().bfm, tmp / "negated.bfm"),
                                              made().table), {},
-                          "map_physics", "the map's fields imply -"),
+                          "map_physics", "map_physics.frequency",
+                          lambda report: report["map_physics"]["ampere_mhz"] < 0),
     "mm labelled cm": (lambda made, tmp: (
         convert(t := generate(tmp / "mm", "mm.sf7", "--format", "sf7", "--units", "mm",
                               transform=mm_labelled_cm)), t),
-        {"frequency_mhz": FREQUENCY_MHZ}, "table_physics",
-        "(suspect: lengths in mm read as cm, or a stated frequency ten times too high)"),
+        {"frequency_mhz": FREQUENCY_MHZ}, "table_physics", "table_physics.frequency",
+        lambda report: report["table_physics"]["suspected_unit"] == [
+            "lengths in mm read as cm", "a stated frequency ten times too high"]),
     "a step in Ez the map's mesh cannot carry": (lambda made, tmp: (
         convert(t := generate(tmp / "step", "step.sf7", "--format", "sf7",
                               transform=radial_step_in_ez)), t),
-        {}, "tracker_view", "the map read between its points differs from the table's nodes"),
+        {}, "tracker_view", "tracker_view.rms_beam",
+        lambda report: report["tracker_view"]["rms_beam"] > report["thresholds"]["tracker_view"]),
     "E in V/m": (lambda made, tmp: (
         convert(t := generate(tmp / "vm", "vm.t7", "--format", "t7",
                               transform=e_in_volts_per_metre)), t),
-        {}, "table_physics", "E in V/m"),
+        {}, "table_physics", "table_physics.frequency",
+        lambda report: "E in V/m read as MV/m" in report["table_physics"]["suspected_unit"]),
     "table too coarse": (lambda made, tmp: (
         convert(t := generate(tmp / "coarse", "coarse.t7", "--format", "t7", "--nr", "5",
                               "--nz", "9")), t),
-        {}, "resolution", "bilinear and cubic interpolation of the table differ"),
+        {}, "resolution", "resolution.rms",
+        lambda report: report["resolution"]["rms"] > report["thresholds"]["resolution"]),
     "E in V/m, no frequency stated": (lambda made, tmp: (
         convert(t := generate(tmp / "vm", "vm.sf7", "--format", "sf7",
                               transform=e_in_volts_per_metre)), t),
-        {}, "table_physics", "outside 1 MHz to 100 GHz (suspect: E in V/m"),
+        {}, "table_physics", "table_physics.implausible_frequency",
+        lambda report: report["table_physics"]["suspected_unit"][0].startswith("E in V/m")),
 }
 
 
 @pytest.mark.parametrize("fault", FAULTS, ids=list(FAULTS))
 def test_a_fault_is_found_by_its_section(sample_map, tmp_path, fault):
-    make, options, section, text = FAULTS[fault]
+    make, options, section, code, figures_say = FAULTS[fault]
     bfm, table = make(sample_map, tmp_path)
     report = report_of(bfm, table, **options)
-    assert any(text in finding for finding in report["findings"][section]), report["findings"]
+    assert code in report["finding_codes"][section], report["finding_codes"]
+    assert figures_say(report), report[section]
     assert report["verdict"] != "consistent"
 
 

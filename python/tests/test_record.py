@@ -84,8 +84,8 @@ def test_a_changed_table_is_a_finding(sample_map, tmp_path, capsys):
     other = tmp_path / "other.txt"
     shutil.copy(table, other)
     status, printed = run(check_main, [bfm, "--table", other, "--json"], capsys)
-    assert status == 3 and json.loads(printed.out)["findings"]["record"] == [
-        "the table is not the one the map was made from (its SHA-256 is not the record's)"]
+    assert status == 3 and json.loads(printed.out)["finding_codes"]["record"] == [
+        "record.table_not_the_records"]
 
 
 BAD_RECORDS = {

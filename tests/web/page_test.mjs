@@ -517,6 +517,7 @@ const cases = {
       [{ map: 'a.bfm', well_formed: true, summary: [] }, 'Checked for structure only: a well-formed map, ' +
        'not compared with any table', 'structure'],
       [{ verdict: '2 findings', findings: { record: ['one'], faithfulness: ['two'] },
+         finding_codes: { record: ['record.table_changed'], faithfulness: ['faithfulness.e'] },
          not_verified: [{ what: 'lengths', why: 'no frequency: give --frequency MHZ' }] },
        `2 findings; ${NO_FREQUENCY}`, 'findings'],
     ]) {
@@ -649,7 +650,9 @@ const cases = {
     const changed = await resultOf(page, 2);
     check(changed.state === 'checked', `cell.sf7.bfm: ${changed.state}: ${changed.statusText}`);
     const changedLinux = linuxCheckRun(cellLinux.folder, ['cell.sf7.bfm', '--table', 'cell.sf7']);
-    const count = Object.values(changedLinux.json.findings).flat().length;
+    const count = Object.values(changedLinux.json.finding_codes).flat().length;
+    check(JSON.stringify(changedLinux.json.finding_codes.record) === '["record.table_changed"]',
+          `a changed table's codes: ${JSON.stringify(changedLinux.json.finding_codes)}`);
     sameCheck(changed, changedLinux, 'the maps of a changed table',
               `${count} finding${count === 1 ? '' : 's'}; ${NO_FREQUENCY}`);
     check(changed.verdictKind === 'findings', `a changed table's verdict is ${changed.verdictKind}`);

@@ -50,7 +50,7 @@ def build_report(field, grid, side=-1, offset=0.0, frequency_mhz=None, record=No
     Returns
     -------
     dict
-        The sections of ``SECTIONS``, ``driving``, ``record``, ``thresholds``, ``findings``
+        The sections of ``SECTIONS``, ``driving``, ``record``, ``thresholds``, ``finding_codes``
         (by section), ``not_verified`` (what could not be verified, and why) and
         ``verdict`` ("consistent" or "N findings").
     """
@@ -92,10 +92,10 @@ def build_report(field, grid, side=-1, offset=0.0, frequency_mhz=None, record=No
         "tracker_view": tracker_view(field, grid, mesh),
         "driving": driving(grid, mesh, gain),
     }
-    findings = judge(report)
-    report["findings"] = findings
+    codes = judge(report)
+    report["finding_codes"] = codes
     report["not_verified"] = not_verified(stated)
-    count = sum(len(found) for found in findings.values())
+    count = sum(len(found) for found in codes.values())
     report["verdict"] = ("consistent" if count == 0
                          else f"{count} finding" + ("s" if count > 1 else ""))
     return report
@@ -271,7 +271,7 @@ def _driving_lines(figures):
 
 
 def format_report(report, map_name, table_name, settings_line=None):
-    """The report as the lines the command prints.
+    """The report in the lines the command prints, its findings named by their codes.
 
     Parameters
     ----------
@@ -308,12 +308,12 @@ def format_report(report, map_name, table_name, settings_line=None):
     for section in SECTIONS:
         lines += ["", TITLES[section]]
         lines += ["  " + line for line in bodies[section]]
-        lines.append("  " + _verdict(report["findings"][section],
+        lines.append("  " + _verdict(report["finding_codes"][section],
                                      unverified if section == "table_physics" else ()))
     lines += ["", TITLES["driving"]]
     lines += ["  " + line for line in _driving_lines(report["driving"])]
     lines.append("")
-    found = [text for section in ("record",) + SECTIONS for text in report["findings"][section]]
+    found = [code for section in ("record",) + SECTIONS for code in report["finding_codes"][section]]
     tail = [unverified_text(item) for item in unverified]
     if found:
         lines.append(f"verdict: {report['verdict']}: " + "; ".join(found + tail))

@@ -118,7 +118,9 @@ def test_the_program_and_the_model_agree(tmp_path, case):
     model = model_report(bfm, table, program["side"], program["offset_cm"], stated)
 
     assert program["verdict"] == model["verdict"]
-    assert program["findings"] == model["findings"]
+    assert program["finding_codes"] == model["finding_codes"]
+    assert [len(found) for found in program["findings"].values()] == \
+        [len(found) for found in program["finding_codes"].values()]
     assert program["not_verified"] == model["not_verified"]
     assert program["faithfulness"].get("matches") == model["faithfulness"].get("matches")
     # The program compares with its own map, bit for bit; the model within single precision.
@@ -146,7 +148,8 @@ def test_the_program_and_the_model_name_the_same_fault_of_units(tmp_path):
     program = program_report(bfm, "--frequency", FREQUENCY_MHZ)
     model = model_report(bfm, table, -1, 0.0, FREQUENCY_MHZ)
     assert program["verdict"] == model["verdict"] == "1 finding"
-    assert program["findings"]["table_physics"] == model["findings"]["table_physics"]
+    assert program["finding_codes"]["table_physics"] == model["finding_codes"]["table_physics"] \
+        == ["table_physics.frequency"]
     assert program["table_physics"]["suspected_unit"] == model["table_physics"]["suspected_unit"]
     assert math.isclose(program["table_physics"]["ampere_mhz"],
                         model["table_physics"]["ampere_mhz"], rel_tol=1e-9)

@@ -82,36 +82,15 @@ std::vector<std::string> structure_summary(const MapField& field) {
   return lines;
 }
 
-void structure_check(MapCheck& check, const MapField& field, const std::string& unchecked) {
-  check.structure_only = true;
-  const std::vector<std::string> summary = structure_summary(field);
-  check.json = JsonValue::object();
-  check.json.add("map", JsonValue::of(check.map)).add("well_formed", JsonValue::of(true));
-  JsonValue lines = JsonValue::array();
-  for (const std::string& line : summary) lines.push(JsonValue::of(line));
-  check.json.add("summary", std::move(lines));
-  check.report_text = check.map + ": a well-formed map\n";
-  for (const std::string& line : summary) check.report_text += line + "\n";
-  if (!unchecked.empty()) {
-    const Unverified against_table{"the map against its table", unchecked};
-    JsonValue item = JsonValue::object();
-    item.add("what", JsonValue::of(against_table.what))
-        .add("why", JsonValue::of(against_table.why));
-    JsonValue list = JsonValue::array();
-    list.push(std::move(item));
-    check.json.add("not_verified", std::move(list));
-    check.report_text += "not checked against its table: " + unchecked + "\n";
-    check.not_verified = not_verified_column({against_table});
-  }
+MapCheck& structure_check(MapCheck& check, const MapField& field, const std::string& unchecked) {
+  check.structure = StructureCheck{structure_summary(field), unchecked};
   check.status = check_consistent;
-  check.verdict = "well formed";
-  check.verdict_line = unchecked.empty() ? "" : "not checked against its table: " + unchecked;
+  return check;
 }
 
 MapCheck& bad_input(MapCheck& check, const std::string& what, const std::string& why) {
   check.status = check_bad_input;
   check.error = what + ": " + why;
-  check.json = JsonValue{};
   return check;
 }
 
@@ -120,6 +99,137 @@ bool same_file(const std::string& a, const std::string& b) {
   std::error_code fault;
   const bool same = std::filesystem::equivalent(std::filesystem::path(a), std::filesystem::path(b), fault);
   return fault ? a == b : same;
+}
+
+// What the report says of the table: its kind, size, bounds and the nodes on its axis.
+TableSummary table_summary(const TableGrid& table) {
+  TableSummary summary;
+  summary.kind = table.kind;
+  summary.emax_mv_per_m = table.EMAX();
+  summary.nodes_r = table.nr;
+  summary.nodes_z = table.nz;
+  summary.dr_cm = table.DR();
+  summary.dz_cm = table.DZ();
+  summary.stated_frequency_mhz = table.frequency_mhz;
+  summary.z_min_cm = table.ZMIN();
+  summary.z_max_cm = table.ZMAX();
+  summary.r_min_cm = table.RMIN();
+  summary.r_max_cm = table.RMAX();
+  if (table.nr > 0) {
+    for (int k = 0; k < table.nz; ++k) {
+      summary.axis_z_cm.push_back(table.node_z(k));
+      summary.axis_ez_mv_per_m.push_back(table.EZ[table.at(0, k)]);
+    }
+  }
+  return summary;
+}
+
+// The record beside the map, and whether the table checked is the one it names.
+RecordIdentity record_identity(const MapRecordFile& record, const TableGrid& table,
+                               const std::string& table_path, bool table_from_record) {
+  RecordIdentity identity;
+  identity.file = name_alone(record.path);
+  identity.program = record.program;
+  identity.table_sha256 = record.table_sha256;
+  if (record.table_sha256 && !table.sha256.empty()) {
+    identity.table_matches = table.sha256 == *record.table_sha256;
+  }
+  identity.table_from_record = table_from_record || same_file(table_path, record.table_path());
+  return identity;
+}
+
+// Sections 1, 2, 4, 5 and 6: the map and the table compared point by point, and each's
+// own physics.
+void compare_fields(Report& report, FaithfulnessFigures faithfulness, const MapSubject& subject,
+                    const CheckOptions& options) {
+  report.faithfulness = std::move(faithfulness);
+  if (!faithful(report.faithfulness, thresholds.faithfulness)) {
+    report.faithfulness.other_settings_tried = true;
+    report.faithfulness.matches = matching_setting(subject, thresholds.faithfulness);
+  }
+  report.resolution = resolution(subject);
+  report.energy_gain = energy_gain(subject);
+  report.table_physics = table_physics(subject);
+  report.map_physics = map_physics(subject);
+  // The beam region: given, else inside the bore (below a bore of metal, whose radial line
+  // meets the metal), at most XAPER.
+  const double xaper = subject.mesh.xaper;
+  const bool inside_bore =
+      !options.beam_radius_cm && report.shape.bore_from_metal && report.shape.bore_cm <= xaper;
+  const double beam_radius = options.beam_radius_cm.value_or(std::min(report.shape.bore_cm, xaper));
+  report.tracker_view = tracker_view(subject, beam_radius, inside_bore);
+}
+
+// The particle is tracked at the frequency given, or stated by the table, or else at the
+// one the table's fields imply by Ampere's law, where that is a plausible one.
+TrackingFrequency tracking_frequency(const MapSettings& settings, const TablePhysicsFigures& own) {
+  if (settings.frequency.value) {
+    return {settings.frequency.value, settings.frequency.source == from_given ? "given" : "table"};
+  }
+  if (std::isfinite(own.ampere_mhz) && own.ampere_mhz >= plausible_low_mhz &&
+      own.ampere_mhz <= plausible_high_mhz) {
+    return {own.ampere_mhz, "estimated"};
+  }
+  return {};
+}
+
+// Sections 3 (its tracked gains) and 7: the axis tracked, within one budget of steps for
+// all the check's tracking, the judged figures first.
+void track_axis(Report& report, const MapSubject& subject, const CheckOptions& options) {
+  const TrackingFrequency frequency = tracking_frequency(report.settings, report.table_physics);
+  const double emax = subject.table.EMAX();
+  const AxisLines lines = axis_lines(subject);
+  const auto budget = std::make_shared<StepBudget>();
+  report.energy_gain.tracking = axis_gain(lines, emax, frequency, options.particle, budget);
+  report.driving = driving(subject, report.energy_gain, report.shape);
+  report.driving.frequency_mhz = frequency.mhz;
+  report.driving.frequency_from = frequency.from;
+  report.driving.particle = options.particle;
+  report.driving.wanted_gain_mev = options.wanted_gain_mev;
+  report.driving.drive = half_and_cell(lines.map, report.side, emax, frequency, options.particle,
+                                       options.wanted_gain_mev, report.shape, budget);
+  if (options.particle && !options.particle->at_light_speed()) {
+    report.driving.light = half_and_cell(lines.map, report.side, emax, frequency,
+                                         at_light_speed(options.particle->kind),
+                                         options.wanted_gain_mev, report.shape);
+  }
+}
+
+// The report of a map laid out as the conversion lays it out, worked out and judged.
+Report map_report(const MapSubject& subject, FaithfulnessFigures faithfulness,
+                  const MapSettings& settings, const RecordRead& read, const CheckOptions& options,
+                  const std::string& map_path) {
+  const TableGrid& table = subject.table;
+  const MapMesh& mesh = subject.mesh;
+  const std::string& table_path = *settings.table.value;
+  Report report;
+  report.map_name = map_path;
+  report.table_name = table_path;
+  report.settings = settings;
+  report.table = table_summary(table);
+  report.side = *settings.side.value;
+  report.offset_cm = *settings.offset.value;
+  report.xaper_cm = mesh.xaper;
+  if (read.record) {
+    report.record = record_identity(*read.record, table, table_path,
+                                    settings.table.source == from_record);
+  }
+  report.first_plane_z_cm = mesh.z.front();
+  report.last_plane_z_cm = mesh.z.back();
+  report.frequency_source = settings.frequency.source;
+  report.refused_frequencies = settings.refused_frequencies;
+  report.shape = shape_of_table(table, mesh.xaper);
+  report.shape_lines = shape_lines(report.shape, mesh, table);
+  report.shape_json = shape_json(report.shape, mesh);
+  for (const auto& [direction, warning] :
+       {std::pair{"radial", ReaderWarning::radial_too_coarse},
+        {"longitudinal", ReaderWarning::longitudinal_too_coarse}}) {
+    if (table.warned(warning)) report.coarse_warnings.emplace_back(direction);
+  }
+  compare_fields(report, std::move(faithfulness), subject, options);
+  track_axis(report, subject, options);
+  judge(report);
+  return report;
 }
 
 }  // namespace
@@ -136,10 +246,7 @@ MapCheck check_map(const CheckOptions& options, const std::string& map_path) {
     }
     return bad_input(check, map_path, map.fault);
   }
-  if (options.structure) {
-    structure_check(check, map.field, {});
-    return check;
-  }
+  if (options.structure) return structure_check(check, map.field, {});
   const std::string record_name = record_path(map_path);
   const RecordRead read = read_record(map_path);
   if (!read.fault.empty()) return bad_input(check, record_name, read.fault);
@@ -151,9 +258,8 @@ MapCheck check_map(const CheckOptions& options, const std::string& map_path) {
       return bad_input(check, "--offset and --frequency need --table",
                        "the map has no record (" + name_alone(record_name) + ") to name its table");
     }
-    structure_check(check, map.field,
-                    "no record beside the map (" + name_alone(record_name) + ") and no --table");
-    return check;
+    return structure_check(check, map.field,
+                           "no record beside the map (" + name_alone(record_name) + ") and no --table");
   }
   const std::string table_path = *settings.table.value;
   const bool table_from_record = settings.table.source == from_record;
@@ -168,153 +274,78 @@ MapCheck check_map(const CheckOptions& options, const std::string& map_path) {
   }
   const TableGrid& table = *table_read.table;
   take_stated_frequency(settings, table.frequency_mhz);
-  const int side = *settings.side.value;
   const auto offset = static_cast<float>(*settings.offset.value);
-  FaithfulLayout layout = lay_out_faithfully(map.field, table, side, offset);
+  FaithfulLayout layout = lay_out_faithfully(map.field, table, *settings.side.value, offset);
   if (!layout.made.mesh) return bad_input(check, table_path, layout.made.fault);
-  const MapMesh& mesh = *layout.made.mesh;
-  const MapSubject subject{map.field, table, mesh, settings.frequency.value};
-
-  Report report;
-  report.table.kind = table.kind;
-  report.table.emax_mv_per_m = table.EMAX();
-  report.table.nodes_r = table.nr;
-  report.table.nodes_z = table.nz;
-  report.table.dr_cm = table.DR();
-  report.table.dz_cm = table.DZ();
-  report.table.stated_frequency_mhz = table.frequency_mhz;
-  report.table.z_min_cm = table.ZMIN();
-  report.table.z_max_cm = table.ZMAX();
-  report.table.r_min_cm = table.RMIN();
-  report.table.r_max_cm = table.RMAX();
-  if (table.nr > 0) {
-    for (int k = 0; k < table.nz; ++k) {
-      report.table.axis_z_cm.push_back(table.node_z(k));
-      report.table.axis_ez_mv_per_m.push_back(table.EZ[table.at(0, k)]);
-    }
-  }
-  report.side = side;
-  report.offset_cm = *settings.offset.value;
-  report.xaper_cm = mesh.xaper;
-  if (read.record) {
-    RecordIdentity identity;
-    identity.file = name_alone(read.record->path);
-    identity.program = read.record->program;
-    identity.table_sha256 = read.record->table_sha256;
-    if (read.record->table_sha256 && !table.sha256.empty()) {
-      identity.table_matches = table.sha256 == *read.record->table_sha256;
-    }
-    identity.table_from_record =
-        table_from_record || same_file(table_path, read.record->table_path());
-    report.record = identity;
-  }
-  report.first_plane_z_cm = mesh.z.front();
-  report.frequency_source = settings.frequency.source;
-  report.refused_frequencies = settings.refused_frequencies;
-  report.last_plane_z_cm = mesh.z.back();
-  report.shape = shape_of_table(table, mesh.xaper);
-  report.shape_lines = shape_lines(report.shape, mesh, table);
-  report.shape_json = shape_json(report.shape, mesh);
-  for (const auto& [direction, warning] :
-       {std::pair{"radial", ReaderWarning::radial_too_coarse},
-        {"longitudinal", ReaderWarning::longitudinal_too_coarse}}) {
-    if (table.warned(warning)) report.coarse_warnings.emplace_back(direction);
-  }
-  report.faithfulness = std::move(layout.figures);
-  if (!faithful(report.faithfulness, thresholds.faithfulness)) {
-    report.faithfulness.other_settings_tried = true;
-    report.faithfulness.matches = matching_setting(subject, thresholds.faithfulness);
-  }
-  report.resolution = resolution(subject);
-  report.energy_gain = energy_gain(subject);
-  report.table_physics = table_physics(subject);
-  report.map_physics = map_physics(subject);
-  // The beam region: given, else inside the bore (below a bore of metal, whose radial line
-  // meets the metal), at most XAPER.
-  const bool inside_bore = !options.beam_radius_cm && report.shape.bore_from_metal &&
-                           report.shape.bore_cm <= mesh.xaper;
-  const double beam_radius = options.beam_radius_cm.value_or(
-      std::min(report.shape.bore_cm, static_cast<double>(mesh.xaper)));
-  report.tracker_view = tracker_view(subject, beam_radius, inside_bore);
-  // The particle is tracked at the frequency given, or stated by the table, or else at the
-  // one the table's fields imply by Ampere's law, where that is a plausible one.
-  TrackingFrequency frequency;
-  if (settings.frequency.value) {
-    frequency = {settings.frequency.value,
-                 settings.frequency.source == from_given ? "given" : "table"};
-  } else if (std::isfinite(report.table_physics.ampere_mhz) &&
-             report.table_physics.ampere_mhz >= plausible_low_mhz &&
-             report.table_physics.ampere_mhz <= plausible_high_mhz) {
-    frequency = {report.table_physics.ampere_mhz, "estimated"};
-  }
-  const AxisLines lines = axis_lines(subject);
-  // One budget of steps for all the check's tracking, the judged figures first.
-  const auto budget = std::make_shared<StepBudget>();
-  report.energy_gain.tracking = axis_gain(lines, table.EMAX(), frequency, options.particle, budget);
-  report.driving = driving(subject, report.energy_gain, report.shape);
-  report.driving.frequency_mhz = frequency.mhz;
-  report.driving.frequency_from = frequency.from;
-  report.driving.particle = options.particle;
-  report.driving.wanted_gain_mev = options.wanted_gain_mev;
-  report.driving.drive = half_and_cell(lines.map, side, table.EMAX(), frequency, options.particle,
-                                       options.wanted_gain_mev, report.shape, budget);
-  if (options.particle && !options.particle->at_light_speed()) {
-    report.driving.light = half_and_cell(lines.map, side, table.EMAX(), frequency,
-                                         at_light_speed(options.particle->kind),
-                                         options.wanted_gain_mev, report.shape);
-  }
-  // Why the cell is left out, in the report's words.
-  report.driving.drive.cell_reason = cell_reason_text(report.shape, mesh);
-  if (report.driving.light) report.driving.light->cell_reason = report.driving.drive.cell_reason;
-  judge(report);
-
-  for (const std::string& line : report_lines(report, map_path, table_path, describe(settings))) {
-    check.report_text += line + "\n";
-  }
-  check.json = report_json(report, map_path, table_path, settings);
-  check.status = report.finding_count() == 0 ? check_consistent : check_finding;
-  check.table_kind = table.kind;
-  check.side = side;
-  check.offset_cm = report.offset_cm;
-  check.emax_mv_per_m = report.driving.emax;
-  check.frequency_mhz = report.driving.frequency_mhz;
-  check.frequency_from = report.driving.frequency_from;
-  check.v0_mv = report.driving.v0_mv;
-  check.e0_mv_per_m = report.driving.e0_mv_per_m;
-  const auto summary_of = [](const DriveFigures& figures) {
-    DriveSummary summary;
-    summary.length_cm = figures.length_cm;
-    summary.v0_mv = figures.v0_mv;
-    summary.e0_mv_per_m = figures.e0_mv_per_m;
-    if (figures.crest && figures.crest->gains) {
-      summary.transit_time_factor = figures.crest->transit_time_factor;
-      summary.crest_phase_deg = figures.crest->crest_phase_deg;
-      summary.gain_mev = figures.crest->gain_mev;
-    }
-    if (figures.amplitude && figures.amplitude->found) {
-      summary.amplitude_mv_per_m = figures.amplitude->amplitude_mv_per_m;
-      summary.amplitude_crest_phase_deg = figures.amplitude->crest_phase_deg;
-    }
-    return summary;
-  };
-  check.half = summary_of(report.driving.drive.half);
-  if (report.driving.drive.cell) check.cell = summary_of(*report.driving.drive.cell);
-  check.cell_reason = report.driving.drive.cell_reason;
-  check.transit_time_factor = check.half->transit_time_factor;
-  check.phase_deg = check.half->crest_phase_deg;
-  check.particle = options.particle ? particle_text(*options.particle) : "v = c";
-  check.table_shape = shape_summary(report.shape);
-  if (report.tracker_view.beam_nodes > 0) check.tracker_view_rms_beam = report.tracker_view.rms_beam;
-  check.beam_radius_cm = report.tracker_view.beam_radius_cm;
-  check.verdict = report.verdict;
-  check.verdict_line = verdict_line(report);
-  check.not_verified = not_verified_column(report.not_verified);
-  for (const char* section : {"record", "faithfulness", "resolution", "energy_gain",
-                              "table_physics", "map_physics", "tracker_view"}) {
-    const std::vector<std::string>& found = report.findings.at(section);
-    check.findings.insert(check.findings.end(), found.begin(), found.end());
-  }
+  const MapSubject subject{map.field, table, *layout.made.mesh, settings.frequency.value};
+  check.report = map_report(subject, std::move(layout.figures), settings, read, options, map_path);
+  check.status = check.report->finding_count() == 0 ? check_consistent : check_finding;
   return check;
+}
+
+namespace {
+
+// "not checked against its table: no record beside the map (...) and no --table"
+std::string unchecked_line(const StructureCheck& structure) {
+  return structure.unchecked.empty() ? "" : "not checked against its table: " + structure.unchecked;
+}
+
+Unverified against_table(const StructureCheck& structure) {
+  return {"the map against its table", structure.unchecked};
+}
+
+}  // namespace
+
+std::string check_text(const MapCheck& check) {
+  std::string text;
+  if (check.structure) {
+    text = check.map + ": a well-formed map\n";
+    for (const std::string& line : check.structure->summary) text += line + "\n";
+    if (!check.structure->unchecked.empty()) text += unchecked_line(*check.structure) + "\n";
+  } else if (check.report) {
+    for (const std::string& line : report_lines(*check.report)) text += line + "\n";
+  }
+  return text;
+}
+
+JsonValue check_json(const MapCheck& check) {
+  if (check.report) return report_json(*check.report);
+  if (!check.structure) return JsonValue{};
+  JsonValue json = JsonValue::object();
+  json.add("map", JsonValue::of(check.map)).add("well_formed", JsonValue::of(true));
+  JsonValue lines = JsonValue::array();
+  for (const std::string& line : check.structure->summary) lines.push(JsonValue::of(line));
+  json.add("summary", std::move(lines));
+  if (!check.structure->unchecked.empty()) {
+    const Unverified unverified = against_table(*check.structure);
+    JsonValue item = JsonValue::object();
+    item.add("what", JsonValue::of(unverified.what)).add("why", JsonValue::of(unverified.why));
+    JsonValue list = JsonValue::array();
+    list.push(std::move(item));
+    json.add("not_verified", std::move(list));
+  }
+  return json;
+}
+
+SummaryRow summary_row(const MapCheck& check) {
+  if (check.report) return summary_row(*check.report);
+  SummaryRow row;
+  row.map = check.map;
+  row.status = check.status;
+  row.table = check.table;
+  if (check.status == check_bad_input) {
+    row.verdict = "bad input";
+    row.causes = {check.error};
+    return row;
+  }
+  row.verdict = "well formed";
+  if (check.structure && !check.structure->unchecked.empty()) {
+    const std::string line = unchecked_line(*check.structure);
+    row.causes = {line};
+    row.verdict_line = row.verdict + ", " + line;
+    row.not_verified = not_verified_column({against_table(*check.structure)});
+  }
+  return row;
 }
 
 }  // namespace cavmap

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "check/report/section_table.h"
 #include "check/report/verdict.h"
 
 namespace cavmap {
@@ -64,19 +65,8 @@ std::string check_help_text() {
          "a\n"
          "T7 file's frequency come from it; options override it. The report's first line says\n"
          "where each came from.\n"
-         "\n"
-         "thresholds (a figure beyond one is a finding):\n"
-         "  1. faithfulness: 1e-05 (E of EMAX, H of the largest |H|)\n"
-         "  2. resolution: 0.01 of EMAX (root mean square)\n"
-         "  3. V0 and the crest gain at |EMAX| (v = c and the particle), map against table:\n"
-         "     0.001 (relative); their crest phases: 0.5 deg\n"
-         "  4. the table's frequency against the stated one: 2%; with none\n"
-         "     stated, outside 1 MHz to 100 GHz; without a frequency the lengths are not\n"
-         "     verified (Maxwell's equations hold in any unit of length)\n"
-         "  5. the map's frequency against the table's: 5%\n"
-         "  6. the map read linearly between its points against the table's nodes in the\n"
-         "     beam region: 0.02 of EMAX (root mean square)\n"
-         "  a table whose SHA-256 is not the record's is a finding too.\n"
+         "\n" +
+         thresholds_help() +
          "\n"
          "Several maps are checked one by one, each with its own record, and each report is\n"
          "printed; a summary follows, one line per map (--json: one JSON array). A map that\n"

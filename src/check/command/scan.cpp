@@ -10,8 +10,6 @@
 namespace cavmap {
 namespace {
 
-constexpr std::string_view verdict_prefix = "verdict: ";
-
 // `text` as the whole of the file `name`, replaced as the maps are; why it cannot be, in
 // the words the run's message gives.
 std::string replace_file(const std::string& name, const std::string& text) {
@@ -45,43 +43,6 @@ int worse_status(int one, int other) {
   return rank(other) > rank(one) ? other : one;
 }
 
-SummaryRow summary_row(const MapCheck& check) {
-  SummaryRow row;
-  row.map = check.map;
-  row.status = check.status;
-  row.table = check.table;
-  if (check.status == check_bad_input) {
-    row.verdict = "bad input";
-    row.causes = {check.error};
-    return row;
-  }
-  row.side = check.side;
-  row.table_shape = check.table_shape;
-  row.emax = check.emax_mv_per_m;
-  row.v0 = check.v0_mv;
-  row.e0 = check.e0_mv_per_m;
-  row.frequency = check.frequency_mhz;
-  if (check.frequency_mhz) row.frequency_from = check.frequency_from;
-  row.transit_time = check.transit_time_factor;
-  row.phase = check.phase_deg;
-  row.beam_rms = check.tracker_view_rms_beam;
-  row.verdict = check.verdict;
-  row.not_verified = check.not_verified;
-  if (check.structure_only) {
-    // "not checked against its table: no record beside the map (...) and no --table"
-    if (!check.verdict_line.empty()) {
-      row.causes = {check.verdict_line};
-      row.verdict_line = check.verdict + ", " + check.verdict_line;
-    }
-    return row;
-  }
-  row.causes = check.findings;
-  if (check.verdict_line.starts_with(verdict_prefix)) {
-    row.verdict_line = check.verdict_line.substr(verdict_prefix.size());
-  }
-  return row;
-}
-
 // Every text the check shows people (reports, summaries, the CSV, lines on standard error)
 // shows a byte of a name or of a quoted table line that is not part of UTF-8 as \xE9, so
 // that each stays valid UTF-8 for a terminal, a spreadsheet or csv.DictReader. The JSON
@@ -108,11 +69,11 @@ int check_maps(const CheckOptions& options, const ScanOutput& raw_output) {
       if (several) all.push(bad_input_json(check));
       continue;
     }
-    all.push(check.json);
+    all.push(check_json(check));
     if (!options.json) {
       // Reports one after another, a blank line between them.
       if (printed) output.print("\n");
-      output.print(check.report_text);
+      output.print(check_text(check));
       printed = true;
     }
   }

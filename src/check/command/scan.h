@@ -26,9 +26,6 @@ struct ScanOutput {
 // writes the CSV file of --csv. Returns the worst status: 2 above 3 above 0.
 int check_maps(const CheckOptions& options, const ScanOutput& output);
 
-// The summary's row of one map's check.
-SummaryRow summary_row(const MapCheck& check);
-
 // The worse of two statuses of the check: bad input above findings above consistent.
 int worse_status(int one, int other);
 

@@ -41,7 +41,7 @@ double speed_over_c(double momentum, double rest) {
   return momentum / std::sqrt(momentum * momentum + rest * rest);
 }
 
-const char* const kTurnsBack = "the particle stops or turns back in the map at every phase";
+constexpr NoFigure kTurnsBack{.cause = NoFigure::Cause::turns_back};
 
 // The integral of f e^{i k s} over one interval of length h where f runs linearly from f0 to
 // f1, s measured from the interval's start: h (f0 (P - Q) + f1 Q) with P the integral of
@@ -194,11 +194,9 @@ std::string particle_text(const Particle& particle) {
   return std::string(energy) + kind;
 }
 
-std::string StepBudget::over_text() const {
-  if (spent()) {
-    return "the check's tracking needs more than " + std::to_string(per_check_) + " steps in all";
-  }
-  return "it needs more than " + std::to_string(per_gain_) + " steps";
+NoFigure StepBudget::over() const {
+  if (spent()) return {.cause = NoFigure::Cause::over_check_budget, .steps = per_check_};
+  return {.cause = NoFigure::Cause::over_phase_budget, .steps = per_gain_};
 }
 
 double wrapped_phase_deg(double degrees) {
@@ -263,15 +261,11 @@ AxisTracker::AxisTracker(AxisField field, double frequency_mhz, std::optional<Pa
       particle_(particle),
       budget_(budget ? std::move(budget) : std::make_shared<StepBudget>()) {}
 
-std::string AxisTracker::cannot_start() const {
-  if (at_light_speed() || *particle_->kinetic_mev != 0.0 || field_.m.empty()) return {};
+std::optional<NoFigure> AxisTracker::cannot_start() const {
+  if (at_light_speed() || *particle_->kinetic_mev != 0.0 || field_.m.empty()) return std::nullopt;
   const double start = std::abs(field_.m.front());
-  if (start >= kLeastStartingField) return {};
-  char text[200];
-  std::snprintf(text, sizeof text,
-                "from rest it cannot start: the field at s = 0 is %.3g of EMAX, below %g", start,
-                kLeastStartingField);
-  return text;
+  if (start >= kLeastStartingField) return std::nullopt;
+  return NoFigure{.cause = NoFigure::Cause::cannot_start, .start_field = start};
 }
 
 std::optional<double> AxisTracker::gain_mev(double amplitude, double phase_deg) const {
@@ -307,7 +301,7 @@ PhaseGain AxisTracker::gain(double amplitude, double phase_deg) const {
     const double forward = std::abs(wrapped) == 90.0
                                ? -push * field_.m.front() * (wrapped > 0 ? 1.0 : -1.0)
                                : push * field_.m.front() * std::cos(phase);
-    if (!cannot_start().empty() || !(forward > 0.0)) {
+    if (cannot_start() || !(forward > 0.0)) {
       return {Outcome::turns_back, 0.0};
     }
   }
@@ -417,9 +411,9 @@ CrestFigures AxisTracker::crest_search(double amplitude, std::optional<double> n
     figures.gain_mev = magnitude_of_charge * amplitude * kMetresPerCm * std::abs(f);
     figures.crest_phase_deg = wrapped_phase_deg(-std::arg(f) / radians_per_degree + turn);
   } else {
-    if (const std::string why = cannot_start(); !why.empty()) {
+    if (const std::optional<NoFigure> why = cannot_start()) {
       figures.cannot_start = true;
-      figures.reason = why;
+      figures.why = *why;
       return figures;
     }
     // A phase not tracked leaves the crest unknown: the search ends there.
@@ -435,7 +429,7 @@ CrestFigures AxisTracker::crest_search(double amplitude, std::optional<double> n
       CrestFigures none;
       none.v0_mv = figures.v0_mv;
       none.tracked = false;
-      none.reason = budget_->over_text();
+      none.why = budget_->over();
       return none;
     };
     // Every 5 degrees, or every 2 within 10 degrees of a phase near the crest.
@@ -454,7 +448,7 @@ CrestFigures AxisTracker::crest_search(double amplitude, std::optional<double> n
     if (not_tracked) return untracked();
     if (near_deg && (best <= 0 || best >= count - 1)) return crest_search(amplitude, std::nullopt);
     if (best < 0) {
-      figures.reason = kTurnsBack;
+      figures.why = kTurnsBack;
       return figures;
     }
     const double centre = first + step * best;
@@ -476,7 +470,7 @@ CrestFigures AxisTracker::crest_search(double amplitude, std::optional<double> n
     const std::optional<double> g = gain_at(phase);
     if (not_tracked) return untracked();
     if (!g) {
-      figures.reason = kTurnsBack;
+      figures.why = kTurnsBack;
       return figures;
     }
     figures.gains = true;
@@ -499,7 +493,7 @@ AmplitudeFigures AxisTracker::amplitude_for_gain(double wanted) const {
     if (!whole.tracked) {
       figures.found = false;
       figures.tracked = false;
-      figures.reason = whole.reason;
+      figures.why = whole.why;
       return figures;
     }
     if (whole.gains && std::abs(whole.gain_mev - wanted) <= 1e-6 * wanted) {
@@ -514,17 +508,17 @@ AmplitudeFigures AxisTracker::solve_amplitude(double wanted, bool warm) const {
   AmplitudeFigures figures;
   const double per_amplitude = absolute_integral_cm(field_) * kMetresPerCm * std::abs(charge());
   if (!(wanted > 0.0) || !(per_amplitude > 0.0)) {
-    figures.reason = "the map has no field on its axis";
+    figures.why = {.cause = NoFigure::Cause::no_axis_field};
     return figures;
   }
-  if (const std::string why = cannot_start(); !why.empty()) {
-    figures.reason = why;
+  if (const std::optional<NoFigure> why = cannot_start()) {
+    figures.why = *why;
     return figures;
   }
   if (at_light_speed()) {  // the gain is |q| A |F|: linear
     const CrestFigures unit = crest(1.0);
     if (!(unit.gain_mev > 0.0)) {
-      figures.reason = "the field gives no gain at v = c";
+      figures.why = {.cause = NoFigure::Cause::no_gain_at_light};
       return figures;
     }
     figures.found = true;
@@ -542,7 +536,7 @@ AmplitudeFigures AxisTracker::solve_amplitude(double wanted, bool warm) const {
     if (!c.tracked) {
       not_tracked = true;
       figures.tracked = false;
-      figures.reason = c.reason;
+      figures.why = c.why;
       return 0.0;
     }
     if (c.gains) last_crest = c.crest_phase_deg;
@@ -558,7 +552,7 @@ AmplitudeFigures AxisTracker::solve_amplitude(double wanted, bool warm) const {
   double value_high = value_low;
   for (int doubling = 0; value_high < 0.0; ++doubling) {
     if (doubling == 40) {
-      figures.reason = "no amplitude up to 1e12 times the least one gives the wanted gain";
+      figures.why = {.cause = NoFigure::Cause::no_amplitude};
       return figures;
     }
     low = high;
@@ -598,11 +592,8 @@ AmplitudeFigures AxisTracker::solve_amplitude(double wanted, bool warm) const {
   }
   if (!(std::abs(value) <= 1e-6 * wanted)) {
     // The crest gain leaps over the wanted one: the crest moves to another kind of orbit.
-    char text[160];
-    std::snprintf(text, sizeof text,
-                  "the crest gain leaps over %.6g MeV at an amplitude of %.6g MV/m", wanted,
-                  amplitude);
-    figures.reason = text;
+    figures.why = {.cause = NoFigure::Cause::gain_leaps, .wanted_mev = wanted,
+                   .amplitude_mv_per_m = amplitude};
     return figures;
   }
   figures.found = true;

@@ -87,6 +87,25 @@ inline constexpr long kStepsPerCheck = 30'000'000;
 // Below this |m| at s = 0 (of EMAX) a particle from rest cannot start.
 inline constexpr double kLeastStartingField = 0.02;
 
+// Why a tracking gives no figure, with the figures that say it; the report words it.
+struct NoFigure {
+  enum class Cause {
+    none,
+    over_phase_budget,     // steps: the most one phase may take
+    over_check_budget,     // steps: the most the whole check may take
+    turns_back,            // the particle stops or turns back at every phase
+    cannot_start,          // from rest; start_field: |m(0)| of EMAX, below kLeastStartingField
+    no_axis_field,         // the line holds no field (or no gain is wanted)
+    no_gain_at_light,      // the field gives no gain at v = c
+    no_amplitude,          // no amplitude up to 2^40 (about 1e12) times the least one gives it
+    gain_leaps,            // the crest gain leaps over wanted_mev at amplitude_mv_per_m
+  };
+  Cause cause = Cause::none;
+  long steps = 0;
+  double start_field = 0.0;
+  double wanted_mev = 0.0;
+  double amplitude_mv_per_m = 0.0;
+};
 // The steps left to one check's tracking, shared by all its trackers.
 class StepBudget {
  public:
@@ -100,8 +119,9 @@ class StepBudget {
     return true;
   }
   bool spent() const { return left_ <= 0; }
-  // "it needs more than 200000 steps", or the same of the check's steps in all.
-  std::string over_text() const;
+  // Why a phase over the budget has no figure: over the steps of one phase, or (the check's
+  // steps spent) over those of the whole check.
+  struct NoFigure over() const;
 
  private:
   long left_;
@@ -135,7 +155,7 @@ struct CrestFigures {
   bool gains = false;        // false: the particle stops or turns back at every phase
   bool tracked = true;       // false: a phase needs more steps than the budget allows
   bool cannot_start = false;     // from rest, where the field at s = 0 is too weak to start it
-  std::string reason;            // why not, when it does not gain (or is not tracked)
+  NoFigure why;                  // why not, when it does not gain (or is not tracked)
   double crest_phase_deg = 0.0;  // in (-180, 180]
   double gain_mev = 0.0;         // at the crest
   double v0_mv = 0.0;            // A times the integral of |m|
@@ -146,7 +166,7 @@ struct CrestFigures {
 struct AmplitudeFigures {
   bool found = false;
   bool tracked = true;  // false: a phase needs more steps than the budget allows
-  std::string reason;   // why none was found (or none was tracked)
+  NoFigure why;         // why none was found (or none was tracked)
   double amplitude_mv_per_m = 0.0;
   double crest_phase_deg = 0.0;
 };
@@ -172,8 +192,8 @@ class AxisTracker {
   PhaseGain gain(double amplitude_mv_per_m, double phase_deg) const;
 
   // Why a particle from rest cannot start on this line (|m(0)| below kLeastStartingField);
-  // empty when it can, or is not from rest.
-  std::string cannot_start() const;
+  // nothing when it can, or is not from rest.
+  std::optional<NoFigure> cannot_start() const;
 
   // The crest at one amplitude.
   CrestFigures crest(double amplitude_mv_per_m) const;

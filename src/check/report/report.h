@@ -2,11 +2,11 @@
 // give them.
 #pragma once
 
-#include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "check/report/findings.h"
 #include "check/sections/driving.h"
 #include "check/sections/energy_gain.h"
 #include "check/sections/faithfulness.h"
@@ -48,10 +48,6 @@ struct TableSummary {
   std::vector<double> axis_ez_mv_per_m;
 };
 
-// The sections judged, in the order of the report; the findings of the record come first.
-inline constexpr const char* judged_sections[] = {"faithfulness",  "resolution",  "energy_gain",
-                                                  "table_physics", "map_physics", "tracker_view"};
-
 // A figure the check could not verify, and why: "lengths", "no frequency: give --frequency
 // MHZ".
 struct Unverified {
@@ -59,7 +55,11 @@ struct Unverified {
   std::string why;
 };
 
+// One map's check, whole: what the text, JSON, summary and CSV printers render.
 struct Report {
+  std::string map_name;    // the map as named on the command line
+  std::string table_name;  // the table's path as checked
+  MapSettings settings;    // the settings checked, each with where it came from
   TableSummary table;
   int side = -1;
   double offset_cm = 0.0;
@@ -83,8 +83,9 @@ struct Report {
   MapPhysicsFigures map_physics;
   TrackerViewFigures tracker_view;
   DrivingFigures driving;
-  // Findings by section ("record" and the judged sections), each a short text.
-  std::map<std::string, std::vector<std::string>> findings;
+  // The findings in the verdict's order: by section as section_table orders them (the
+  // record's first), in each section as judged.
+  std::vector<Finding> findings;
   bool lengths_not_verified = false;  // no frequency
   // What could not be verified, in the verdict's order: the lengths first (without a
   // frequency), then the tracking that would need more steps than its budget.
@@ -92,6 +93,8 @@ struct Report {
   std::string verdict;                // "consistent" or "N findings"
 
   int finding_count() const;
+  // The findings of one section, in order.
+  std::vector<Finding> findings_of(Section section) const;
 };
 
 }  // namespace cavmap

@@ -1,5 +1,6 @@
 #include "check/report/report_json.h"
 
+#include "check/report/reasons.h"
 #include "check/report/shape_lines.h"
 #include "check/report/verdict.h"
 
@@ -29,7 +30,7 @@ J crest_json(const CrestFigures& crest) {
         .add("gain_mev", J::of(crest.gain_mev))
         .add("t", J::of(crest.transit_time_factor));
   } else {
-    json.add("reason", J::of(crest.reason));
+    json.add("reason", J::of(no_figure_text(crest.why)));
   }
   return json;
 }
@@ -96,25 +97,25 @@ J drive_json(const DriveFigures& figures) {
       .add("crest_phase_deg", gains ? J::of(figures.crest->crest_phase_deg) : J{})
       .add("gain_mev", gains ? J::of(figures.crest->gain_mev) : J{});
   if (figures.crest && !figures.crest->tracked) {
-    json.add("not_tracked_reason", J::of(figures.crest->reason));
+    json.add("not_tracked_reason", J::of(no_figure_text(figures.crest->why)));
   } else if (figures.crest && !figures.crest->gains) {
-    json.add("no_gain_reason", J::of(figures.crest->reason));
+    json.add("no_gain_reason", J::of(no_figure_text(figures.crest->why)));
   }
   const bool found = figures.amplitude && figures.amplitude->found;
   json.add("amplitude_mv_per_m", found ? J::of(figures.amplitude->amplitude_mv_per_m) : J{})
       .add("amplitude_crest_phase_deg", found ? J::of(figures.amplitude->crest_phase_deg) : J{});
   if (figures.amplitude && !figures.amplitude->tracked) {
-    json.add("amplitude_not_tracked_reason", J::of(figures.amplitude->reason));
+    json.add("amplitude_not_tracked_reason", J::of(no_figure_text(figures.amplitude->why)));
   } else if (figures.amplitude && !figures.amplitude->found) {
-    json.add("no_amplitude_reason", J::of(figures.amplitude->reason));
+    json.add("no_amplitude_reason", J::of(no_figure_text(figures.amplitude->why)));
   }
   return json;
 }
 
-J half_and_cell_json(J& json, const HalfAndCell& figures) {
+J half_and_cell_json(J& json, const HalfAndCell& figures, const std::string& cell_reason) {
   json.add("half", drive_json(figures.half));
   json.add("cell", figures.cell ? drive_json(*figures.cell) : J{});
-  json.add("cell_reason", figures.cell ? J{} : J::of(figures.cell_reason));
+  json.add("cell_reason", figures.cell ? J{} : J::of(cell_reason));
   return json;
 }
 
@@ -233,7 +234,9 @@ J table_physics_json(const TablePhysicsFigures& figures) {
   json.add("stated_mhz", J::of(figures.stated_mhz));
   if (figures.stated_mhz) json.add("difference", J::of(figures.difference));
   J suspects = J::array();
-  for (const std::string& fault : figures.suspected_unit) suspects.push(J::of(fault));
+  for (const SuspectedFault fault : figures.suspected_unit) {
+    suspects.push(J::of(suspected_fault_text(fault)));
+  }
   json.add("suspected_unit", std::move(suspects));
   return json;
 }
@@ -302,7 +305,9 @@ J tracker_view_json(const TrackerViewFigures& figures) {
   return json;
 }
 
-J driving_json(const DrivingFigures& figures) {
+J driving_json(const DrivingFigures& figures, const Report& report) {
+  const std::string cell_reason =
+      cell_reason_text(report.shape, report.first_plane_z_cm, report.last_plane_z_cm);
   J json = J::object();
   json.add("emax", J::of(figures.emax))
       .add("e_unit", J::of(figures.e_unit))
@@ -324,11 +329,11 @@ J driving_json(const DrivingFigures& figures) {
   json.add("frequency_from", figures.frequency_mhz ? J::of(figures.frequency_from) : J{})
       .add("particle", particle_json(figures.particle))
       .add("wanted_gain_mev", J::of(figures.wanted_gain_mev));
-  half_and_cell_json(json, figures.drive);
+  half_and_cell_json(json, figures.drive, cell_reason);
   if (figures.light) {
     J light = J::object();
     light.add("charge", J::of(charge_of(figures.particle)));
-    half_and_cell_json(light, *figures.light);
+    half_and_cell_json(light, *figures.light, cell_reason);
     json.add("speed_of_light", std::move(light));
   }
   J ccell = J::object();
@@ -339,10 +344,38 @@ J driving_json(const DrivingFigures& figures) {
   return json;
 }
 
-J report_json(const Report& report, const std::string& map_name, const std::string& table_name,
-              const MapSettings& settings) {
+namespace {
+
+J section_json(const Report& report, Section section) {
+  switch (section) {
+    case Section::faithfulness:
+      return faithfulness_json(report.faithfulness);
+    case Section::resolution:
+      return resolution_json(report.resolution);
+    case Section::energy_gain:
+      return energy_gain_json(report.energy_gain)
+          .add("ends",
+               map_ends_json(report.energy_gain.ends, report.side, report.shape.half_cell()));
+    case Section::table_physics:
+      return table_physics_json(report.table_physics);
+    case Section::map_physics:
+      return map_physics_json(report.map_physics);
+    case Section::tracker_view:
+      return tracker_view_json(report.tracker_view);
+    case Section::driving:
+      return driving_json(report.driving, report);
+    case Section::record:
+      break;
+  }
+  return J{};
+}
+
+}  // namespace
+
+J report_json(const Report& report) {
+  const MapSettings& settings = report.settings;
   J json = J::object();
-  json.add("map", J::of(map_name)).add("table_file", J::of(table_name));
+  json.add("map", J::of(report.map_name)).add("table_file", J::of(report.table_name));
   J given = J::object();
   given.add("table", setting_json(settings.table))
       .add("side", setting_json(settings.side))
@@ -408,27 +441,26 @@ J report_json(const Report& report, const std::string& map_name, const std::stri
       .add("crest_phase_deg", J::of(limits.crest_phase_deg))
       .add("crest_phase_from_t", J::of(limits.crest_phase_from_t))
       .add("cut_field", J::of(limits.cut_field));
-  json.add("thresholds", std::move(limits_json))
-      .add("faithfulness", faithfulness_json(report.faithfulness))
-      .add("resolution", resolution_json(report.resolution))
-      .add("energy_gain", energy_gain_json(report.energy_gain)
-                              .add("ends", map_ends_json(report.energy_gain.ends, report.side,
-                                                         report.shape.half_cell())))
-      .add("table_physics", table_physics_json(report.table_physics))
-      .add("map_physics", map_physics_json(report.map_physics))
-      .add("tracker_view", tracker_view_json(report.tracker_view))
-      .add("driving", driving_json(report.driving))
-      .add("table_shape", report.shape_json);
-  J findings = J::object();
-  for (const char* section : {"record", "faithfulness", "resolution", "energy_gain",
-                              "table_physics", "map_physics", "tracker_view"}) {
-    J found = J::array();
-    if (const auto it = report.findings.find(section); it != report.findings.end()) {
-      for (const std::string& text : it->second) found.push(J::of(text));
-    }
-    findings.add(section, std::move(found));
+  json.add("thresholds", std::move(limits_json));
+  // Each section's figures under its key, in the table's order.
+  for (const SectionRow& row : section_table) {
+    if (row.section != Section::record) json.add(row.key, section_json(report, row.section));
   }
-  json.add("findings", std::move(findings));
+  json.add("table_shape", report.shape_json);
+  // The findings by section, their causes and, parallel to them, their codes.
+  J findings = J::object();
+  J codes = J::object();
+  for (const Section section : judged_sections()) {
+    J found = J::array();
+    J found_codes = J::array();
+    for (const Finding& finding : report.findings_of(section)) {
+      found.push(J::of(finding_text(finding, report)));
+      found_codes.push(J::of(finding_row(finding.kind).code));
+    }
+    findings.add(section_row(section).key, std::move(found));
+    codes.add(section_row(section).key, std::move(found_codes));
+  }
+  json.add("findings", std::move(findings)).add("finding_codes", std::move(codes));
   J unverified = J::array();
   for (const Unverified& entry : report.not_verified) {
     J item = J::object();

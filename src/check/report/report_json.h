@@ -16,10 +16,10 @@ JsonValue energy_gain_json(const EnergyGainFigures& figures);
 JsonValue table_physics_json(const TablePhysicsFigures& figures);
 JsonValue map_physics_json(const MapPhysicsFigures& figures);
 JsonValue tracker_view_json(const TrackerViewFigures& figures);
-JsonValue driving_json(const DrivingFigures& figures);
+// The report's shape says why the cell is left out, where it is.
+JsonValue driving_json(const DrivingFigures& figures, const Report& report);
 
 // The object of a whole report: "map", "table_file", "settings", then the report's own keys.
-JsonValue report_json(const Report& report, const std::string& map_name,
-                      const std::string& table_name, const MapSettings& settings);
+JsonValue report_json(const Report& report);
 
 }  // namespace cavmap

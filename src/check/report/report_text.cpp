@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "check/numerics/text_format.h"
+#include "check/report/reasons.h"
 #include "check/report/shape_lines.h"
 #include "check/report/verdict.h"
 
@@ -20,9 +21,10 @@ std::string at(const Report& report, const PointPlace& where) {
 }
 
 std::string crest_text(const CrestFigures& crest) {
-  if (!crest.tracked) return "not tracked (" + crest.reason + ")";
-  if (crest.cannot_start) return crest.reason;
-  if (!crest.gains) return "no gain: " + crest.reason;
+  const std::string reason = no_figure_text(crest.why);
+  if (!crest.tracked) return "not tracked (" + reason + ")";
+  if (crest.cannot_start) return reason;
+  if (!crest.gains) return "no gain: " + reason;
   return "crest phase " + g("%.3f", crest.crest_phase_deg) + " deg, gain " +
          g("%.7g", crest.gain_mev) + " MeV, T = " + g("%.6f", crest.transit_time_factor);
 }
@@ -31,8 +33,10 @@ std::string crest_text(const CrestFigures& crest) {
 std::string amplitude_text(const std::optional<AmplitudeFigures>& amplitude, double wanted) {
   if (!amplitude) return "";
   if (!amplitude->tracked)
-    return "for " + g("%g", wanted) + " MeV: not tracked (" + amplitude->reason + ")";
-  if (!amplitude->found) return "for " + g("%g", wanted) + " MeV: no amplitude (" + amplitude->reason + ")";
+    return "for " + g("%g", wanted) + " MeV: not tracked (" + no_figure_text(amplitude->why) + ")";
+  if (!amplitude->found) {
+    return "for " + g("%g", wanted) + " MeV: no amplitude (" + no_figure_text(amplitude->why) + ")";
+  }
   return "for " + g("%g", wanted) + " MeV: amplitude " + g("%.6g", amplitude->amplitude_mv_per_m) +
          " MV/m at crest phase " + g("%.3f", amplitude->crest_phase_deg) + " deg";
 }
@@ -88,7 +92,8 @@ std::vector<std::string> with_lines(std::vector<std::string> lines,
   return lines;
 }
 
-std::string section_verdict(const std::vector<std::string>& found, bool unverified) {
+std::string section_verdict(const Report& report, Section section, bool unverified) {
+  const std::vector<std::string> found = finding_texts(report, section);
   if (!found.empty()) {
     std::string text = "verdict: ";
     for (std::size_t n = 0; n < found.size(); ++n) text += (n ? "; " : "") + found[n];
@@ -112,25 +117,6 @@ std::string convention_particle_text(const std::optional<Particle>& particle) {
 std::string place_in_s(const Report& report, double z_cm) {
   return place_text(s_of_table_z(report.first_plane_z_cm, report.last_plane_z_cm, z_cm), z_cm,
                     5);
-}
-
-std::string section_title(const std::string& section) {
-  if (section == "faithfulness") {
-    return "1. faithfulness: map against the conversion's interpolation of the table";
-  }
-  if (section == "resolution") return "2. resolution: bilinear against cubic interpolation of the table";
-  if (section == "energy_gain") {
-    return "3. the axis: V0 and the crest energy gain at amplitude |EMAX|, of the map's planes "
-           "against the table's nodes";
-  }
-  if (section == "table_physics") return "4. the table's own physics";
-  if (section == "map_physics") return "5. the map's own physics";
-  if (section == "tracker_view") {
-    return "6. the map as the tracker sees it: read linearly between its points, against the "
-           "table's nodes";
-  }
-  return "7. how to drive the map: the amplitude and crest phase for a wanted energy gain, of "
-         "the map (one half) and of the cell";
 }
 
 std::vector<std::string> faithfulness_lines(const Report& report, const FaithfulnessFigures& figures,
@@ -208,7 +194,8 @@ std::vector<std::string> energy_gain_lines(const EnergyGainFigures& figures, con
     const auto pair_lines = [&lines](const std::string& who, const TrackedPair& pair) {
       // A particle from rest that cannot start on the map's line: one line, for both.
       if (pair.map.cannot_start && pair.table.cannot_start) {
-        lines.push_back(who + ": " + pair.map.reason + " (the map's first plane, and the table)");
+        lines.push_back(who + ": " + no_figure_text(pair.map.why) +
+                        " (the map's first plane, and the table)");
         return;
       }
       lines.push_back(who + ": map: " + crest_text(pair.map));
@@ -276,11 +263,7 @@ std::vector<std::string> table_physics_lines(const Report& report, const TablePh
                     " GHz, which a wrong unit of length does not leave");
   }
   if (!figures.suspected_unit.empty()) {
-    std::string text = "suspected fault: ";
-    for (std::size_t n = 0; n < figures.suspected_unit.size(); ++n) {
-      text += (n ? ", or " : "") + figures.suspected_unit[n];
-    }
-    lines.push_back(text);
+    lines.push_back("suspected fault: " + suspected_faults_text(figures.suspected_unit));
   }
   if (figures.divergence) {
     const TableDivergence& d = *figures.divergence;
@@ -366,7 +349,7 @@ std::vector<std::string> tracker_view_lines(const Report& report, double limit) 
 }
 
 std::string driving_title(const Report& report) {
-  if (report.shape.half_cell()) return section_title("driving");
+  if (report.shape.half_cell()) return section_row(Section::driving).title;
   return "7. how to drive the map: the amplitude and crest phase for a wanted energy gain, of "
          "the map (the whole structure)";
 }
@@ -421,7 +404,8 @@ std::vector<std::string> driving_lines(const Report& report) {
   if (figures.drive.cell) {
     lines.push_back(drive_line("cell", *figures.drive.cell, wanted, cell_stretch));
   } else {
-    lines.push_back("cell: left out: " + figures.drive.cell_reason);
+    lines.push_back("cell: left out: " + cell_reason_text(report.shape, report.first_plane_z_cm,
+                                                          report.last_plane_z_cm));
   }
   if (figures.light) {
     const std::string light = light_name(charge_of(figures.particle));
@@ -456,13 +440,22 @@ std::vector<std::string> driving_lines(const Report& report) {
   return lines;
 }
 
-std::string verdict_line(const Report& report) {
-  std::vector<std::string> found;
-  for (const char* section : {"record", "faithfulness", "resolution", "energy_gain",
-                              "table_physics", "map_physics", "tracker_view"}) {
-    const auto it = report.findings.find(section);
-    if (it != report.findings.end()) found.insert(found.end(), it->second.begin(), it->second.end());
+std::vector<std::string> finding_texts(const Report& report) {
+  std::vector<std::string> texts;
+  for (const Finding& finding : report.findings) texts.push_back(finding_text(finding, report));
+  return texts;
+}
+
+std::vector<std::string> finding_texts(const Report& report, Section section) {
+  std::vector<std::string> texts;
+  for (const Finding& finding : report.findings_of(section)) {
+    texts.push_back(finding_text(finding, report));
   }
+  return texts;
+}
+
+std::string verdict_line(const Report& report) {
+  std::vector<std::string> found = finding_texts(report);
   const std::string unverified = not_verified_text(report.not_verified);
   if (report.finding_count() > 0) {
     if (!unverified.empty()) found.push_back(unverified);
@@ -473,9 +466,45 @@ std::string verdict_line(const Report& report) {
   return unverified.empty() ? "verdict: consistent" : "verdict: consistent, " + unverified;
 }
 
-std::vector<std::string> report_lines(const Report& report, const std::string& map_name,
-                                      const std::string& table_name,
-                                      const std::string& settings_line) {
+namespace {
+
+// The body of a section's report, without its indent.
+std::vector<std::string> section_lines(const Report& report, Section section) {
+  const Thresholds& limits = thresholds;
+  switch (section) {
+    case Section::faithfulness:
+      return faithfulness_lines(report, report.faithfulness, limits.faithfulness);
+    case Section::resolution:
+      return resolution_lines(report, report.resolution, limits.resolution,
+                              report.coarse_warnings);
+    case Section::energy_gain:
+      return with_lines(energy_gain_lines(report.energy_gain, limits),
+                        map_ends_lines(report, limits));
+    case Section::table_physics:
+      return table_physics_lines(report, report.table_physics, limits.table_frequency,
+                                 report.frequency_source);
+    case Section::map_physics: {
+      const TablePhysicsFigures& own = report.table_physics;
+      const std::optional<double> table_mhz =
+          std::isfinite(own.ampere_mhz) ? std::optional(own.ampere_mhz) : own.stated_mhz;
+      return map_physics_lines(report, report.map_physics, limits.map_frequency, table_mhz);
+    }
+    case Section::tracker_view:
+      return tracker_view_lines(report, limits.tracker_view);
+    case Section::driving:
+      return driving_lines(report);
+    case Section::record:
+      break;
+  }
+  return {};
+}
+
+}  // namespace
+
+std::vector<std::string> report_lines(const Report& report) {
+  const std::string settings_line = describe(report.settings);
+  const std::string& map_name = report.map_name;
+  const std::string& table_name = report.table_name;
   const TableSummary& table = report.table;
   std::vector<std::string> lines;
   if (!settings_line.empty()) lines.push_back(settings_line);
@@ -497,32 +526,19 @@ std::vector<std::string> report_lines(const Report& report, const std::string& m
     lines.push_back("record: " + record.file + " (" + record.program + "): " + state);
   }
   for (const std::string& line : report.shape_lines) lines.push_back(line);
-  const Thresholds& limits = thresholds;
-  const TablePhysicsFigures& own = report.table_physics;
-  const std::optional<double> table_mhz =
-      std::isfinite(own.ampere_mhz) ? std::optional(own.ampere_mhz) : own.stated_mhz;
-  const std::vector<std::pair<std::string, std::vector<std::string>>> bodies = {
-      {"faithfulness", faithfulness_lines(report, report.faithfulness, limits.faithfulness)},
-      {"resolution",
-       resolution_lines(report, report.resolution, limits.resolution, report.coarse_warnings)},
-      {"energy_gain",
-       with_lines(energy_gain_lines(report.energy_gain, limits), map_ends_lines(report, limits))},
-      {"table_physics", table_physics_lines(report, report.table_physics, limits.table_frequency,
-                                            report.frequency_source)},
-      {"map_physics",
-       map_physics_lines(report, report.map_physics, limits.map_frequency, table_mhz)},
-      {"tracker_view", tracker_view_lines(report, limits.tracker_view)},
-  };
-  for (const auto& [section, body] : bodies) {
+  // The sections in the table's order, each judged one with its own verdict line; the
+  // record's findings were its line above.
+  for (const SectionRow& row : section_table) {
+    if (row.section == Section::record) continue;
     lines.push_back("");
-    lines.push_back(section_title(section));
-    for (const std::string& line : body) lines.push_back("  " + line);
-    lines.push_back("  " + section_verdict(report.findings.at(section),
-                                           section == "table_physics" && report.lengths_not_verified));
+    lines.push_back(row.section == Section::driving ? driving_title(report) : row.title);
+    for (const std::string& line : section_lines(report, row.section)) lines.push_back("  " + line);
+    if (row.judged) {
+      lines.push_back("  " + section_verdict(report, row.section,
+                                             row.section == Section::table_physics &&
+                                                 report.lengths_not_verified));
+    }
   }
-  lines.push_back("");
-  lines.push_back(driving_title(report));
-  for (const std::string& line : driving_lines(report)) lines.push_back("  " + line);
   lines.push_back("");
   lines.push_back(verdict_line(report));
   return lines;

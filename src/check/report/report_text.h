@@ -12,9 +12,6 @@ namespace cavmap {
 inline constexpr const char* not_judged_divergence =
     "shown, not judged: it falls with the spacing and has no level that marks a fault";
 
-// The title of each section.
-std::string section_title(const std::string& section);
-
 // The lines of each section's body and its verdict line (indented by the caller).
 std::vector<std::string> faithfulness_lines(const Report& report, const FaithfulnessFigures& figures,
                                             double limit);
@@ -40,11 +37,13 @@ std::vector<std::string> whole_structure_lines(const Report& report);
 // "s = 3.2 cm (table z = 53.2 cm)" for a place the table's z gives.
 std::string place_in_s(const Report& report, double z_cm);
 
-// Every line: the settings line first when given, then the heading, the sections and the
-// verdict.
-std::vector<std::string> report_lines(const Report& report, const std::string& map_name,
-                                      const std::string& table_name,
-                                      const std::string& settings_line);
+// Every line: the settings line first when there is one, then the heading, the sections
+// and the verdict.
+std::vector<std::string> report_lines(const Report& report);
+
+// The findings' one-line causes, all in the verdict's order, or those of one section.
+std::vector<std::string> finding_texts(const Report& report);
+std::vector<std::string> finding_texts(const Report& report, Section section);
 
 // The last line alone: "verdict: consistent", or the findings and what was not verified.
 std::string verdict_line(const Report& report);

@@ -37,13 +37,17 @@ TableShape shape_of_table(const TableGrid& table, double xaper_cm) {
   return table_shape(nodes);
 }
 
-std::string s_and_z(const MapMesh& mesh, double z_cm) {
-  double s = s_of_table_z(mesh, z_cm);
+std::string s_and_z(double first_plane_z_cm, double last_plane_z_cm, double z_cm) {
+  double s = s_of_table_z(first_plane_z_cm, last_plane_z_cm, z_cm);
   // A place at the map's first plane given by the table's z in double differs from the
   // plane's single-precision z by a rounding of the length.
-  const double length = std::fabs(static_cast<double>(mesh.z.back()) - mesh.z.front());
+  const double length = std::fabs(last_plane_z_cm - first_plane_z_cm);
   if (std::fabs(s) < 1e-6 * std::max(1.0, length)) s = 0.0;
   return place_text(s, z_cm, 6);
+}
+
+std::string s_and_z(const MapMesh& mesh, double z_cm) {
+  return s_and_z(mesh.z.front(), mesh.z.back(), z_cm);
 }
 
 std::string radial_run_text(const RadialRun& run) {
@@ -51,7 +55,8 @@ std::string radial_run_text(const RadialRun& run) {
   return "from r = " + g("%.4g", run.first_r_cm) + " to " + g("%.4g", run.last_r_cm) + " cm";
 }
 
-std::string cell_reason_text(const TableShape& shape, const MapMesh& mesh) {
+std::string cell_reason_text(const TableShape& shape, double first_plane_z_cm,
+                             double last_plane_z_cm) {
   switch (shape.obstacle()) {
     case HalfCellObstacle::whole_cell:
       return std::string("the table holds a whole cell (its on-axis Ez is ") +
@@ -64,12 +69,17 @@ std::string cell_reason_text(const TableShape& shape, const MapMesh& mesh) {
       return "the field is not mirror-symmetric about the table's z min, so the map and its "
              "mirror image make no cell";
     case HalfCellObstacle::sign_change:
-      return "the on-axis Ez changes sign at " + s_and_z(mesh, *shape.sign_change_z_cm) +
+      return "the on-axis Ez changes sign at " +
+             s_and_z(first_plane_z_cm, last_plane_z_cm, *shape.sign_change_z_cm) +
              ": the table is a structure of its own, not one half of a cell";
     case HalfCellObstacle::none:
       break;
   }
   return "";
+}
+
+std::string cell_reason_text(const TableShape& shape, const MapMesh& mesh) {
+  return cell_reason_text(shape, mesh.z.front(), mesh.z.back());
 }
 
 std::vector<std::string> shape_lines(const TableShape& shape, const MapMesh& mesh,

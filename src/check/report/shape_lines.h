@@ -21,10 +21,15 @@ std::vector<std::string> shape_lines(const TableShape& shape, const MapMesh& mes
 // The key table_shape of --json.
 JsonValue shape_json(const TableShape& shape, const MapMesh& mesh);
 
-// "s = 3.2 cm (table z = 53.2 cm)"
+// "s = 3.2 cm (table z = 53.2 cm)", s from the map's first plane (its table z, and its last
+// plane's) or from the map's mesh.
+std::string s_and_z(double first_plane_z_cm, double last_plane_z_cm, double z_cm);
 std::string s_and_z(const MapMesh& mesh, double z_cm);
 
-// Why the table is not one half of a cell, in a few words; empty when it is.
+// Why the table is not one half of a cell (shape.obstacle(), in a few words); empty when it
+// is. The report gives it where the cell is left out.
+std::string cell_reason_text(const TableShape& shape, double first_plane_z_cm,
+                             double last_plane_z_cm);
 std::string cell_reason_text(const TableShape& shape, const MapMesh& mesh);
 
 // "from r = 0 to 2.94 cm", "at r = 0 cm"

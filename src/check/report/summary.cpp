@@ -9,6 +9,10 @@
 #include <string>
 #include <utility>
 
+#include "check/report/report_text.h"
+#include "check/report/shape_lines.h"
+#include "check/report/verdict.h"
+
 namespace cavmap {
 namespace {
 
@@ -109,6 +113,35 @@ std::string csv_line(const std::vector<std::string>& fields) {
 }
 
 }  // namespace
+
+SummaryRow summary_row(const Report& report) {
+  SummaryRow row;
+  row.map = report.map_name;
+  row.status = report.finding_count() == 0 ? 0 : 3;
+  row.table = report.table_name;
+  row.side = report.side;
+  row.table_shape = shape_summary(report.shape);
+  const DrivingFigures& driving = report.driving;
+  row.emax = driving.emax;
+  row.v0 = driving.v0_mv;
+  row.e0 = driving.e0_mv_per_m;
+  row.frequency = driving.frequency_mhz;
+  if (driving.frequency_mhz) row.frequency_from = driving.frequency_from;
+  const DriveFigures& half = driving.drive.half;
+  if (half.crest && half.crest->gains) {
+    row.transit_time = half.crest->transit_time_factor;
+    row.phase = half.crest->crest_phase_deg;
+  }
+  if (report.tracker_view.beam_nodes > 0) row.beam_rms = report.tracker_view.rms_beam;
+  row.verdict = report.verdict;
+  row.not_verified = not_verified_column(report.not_verified);
+  row.causes = finding_texts(report);
+  // The report's last line without its "verdict: ".
+  constexpr std::string_view verdict_prefix = "verdict: ";
+  const std::string line = verdict_line(report);
+  if (line.starts_with(verdict_prefix)) row.verdict_line = line.substr(verdict_prefix.size());
+  return row;
+}
 
 std::string plain_decimal(double value, int significant) {
   if (!std::isfinite(value)) return {};

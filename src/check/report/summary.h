@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "check/report/report.h"
+
 namespace cavmap {
 
 // What the summary says of one map. The figures a map's check did not reach (a map that
@@ -40,6 +42,9 @@ struct SummaryRow {
   // empty where everything the verdict judged was verified.
   std::string not_verified;
 };
+
+// The row of one map's report, judged.
+SummaryRow summary_row(const Report& report);
 
 // The console's summary: a line that counts the maps by their status, a heading, and one
 // line per map with its columns aligned, "-" for an empty figure, the verdict line last.

@@ -1,16 +1,23 @@
 #include "check/report/verdict.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "check/numerics/text_format.h"
-#include "check/report/report_text.h"
+#include "check/report/reasons.h"
 
 namespace cavmap {
 
 int Report::finding_count() const {
-  int count = 0;
-  for (const auto& [section, found] : findings) count += static_cast<int>(found.size());
-  return count;
+  return static_cast<int>(findings.size());
+}
+
+std::vector<Finding> Report::findings_of(Section section) const {
+  std::vector<Finding> found;
+  for (const Finding& finding : findings) {
+    if (finding_row(finding.kind).section == section) found.push_back(finding);
+  }
+  return found;
 }
 
 std::string not_verified_text(const Unverified& item) {
@@ -62,91 +69,66 @@ std::string matched_text(int side, double offset_cm, const SettingMatch& matches
 
 namespace {
 
-std::vector<std::string> faithfulness_findings(const Report& report, double limit) {
-  const FaithfulnessFigures& faithful = report.faithfulness;
+std::optional<Finding> faithfulness_finding(const FaithfulnessFigures& faithful, double limit) {
   const double e = faithful.e.largest;
   const double b = faithful.b.largest;
-  std::string text;
-  if (!(e <= limit)) text = "E of the map differs from the table's by " + format_number("%.3g", e);
-  if (!(b <= limit)) {
-    text += text.empty() ? "H of the map differs from the table's by " + format_number("%.3g", b) +
-                               " of the largest |H|"
-                         : " and H by " + format_number("%.3g", b) + " of the largest |H|";
-  }
-  if (text.empty()) return {};
-  if (faithful.matches) text += ": " + matched_text(report.side, report.offset_cm, *faithful.matches);
-  return {text};
+  const bool e_differs = !(e <= limit);
+  const bool b_differs = !(b <= limit);
+  if (e_differs && b_differs) return Finding{.kind = FindingKind::faithfulness_e_and_h, .figure = e, .other = b};
+  if (e_differs) return Finding{.kind = FindingKind::faithfulness_e, .figure = e};
+  if (b_differs) return Finding{.kind = FindingKind::faithfulness_h, .figure = b};
+  return std::nullopt;
 }
 
-std::vector<std::string> table_findings(const TablePhysicsFigures& table, double limit) {
+std::optional<Finding> table_finding(const TablePhysicsFigures& table, double limit) {
   const double frequency = table.ampere_mhz;
-  std::string unit;
-  if (!table.suspected_unit.empty()) {
-    unit = " (suspect: ";
-    for (std::size_t n = 0; n < table.suspected_unit.size(); ++n) {
-      unit += (n ? ", or " : "") + table.suspected_unit[n];
-    }
-    unit += ")";
-  }
-  if (!std::isfinite(frequency)) {
-    return {"the table has too few interior nodes off the axis to check Ampere's law by"};
-  }
+  if (!std::isfinite(frequency)) return Finding{.kind = FindingKind::table_physics_too_few_nodes};
   if (table.stated_mhz) {
     if (!(std::fabs(table.difference) <= limit)) {
-      return {"the table's fields imply " + format_number("%.6g", frequency) +
-              " MHz, not the stated " + format_number("%.6g", *table.stated_mhz) + " MHz" + unit};
+      return Finding{.kind = FindingKind::table_physics_frequency, .figure = frequency,
+                     .other = *table.stated_mhz};
     }
   } else if (!(frequency >= plausible_low_mhz && frequency <= plausible_high_mhz)) {
-    return {"the table's fields imply " + format_number("%.6g", frequency) +
-            " MHz, outside 1 MHz to 100 GHz" + unit};
+    return Finding{.kind = FindingKind::table_physics_implausible_frequency, .figure = frequency};
   }
-  return {};
+  return std::nullopt;
 }
 
 // One half of a cell whose table stops where the field is still large, at the map's end away
 // from the mirror plane (its last plane for side -1, its first for side 1): the tracker sees a
-// step there, and in the cell at both outer ends (finding "energy_gain.cut_field").
-std::vector<std::string> cut_field_findings(const Report& report, double limit) {
-  if (!report.shape.half_cell()) return {};
+// step there, and in the cell at both outer ends.
+std::optional<Finding> cut_field_finding(const Report& report, double limit) {
+  if (!report.shape.half_cell()) return std::nullopt;
   const MapEndFields& ends = report.energy_gain.ends;
   const bool last_is_far = report.side == -1;
   const double field = last_is_far ? ends.last_plane : ends.first_plane;
-  if (field <= limit) return {};
-  return {"the field is cut at " +
-          place_in_s(report, last_is_far ? ends.last_z_cm : ends.first_z_cm) + ": |Ez| there is " +
-          format_number("%.3g", field) +
-          " of |EMAX|: the table ends before the field does; extend it"};
+  if (field <= limit) return std::nullopt;
+  return Finding{.kind = FindingKind::energy_gain_cut_field, .figure = field,
+                 .other = last_is_far ? ends.last_z_cm : ends.first_z_cm};
 }
 
 }  // namespace
 
 void judge(Report& report) {
   const Thresholds& limit = thresholds;
-  auto& findings = report.findings;
+  std::vector<Finding>& findings = report.findings;
   findings.clear();
-  for (const char* section : {"record", "faithfulness", "resolution", "energy_gain",
-                              "table_physics", "map_physics", "tracker_view"}) {
-    findings[section];
-  }
   if (report.record && report.record->table_matches && !*report.record->table_matches) {
-    findings["record"].push_back(
-        report.record->table_from_record
-            ? "the table has changed since the map was made (its SHA-256 is not the record's)"
-            : "the table is not the one the map was made from (its SHA-256 is not the record's)");
+    findings.push_back({.kind = report.record->table_from_record
+                                    ? FindingKind::table_changed
+                                    : FindingKind::table_not_the_records});
   }
-  findings["faithfulness"] = faithfulness_findings(report, limit.faithfulness);
+  if (auto found = faithfulness_finding(report.faithfulness, limit.faithfulness)) {
+    findings.push_back(*found);
+  }
   if (!(report.resolution.rms <= limit.resolution)) {
-    findings["resolution"].push_back("bilinear and cubic interpolation of the table differ by " +
-                                     format_number("%.3g", report.resolution.rms) + " (rms)");
+    findings.push_back({.kind = FindingKind::resolution_rms, .figure = report.resolution.rms});
   }
   const EnergyGainFigures& gain = report.energy_gain;
   if (!(std::fabs(gain.v0_difference) <= limit.voltage)) {
-    findings["energy_gain"].push_back("V0 of map and table differ by " +
-                                      format_number("%.3g", gain.v0_difference));
+    findings.push_back({.kind = FindingKind::energy_gain_v0, .figure = gain.v0_difference});
   }
-  for (const std::string& text : cut_field_findings(report, limit.cut_field)) {
-    findings["energy_gain"].push_back(text);
-  }
+  if (auto found = cut_field_finding(report, limit.cut_field)) findings.push_back(*found);
   // The crest gain and phase of the map's planes against the table's nodes, tracked alike:
   // the planes too few for the field on the axis, or the map made with the other side.
   std::vector<Unverified> untracked;
@@ -156,61 +138,60 @@ void judge(Report& report) {
     }
     untracked.push_back({what, "not tracked: " + reason});
   };
-  const auto tracked_findings = [&](const std::string& who, const TrackedPair& pair) {
+  const auto tracked_findings = [&](const std::optional<Particle>& particle,
+                                    const TrackedPair& pair) {
+    const std::string who = particle ? particle_text(*particle) : "v = c";
     // A side not tracked leaves the pair unjudged: never a particle that stops.
     if (!pair.map.tracked || !pair.table.tracked) {
       not_tracked("the crest gain of " + who + " (map against table)",
-                  !pair.map.tracked ? pair.map.reason : pair.table.reason);
+                  no_figure_text(!pair.map.tracked ? pair.map.why : pair.table.why));
       return;
     }
     if (pair.map.gains != pair.table.gains) {
-      findings["energy_gain"].push_back(who + ": " + (pair.map.gains ? "the table" : "the map") +
-                                        " gives no gain at any phase, the other does");
+      findings.push_back({.kind = FindingKind::energy_gain_one_gains, .particle = particle,
+                          .map_gains = pair.map.gains});
       return;
     }
     if (!pair.map.gains) return;
     if (!(std::fabs(pair.gain_difference_of_v0) <= limit.gain)) {
-      findings["energy_gain"].push_back(who + ": the crest gain of map and table differ by " +
-                                        format_number("%.3g", pair.gain_difference_of_v0) +
-                                        " of |q| V0");
+      findings.push_back({.kind = FindingKind::energy_gain_crest_gain,
+                          .figure = pair.gain_difference_of_v0, .particle = particle});
     }
     if (pair.table.transit_time_factor >= limit.crest_phase_from_t &&
         !(std::fabs(pair.crest_phase_difference_deg) <= limit.crest_phase_deg)) {
-      findings["energy_gain"].push_back(
-          who + ": the crest phases of map and table differ by " +
-          format_number("%.3g", pair.crest_phase_difference_deg) +
-          " deg (a map made with the other side gives this)");
+      findings.push_back({.kind = FindingKind::energy_gain_crest_phase,
+                          .figure = pair.crest_phase_difference_deg, .particle = particle});
     }
   };
-  if (gain.tracking.light) tracked_findings("v = c", *gain.tracking.light);
+  if (gain.tracking.light) tracked_findings(std::nullopt, *gain.tracking.light);
   if (gain.tracking.tracked && gain.tracking.particle) {
-    tracked_findings(particle_text(*gain.tracking.particle), *gain.tracking.tracked);
+    tracked_findings(gain.tracking.particle, *gain.tracking.tracked);
   }
   const TablePhysicsFigures& table = report.table_physics;
-  findings["table_physics"] = table_findings(table, limit.table_frequency);
-  std::vector<std::string> refused;
   for (const RefusedFrequency& frequency : report.refused_frequencies) {
-    refused.push_back(refused_frequency_text(frequency));
+    findings.push_back({.kind = FindingKind::table_physics_refused_frequency, .refused = frequency});
   }
-  findings["table_physics"].insert(findings["table_physics"].begin(), refused.begin(),
-                                   refused.end());
+  if (auto found = table_finding(table, limit.table_frequency)) findings.push_back(*found);
   // Without a figure of the table's own, the map is judged against the stated frequency.
   const bool own = std::isfinite(table.ampere_mhz);
   const std::optional<double> reference = own ? std::optional(table.ampere_mhz) : table.stated_mhz;
   if (reference && *reference != 0.0 && report.map_physics.points > 0) {
     const double ratio = report.map_physics.ampere_mhz / *reference;
     if (!(std::fabs(ratio - 1) <= limit.map_frequency)) {
-      findings["map_physics"].push_back(
-          "the map's fields imply " + format_number("%.6g", report.map_physics.ampere_mhz) +
-          " MHz, " + (own ? "the table's " : "the stated ") + format_number("%.6g", *reference) +
-          " MHz");
+      findings.push_back({.kind = FindingKind::map_physics_frequency,
+                          .figure = report.map_physics.ampere_mhz, .other = *reference,
+                          .against_table = own});
     }
   }
   if (report.tracker_view.beam_nodes > 0 && !(report.tracker_view.rms_beam <= limit.tracker_view)) {
-    findings["tracker_view"].push_back(
-        "the map read between its points differs from the table's nodes in the beam region by " +
-        format_number("%.3g", report.tracker_view.rms_beam) + " of EMAX (rms)");
+    findings.push_back(
+        {.kind = FindingKind::tracker_view_rms_beam, .figure = report.tracker_view.rms_beam});
   }
+  // The verdict's order is the sections' (judged here in that order already; kept so
+  // should a judgement move).
+  std::stable_sort(findings.begin(), findings.end(), [](const Finding& a, const Finding& b) {
+    return finding_row(a.kind).section < finding_row(b.kind).section;
+  });
   // The driving figures (section 7) are not judged, but a figure of them not tracked is one
   // the report cannot give.
   const auto drive_tracked = [](const DriveFigures& figures) {
@@ -218,8 +199,8 @@ void judge(Report& report) {
            (!figures.amplitude || figures.amplitude->tracked);
   };
   const auto drive_reason = [](const DriveFigures& figures) {
-    return figures.crest && !figures.crest->tracked ? figures.crest->reason
-                                                    : figures.amplitude->reason;
+    return no_figure_text(figures.crest && !figures.crest->tracked ? figures.crest->why
+                                                                   : figures.amplitude->why);
   };
   const DrivingFigures& driving = report.driving;
   if (driving.particle) {

@@ -55,7 +55,7 @@ DriveFigures drive(const AxisField& line, double amplitude, const TrackingFreque
     } else {  // the same phases again, and more: not tracked either
       AmplitudeFigures none;
       none.tracked = false;
-      none.reason = figures.crest->reason;
+      none.why = figures.crest->why;
       figures.amplitude = none;
     }
   }

@@ -79,8 +79,9 @@ struct DriveFigures {
 struct HalfAndCell {
   DriveFigures half;  // the map: one half of a cell, or the whole structure
   std::optional<DriveFigures> cell;
-  HalfCellObstacle cell_obstacle = HalfCellObstacle::none;  // why the cell is left out
-  std::string cell_reason;  // the same in words, as the report gives them
+  // Why the cell's figures are left out (the table's shape holds the figures that say it);
+  // none where the table is one half of a cell.
+  HalfCellObstacle cell_obstacle = HalfCellObstacle::none;
 };
 
 // The map and, where the table is one half of a cell, the cell the side 1 and side -1 maps

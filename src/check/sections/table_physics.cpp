@@ -17,13 +17,13 @@ constexpr double suspected_high_mhz = 3e4;
 constexpr double stated_close = 0.1;  // how near the stated frequency a corrected one must come
 
 // Faults of the table's units, by the factor they scale the frequency Ampere's law gives.
-const std::map<double, const char*>& unit_faults() {
-  static const std::map<double, const char*> faults = {
-      {0.1, "lengths in mm read as cm"},
-      {10.0, "lengths in cm read as mm"},
-      {1e-6, "E in V/m read as MV/m"},
-      {1e-7, "E in V/m and lengths in mm, read as MV/m and cm"},
-      {1e6, "H in kA/m or E in V/m where MV/m was meant, a factor 10^6"},
+const std::map<double, SuspectedFault>& unit_faults() {
+  static const std::map<double, SuspectedFault> faults = {
+      {0.1, SuspectedFault::lengths_mm_as_cm},
+      {10.0, SuspectedFault::lengths_cm_as_mm},
+      {1e-6, SuspectedFault::e_in_volts},
+      {1e-7, SuspectedFault::e_in_volts_lengths_in_mm},
+      {1e6, SuspectedFault::factor_of_a_million},
   };
   return faults;
 }
@@ -31,13 +31,13 @@ const std::map<double, const char*>& unit_faults() {
 // Faults of the stated frequency itself, by the factor (figure / stated) they give. A wrong
 // stated frequency and a wrong length unit both give a factor of 10: the figures cannot tell
 // them apart, so both are named.
-const std::map<double, const char*>& stated_faults() {
-  static const std::map<double, const char*> faults = {
-      {0.1, "a stated frequency ten times too high"},
-      {10.0, "a stated frequency ten times too low"},
-      {1e-3, "a stated frequency in kHz, not MHz"},
-      {1e3, "a stated frequency in GHz, not MHz"},
-      {1e-6, "a stated frequency in Hz, not MHz"},
+const std::map<double, SuspectedFault>& stated_faults() {
+  static const std::map<double, SuspectedFault> faults = {
+      {0.1, SuspectedFault::stated_ten_times_high},
+      {10.0, SuspectedFault::stated_ten_times_low},
+      {1e-3, SuspectedFault::stated_in_khz},
+      {1e3, SuspectedFault::stated_in_ghz},
+      {1e-6, SuspectedFault::stated_in_hz},
   };
   return faults;
 }
@@ -50,8 +50,8 @@ double least_squares_frequency(double curl_dot_field, double field_squared, doub
   return omega / (2 * pi) / 1e6;
 }
 
-std::vector<std::string> suspected_faults(double figure_mhz, std::optional<double> stated_mhz) {
-  std::vector<std::string> faults;
+std::vector<SuspectedFault> suspected_faults(double figure_mhz, std::optional<double> stated_mhz) {
+  std::vector<SuspectedFault> faults;
   if (!(figure_mhz != 0.0 && std::isfinite(figure_mhz)) || figure_mhz < 0) return faults;
   if (!stated_mhz && figure_mhz >= plausible_low_mhz && figure_mhz <= plausible_high_mhz) {
     return faults;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "check/generated_table.h"
+#include "check/report/report_text.h"
 #include "e2e/json_value.h"
 #include "e2e/run_cavmap.h"
 #include "json/json_value.h"
@@ -42,11 +43,42 @@ class SampleMap {
   ScratchDir dir_;
 };
 
-MapCheck check(const std::string& map, GivenSettings given = {}) {
+// One map's check as its printers render it: the report's text, its JSON, the verdict line,
+// and the findings' causes with their codes in the verdict's order.
+struct Checked {
+  int status = check_consistent;
+  std::string report_text;
+  JsonValue json;
+  std::string verdict_line;
+  std::vector<std::string> findings;
+  std::vector<std::string> codes;
+  std::string frequency_from;
+  std::optional<double> frequency_mhz;
+};
+
+Checked rendered(const MapCheck& check) {
+  Checked checked;
+  checked.status = check.status;
+  checked.report_text = check_text(check) + check.error;
+  checked.json = check_json(check);
+  if (check.report) {
+    const Report& report = *check.report;
+    checked.verdict_line = verdict_line(report);
+    checked.findings = finding_texts(report);
+    for (const Finding& finding : report.findings) {
+      checked.codes.emplace_back(finding_row(finding.kind).code);
+    }
+    checked.frequency_from = report.driving.frequency_from;
+    checked.frequency_mhz = report.driving.frequency_mhz;
+  }
+  return checked;
+}
+
+Checked check(const std::string& map, GivenSettings given = {}) {
   CheckOptions options;
   options.maps = {map};
   options.given = std::move(given);
-  return check_map(options, map);
+  return rendered(check_map(options, map));
 }
 
 GivenSettings with_frequency(double mhz) {
@@ -82,8 +114,8 @@ double figure(const JsonValue& json, std::initializer_list<const char*> path) {
 TEST(Check, TheSamplesFiguresAreItsClosedForm) {
   const SampleMap sample;
   const double frequency = tm011::frequency_mhz();
-  const MapCheck result = check(sample.map(), with_frequency(frequency));
-  ASSERT_EQ(result.status, check_consistent) << result.report_text << result.error;
+  const Checked result = check(sample.map(), with_frequency(frequency));
+  ASSERT_EQ(result.status, check_consistent) << result.report_text;
   const JsonValue& json = result.json;
   const double kz = tm011::kLongitudinalWavenumber;
   const double k = tm011::wavenumber();
@@ -126,7 +158,7 @@ TEST(Check, TheSamplesFiguresAreItsClosedForm) {
 
 TEST(Check, WithoutAFrequencyTheLengthsAreNotVerified) {
   const SampleMap sample;
-  const MapCheck result = check(sample.map());
+  const Checked result = check(sample.map());
   EXPECT_EQ(result.status, check_consistent);
   EXPECT_EQ(result.verdict_line,
             "verdict: consistent, lengths not verified (no frequency: give --frequency MHZ)");
@@ -169,14 +201,14 @@ class HalfCellMap {
 TEST(Check, AStatedFrequencyOfZeroIsNoneAndANegativeOneIsAFinding) {
   const double frequency = tm011::frequency_mhz();
   const HalfCellMap zero("0");
-  const MapCheck none = check(zero.map());
+  const Checked none = check(zero.map());
   EXPECT_EQ(none.status, check_consistent) << none.report_text;
   EXPECT_EQ(none.verdict_line,
             "verdict: consistent, lengths not verified (no frequency: give --frequency MHZ)");
   EXPECT_EQ(none.frequency_from, "estimated");
 
   const HalfCellMap negative("-3023.7");
-  const MapCheck refused = check(negative.map());
+  const Checked refused = check(negative.map());
   EXPECT_EQ(refused.status, check_finding) << refused.report_text;
   const std::string finding =
       "the frequency the table states, -3023.7 MHz, is not above 0: not used";
@@ -200,7 +232,7 @@ TEST(Check, AStatedFrequencyOfZeroIsNoneAndANegativeOneIsAFinding) {
   const std::size_t from = at + std::strlen("\"frequency_mhz\": ");
   record.replace(from, record.find_first_of(",\n", from) - from, "-1");
   testing::write_file(stated.record(), record);
-  const MapCheck edited = check(stated.map());
+  const Checked edited = check(stated.map());
   EXPECT_EQ(edited.findings,
             std::vector<std::string>{
                 "the frequency the record states, -1 MHz, is not above 0: not used"});
@@ -279,7 +311,7 @@ TEST(Check, ACaseOverTheStepBudgetIsNotVerifiedNeverAStop) {
   options.maps = {sample.map()};
   options.given.frequency = tm011::frequency_mhz();
   options.particle = Particle{{1e6, 1}, 1e-6};
-  const MapCheck result = check_map(options, sample.map());
+  const Checked result = rendered(check_map(options, sample.map()));
   EXPECT_EQ(result.status, check_consistent) << result.report_text;
   const std::string why = "not tracked: it needs more than 2000000 steps";
   EXPECT_EQ(result.verdict_line,
@@ -303,7 +335,7 @@ TEST(Check, ACaseOverTheStepBudgetIsNotVerifiedNeverAStop) {
 TEST(Check, AMapNotMadeFromTheTableAsCheckedIsAFinding) {
   const SampleMap upstream(1, "0.5");
   // Checked as the downstream half: the map matches side 1, not -1.
-  MapCheck result = check(upstream.map(), with_side(-1));
+  Checked result = check(upstream.map(), with_side(-1));
   EXPECT_EQ(result.status, check_finding);
   EXPECT_NE(result.verdict_line.find("the map matches side 1, not -1"), std::string::npos)
       << result.verdict_line;
@@ -326,6 +358,7 @@ TEST(Check, AMapNotMadeFromTheTableAsCheckedIsAFinding) {
   ASSERT_EQ(result.findings.size(), 1u);
   EXPECT_TRUE(result.findings[0].starts_with("E of the map differs from the table's by 0.01"))
       << result.findings[0];
+  EXPECT_EQ(result.codes, std::vector<std::string>{"faithfulness.e"});
   EXPECT_TRUE(result.json["faithfulness"]["matches"].is_null());
   EXPECT_NE(result.report_text.find("the map matches neither side with this offset or none"),
             std::string::npos);
@@ -335,24 +368,27 @@ TEST(Check, ATableChangedSinceTheMapWasMadeIsAFinding) {
   const SampleMap sample;
   // The same field, another file: a blank line more.
   testing::write_file(sample.table(), testing::file_contents(sample.table()) + "\n");
-  MapCheck result = check(sample.map());
+  Checked result = check(sample.map());
   EXPECT_EQ(result.status, check_finding);
   EXPECT_EQ(result.findings,
             std::vector<std::string>{"the table has changed since the map was made (its "
                                      "SHA-256 is not the record's)"});
+  EXPECT_EQ(result.codes, std::vector<std::string>{"record.table_changed"});
+  EXPECT_EQ(result.json["finding_codes"]["record"][0].text, "record.table_changed");
   // Another file given as the table.
   fs::copy_file(sample.table(), sample.dir() / "other.txt");
   result = check(sample.map(), with_table((sample.dir() / "other.txt").string()));
   EXPECT_EQ(result.findings,
             std::vector<std::string>{"the table is not the one the map was made from (its "
                                      "SHA-256 is not the record's)"});
+  EXPECT_EQ(result.codes, std::vector<std::string>{"record.table_not_the_records"});
 }
 
 // An offset beyond XAPER moves every point of the mesh beyond it: the sections that compare
 // points say they compared none, rather than giving figures of nothing.
 TEST(Check, AMeshMovedBeyondXaperIsSaidToCompareNothing) {
   const SampleMap sample(-1, "100");
-  const MapCheck result = check(sample.map());
+  const Checked result = check(sample.map());
   EXPECT_NE(result.report_text.find("  points within XAPER: 0\n  no point of the map lies within "
                                     "XAPER of the table's axis: nothing compared\n"),
             std::string::npos)
@@ -571,7 +607,7 @@ TEST(Check, TheJsonIsTheReportsFiguresAndGoesToAFileToo) {
       "map",        "table_file",  "settings",      "table",         "side",
       "offset_cm",  "xaper_cm",    "record",        "thresholds",    "faithfulness",
       "resolution", "energy_gain", "table_physics", "map_physics",   "tracker_view",
-      "driving",    "table_shape", "findings",      "not_verified",  "verdict"};
+      "driving",    "table_shape", "findings", "finding_codes", "not_verified",  "verdict"};
   EXPECT_EQ(printed.value->keys(), keys);
   const RunResult text = run_check(sample.dir(), {"tm011.txt.bfm"});
   char line[80];
@@ -610,9 +646,10 @@ TEST(Check, TheBeamRegionIsBelowTheBoreUpToXaperOrAsGiven) {
     options.maps = {map};
     options.beam_radius_cm = c.given;
     const MapCheck result = check_map(options, map);
-    ASSERT_TRUE(result.json["tracker_view"].kind == JsonValue::Kind::object) << c.what << result.error;
-    EXPECT_NEAR(figure(result.json, {"tracker_view", "beam_radius_cm"}), c.radius, 1e-6) << c.what;
-    EXPECT_EQ(result.json["tracker_view"]["beam_below_radius"].boolean, c.below) << c.what;
+    const JsonValue json = check_json(result);
+    ASSERT_TRUE(json["tracker_view"].kind == JsonValue::Kind::object) << c.what << result.error;
+    EXPECT_NEAR(figure(json, {"tracker_view", "beam_radius_cm"}), c.radius, 1e-6) << c.what;
+    EXPECT_EQ(json["tracker_view"]["beam_below_radius"].boolean, c.below) << c.what;
   }
 }
 

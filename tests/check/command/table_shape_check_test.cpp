@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "check/command/check.h"
+#include "check/report/shape_lines.h"
 #include "e2e/run_cavmap.h"
 #include "json/json_value.h"
 #include "tm011_mode.h"
@@ -21,6 +22,36 @@ namespace {
 namespace fs = std::filesystem;
 using testing::RunResult;
 using testing::ScratchDir;
+
+// One map's check as its printers render it, with the words of why the cell is left out and
+// the shape's summary.
+struct Checked {
+  int status = check_consistent;
+  std::string error;
+  std::string report_text;
+  JsonValue json;
+  std::string cell_reason;
+  std::string table_shape;
+  std::vector<std::string> codes;  // the findings' codes in the verdict's order
+};
+
+Checked rendered(const MapCheck& check) {
+  Checked checked;
+  checked.status = check.status;
+  checked.error = check.error;
+  checked.report_text = check_text(check);
+  checked.json = check_json(check);
+  if (check.report) {
+    const Report& report = *check.report;
+    checked.cell_reason =
+        cell_reason_text(report.shape, report.first_plane_z_cm, report.last_plane_z_cm);
+    checked.table_shape = shape_summary(report.shape);
+    for (const Finding& finding : report.findings) {
+      checked.codes.emplace_back(finding_row(finding.kind).code);
+    }
+  }
+  return checked;
+}
 
 // A table of the generator's made with `arguments`, changed by `edit` before it is
 // converted with `side` in a folder of its own.
@@ -36,12 +67,12 @@ class GeneratedMap {
         dir_.path(), {"table.txt", "--side", std::to_string(side), "--no-asc"});
     if (run.status != 0) ADD_FAILURE() << run.out << run.err;
   }
-  MapCheck check() const {
+  Checked check() const {
     CheckOptions options;
     const std::string map = (dir_ / "table.txt.bfm").string();
     options.maps = {map};
     options.given.frequency = tm011::frequency_mhz();
-    return check_map(options, map);
+    return rendered(check_map(options, map));
   }
 
  private:
@@ -87,7 +118,7 @@ TEST(TableShapeCheck, AZMinThatIsNoMirrorPlaneOffTheAxisGetsNoCell) {
     const GeneratedMap generated({"--format", "sf7", "--half"}, -1, [&](std::string text) {
       return with_er_off_the_axis_at_z_min(text, c.er_of_emax * tm011::kPeakEz);
     });
-    const MapCheck result = generated.check();
+    const Checked result = generated.check();
     ASSERT_FALSE(result.json.is_null()) << result.error;
     const JsonValue& shape = result.json["table_shape"];
     EXPECT_NEAR(shape["z_min_er_of_emax"].number, c.er_of_emax, 1e-6) << c.er_of_emax;
@@ -110,7 +141,7 @@ TEST(TableShapeCheck, AZMinThatIsNoMirrorPlaneOffTheAxisGetsNoCell) {
 TEST(TableShapeCheck, AnOnAxisEzThatChangesSignGetsNoCellAndTheReason) {
   for (const int side : {-1, 1}) {
     const GeneratedMap generated({"--zmin", "0", "--zmax", "4.8"}, side);
-    const MapCheck result = generated.check();
+    const Checked result = generated.check();
     ASSERT_FALSE(result.json.is_null()) << result.error;
     const JsonValue& shape = result.json["table_shape"];
     EXPECT_EQ(shape["z_min"].text, "mid-plane");
@@ -142,7 +173,7 @@ TEST(TableShapeCheck, AHalfCellCutWhereItsFieldIsLargeIsAFindingAtItsFarEnd) {
   char figure[16];
   std::snprintf(figure, sizeof figure, "%.3g", cut);
   for (const int side : {-1, 1}) {
-    const MapCheck result = GeneratedMap({"--zmin", "0", "--zmax", "2"}, side).check();
+    const Checked result = GeneratedMap({"--zmin", "0", "--zmax", "2"}, side).check();
     ASSERT_FALSE(result.json.is_null()) << result.error;
     const JsonValue& ends = result.json["energy_gain"]["ends"];
     const double far =
@@ -158,11 +189,14 @@ TEST(TableShapeCheck, AHalfCellCutWhereItsFieldIsLargeIsAFindingAtItsFarEnd) {
               std::vector<std::string>{
                   "the field is cut at s = " + s + " cm (table z = 2 cm): |Ez| there is " + figure +
                   " of |EMAX|: the table ends before the field does; extend it"});
+    EXPECT_EQ(texts(result.json["finding_codes"]["energy_gain"]),
+              std::vector<std::string>{"energy_gain.cut_field"});
+    EXPECT_EQ(result.codes, std::vector<std::string>{"energy_gain.cut_field"});
   }
-  const MapCheck half = GeneratedMap({"--half"}, -1).check();
+  const Checked half = GeneratedMap({"--half"}, -1).check();
   EXPECT_LT(half.json["energy_gain"]["ends"]["last_plane_ez_of_emax"].number, 1e-6);
   EXPECT_TRUE(half.json["findings"]["energy_gain"].items.empty()) << half.report_text;
-  const MapCheck whole = GeneratedMap({}, -1).check();
+  const Checked whole = GeneratedMap({}, -1).check();
   EXPECT_NEAR(whole.json["energy_gain"]["ends"]["last_plane_ez_of_emax"].number, 1.0, 1e-6);
   EXPECT_TRUE(whole.json["findings"]["energy_gain"].items.empty()) << whole.report_text;
   EXPECT_NE(whole.report_text.find("said, not judged"), std::string::npos);

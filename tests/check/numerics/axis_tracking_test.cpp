@@ -349,7 +349,7 @@ TEST(AxisTracking, AmplitudeForAWantedGainIsSolvedForSlowParticles) {
     const AxisTracker tracker(sampled(c.m, c.length_cm, c.planes), c.frequency_mhz, particle);
     const double wanted = c.wanted_gain_mev;
     const AmplitudeFigures figures = tracker.amplitude_for_gain(wanted);
-    ASSERT_TRUE(figures.found) << figures.reason;
+    ASSERT_TRUE(figures.found) << static_cast<int>(figures.why.cause);
     EXPECT_NEAR(tracker.crest(figures.amplitude_mv_per_m).gain_mev, wanted, 1e-9);
     const std::optional<double> reference =
         reference_gain(c.m, c.length_cm, c.frequency_mhz, c.kind, c.kinetic_mev,
@@ -458,7 +458,7 @@ TEST(AxisTracking, ParticlesFromRestAndNearItAgreeWithAnIndependentIntegration) 
     }
     EXPECT_GT(gaining, 0);
     const CrestFigures crest = tracker.crest(c.amplitude);
-    ASSERT_TRUE(crest.gains) << crest.reason;
+    ASSERT_TRUE(crest.gains) << static_cast<int>(crest.why.cause);
     EXPECT_TRUE(crest.tracked);
     const std::optional<double> at_crest =
         reference_gain(between_planes(field), half, tm011::frequency_mhz(), c.kind, c.kinetic_mev,
@@ -479,21 +479,24 @@ TEST(AxisTracking, FromRestItStartsOnlyWhereTheFieldPushesItForward) {
   EXPECT_FALSE(at_mid_plane.gain_mev(20.0, 0.0));    // q m(0) cos 0 < 0: pulled back
   EXPECT_FALSE(at_mid_plane.gain_mev(20.0, -90.0));  // 0 at t = 0, then pulling back
   EXPECT_TRUE(at_mid_plane.gain_mev(20.0, 90.0));    // 0 at t = 0, then pushing forward
-  EXPECT_EQ(at_mid_plane.cannot_start(), "");
+  EXPECT_FALSE(at_mid_plane.cannot_start());
   // The side 1 map of a half cell starts at the far end wall, where Ez is 0.
   const OnAxisField from_far_end = [half](double s) { return 0.01 + tm011_axis(half - s); };
   const AxisTracker at_far_end(sampled(from_far_end, half, 99), tm011::frequency_mhz(), electrons);
-  const std::string why =
-      "from rest it cannot start: the field at s = 0 is 0.01 of EMAX, below 0.02";
-  EXPECT_EQ(at_far_end.cannot_start(), why);
+  // Why, with the field at s = 0 that says it.
+  const std::optional<NoFigure> why = at_far_end.cannot_start();
+  ASSERT_TRUE(why);
+  EXPECT_EQ(why->cause, NoFigure::Cause::cannot_start);
+  EXPECT_NEAR(why->start_field, 0.01, 1e-12);
   const CrestFigures crest = at_far_end.crest(20.0);
   EXPECT_FALSE(crest.gains);
   EXPECT_TRUE(crest.cannot_start);
   EXPECT_TRUE(crest.tracked);
-  EXPECT_EQ(crest.reason, why);
+  EXPECT_EQ(crest.why.cause, NoFigure::Cause::cannot_start);
+  EXPECT_EQ(crest.why.start_field, why->start_field);
   const AmplitudeFigures amplitude = at_far_end.amplitude_for_gain(1.0);
   EXPECT_FALSE(amplitude.found);
-  EXPECT_EQ(amplitude.reason, why);
+  EXPECT_EQ(amplitude.why.cause, NoFigure::Cause::cannot_start);
   // Not from rest, the same field is tracked.
   EXPECT_TRUE(AxisTracker(sampled(from_far_end, half, 99), tm011::frequency_mhz(),
                           Particle{{electron_rest_mev, -1}, 1.0})
@@ -511,10 +514,12 @@ TEST(AxisTracking, AGainOverTheBudgetIsNotTrackedNeverAStop) {
   const CrestFigures crest = crawling.crest(20.0);
   EXPECT_FALSE(crest.tracked);
   EXPECT_FALSE(crest.gains);
-  EXPECT_EQ(crest.reason, "it needs more than 2000000 steps");
+  EXPECT_EQ(crest.why.cause, NoFigure::Cause::over_phase_budget);
+  EXPECT_EQ(crest.why.steps, kStepsPerGain);
   const AmplitudeFigures amplitude = crawling.amplitude_for_gain(1.0);
   EXPECT_FALSE(amplitude.tracked);
-  EXPECT_EQ(amplitude.reason, "it needs more than 2000000 steps");
+  EXPECT_EQ(amplitude.why.cause, NoFigure::Cause::over_phase_budget);
+  EXPECT_EQ(amplitude.why.steps, kStepsPerGain);
 
   // 1 MeV electrons need 256 steps a period and one or a few a plane: some 300 here.
   const Particle electrons{{electron_rest_mev, -1}, 1.0};
@@ -522,14 +527,16 @@ TEST(AxisTracking, AGainOverTheBudgetIsNotTrackedNeverAStop) {
   const CrestFigures short_of_steps =
       AxisTracker(sample, tm011::frequency_mhz(), electrons, small).crest(20.0);
   EXPECT_FALSE(short_of_steps.tracked);
-  EXPECT_EQ(short_of_steps.reason, "it needs more than 100 steps");
+  EXPECT_EQ(short_of_steps.why.cause, NoFigure::Cause::over_phase_budget);
+  EXPECT_EQ(short_of_steps.why.steps, 100);
   const auto shared = std::make_shared<StepBudget>(2000, 1000);
   const AxisTracker first(sample, tm011::frequency_mhz(), electrons, shared);
   const AxisTracker second(sample, tm011::frequency_mhz(), electrons, shared);
   EXPECT_TRUE(first.gain_mev(20.0, 0.0));
   const CrestFigures spent = second.crest(20.0);
   EXPECT_FALSE(spent.tracked);
-  EXPECT_EQ(spent.reason, "the check's tracking needs more than 2000 steps in all");
+  EXPECT_EQ(spent.why.cause, NoFigure::Cause::over_check_budget);
+  EXPECT_EQ(spent.why.steps, 2000);
   EXPECT_EQ(first.gain(20.0, 0.0).outcome, PhaseGain::Outcome::not_tracked);
 }
 

@@ -28,8 +28,12 @@ TEST(Verdict, TheTrackerViewIsJudgedWithinTheBeamRegionAlone) {
     report.tracker_view.rms_beam = c.rms_beam;
     report.tracker_view.rms = c.rms;
     judge(report);
-    EXPECT_EQ(report.findings.at("tracker_view").size(), c.finding ? 1u : 0u)
-        << c.beam_nodes << " " << c.rms_beam << " " << c.rms;
+    const std::vector<Finding> found = report.findings_of(Section::tracker_view);
+    ASSERT_EQ(found.size(), c.finding ? 1u : 0u) << c.beam_nodes << " " << c.rms_beam << " " << c.rms;
+    if (c.finding) {
+      EXPECT_EQ(found[0].kind, FindingKind::tracker_view_rms_beam);
+      EXPECT_EQ(found[0].figure, c.rms_beam);
+    }
   }
 }
 

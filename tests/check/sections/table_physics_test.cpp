@@ -107,23 +107,24 @@ TEST(TablePhysics, TheDivergenceLeavesOutEveryNodeBesideMetal) {
 // A figure off by a factor a unit fault explains names that fault; with a stated frequency
 // both the units and the stated figure are suspected where the factor fits either.
 TEST(TablePhysics, AFactorOfAUnitFaultNamesIt) {
+  using F = SuspectedFault;
   struct Case {
     double figure;
     std::optional<double> stated;
-    std::vector<std::string> faults;
+    std::vector<SuspectedFault> faults;
   };
   const Case cases[] = {
       {1300.0, 1300.0, {}},
-      {130.0, 1300.0, {"lengths in mm read as cm", "a stated frequency ten times too high"}},
-      {13000.0, 1300.0, {"lengths in cm read as mm", "a stated frequency ten times too low"}},
-      {1.3, 1300.0, {"a stated frequency in kHz, not MHz"}},
+      {130.0, 1300.0, {F::lengths_mm_as_cm, F::stated_ten_times_high}},
+      {13000.0, 1300.0, {F::lengths_cm_as_mm, F::stated_ten_times_low}},
+      {1.3, 1300.0, {F::stated_in_khz}},
       {1300.0, std::nullopt, {}},
       // Without one, every unit fault whose corrected figure lies within 10 MHz to 30 GHz.
       {1.3e-3,
        std::nullopt,
-       {"E in V/m and lengths in mm, read as MV/m and cm", "E in V/m read as MV/m"}},
-      {0.01, std::nullopt, {"E in V/m read as MV/m"}},
-      {1.3e9, std::nullopt, {"H in kA/m or E in V/m where MV/m was meant, a factor 10^6"}},
+       {F::e_in_volts_lengths_in_mm, F::e_in_volts}},
+      {0.01, std::nullopt, {F::e_in_volts}},
+      {1.3e9, std::nullopt, {F::factor_of_a_million}},
       {-5.0, std::nullopt, {}},
   };
   for (const Case& one : cases)

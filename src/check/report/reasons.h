@@ -1,0 +1,22 @@
+// Why a figure is missing or off, in the report's words: the tracking's reasons and the
+// faults a frequency suspects, which the sections give as values (why the cell is left out
+// is said with the table's shape, shape_lines.h).
+#pragma once
+
+#include <string>
+
+#include "check/numerics/axis_tracking.h"
+#include "check/sections/table_physics.h"
+
+namespace cavmap {
+
+// "it needs more than 2000000 steps", "the particle stops or turns back in the map at every
+// phase", ...; empty for a figure that is there.
+std::string no_figure_text(const NoFigure& why);
+
+// "lengths in mm read as cm", "a stated frequency ten times too high", ...
+std::string suspected_fault_text(SuspectedFault fault);
+// Each joined by ", or ".
+std::string suspected_faults_text(const std::vector<SuspectedFault>& faults);
+
+}  // namespace cavmap

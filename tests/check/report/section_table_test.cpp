@@ -1,0 +1,144 @@
+#include "check/report/section_table.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "check/command/check_command.h"
+#include "check/report/findings.h"
+#include "check/report/report.h"
+#include "check/report/report_json.h"
+#include "check/report/verdict.h"
+
+namespace cavmap {
+namespace {
+
+std::string docs_check() {
+  std::ifstream file(std::string(CAVMAP_DOCS_DIR) + "/check.md", std::ios::binary);
+  std::stringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+// The lines from the one that starts with `first` to the first empty one (or `end`).
+std::string block_from(const std::string& text, const std::string& first, const std::string& end) {
+  const std::size_t start = text.find(first);
+  if (start == std::string::npos) return "";
+  return text.substr(start, text.find(end, start) - start);
+}
+
+TEST(SectionTable, TheHelpAndTheDocsGiveTheThresholdsTheCheckJudgesBy) {
+  const std::string help = block_from(check_help_text(), "thresholds (", "\n\n") + "\n";
+  const std::string docs = block_from(docs_check(), "thresholds (", "```");
+  EXPECT_EQ(help, thresholds_help());
+  EXPECT_EQ(docs, thresholds_help());
+  // The figures the docs print, read back after the words that name them, are the
+  // thresholds themselves (a percentage as a fraction).
+  const Thresholds& limits = thresholds;
+  const std::vector<std::pair<std::string, double>> figures = {
+      {"1. faithfulness: ", limits.faithfulness},
+      {"2. resolution: ", limits.resolution},
+      {"map against table:\n     ", limits.voltage},
+      {"their crest phases: ", limits.crest_phase_deg},
+      {"against the stated one: ", limits.table_frequency},
+      {"against the table's: ", limits.map_frequency},
+      {"beam region: ", limits.tracker_view},
+  };
+  for (const auto& [words, value] : figures) {
+    const std::size_t at = docs.find(words);
+    ASSERT_NE(at, std::string::npos) << words;
+    char* end = nullptr;
+    const double read = std::strtod(docs.c_str() + at + words.size(), &end);
+    EXPECT_EQ(*end == '%' ? read / 100 : read, value) << words;
+  }
+  EXPECT_EQ(limits.gain, limits.voltage) << "the help gives one figure for V0 and the gain";
+}
+
+TEST(SectionTable, EachFindingHasOneCodeOfItsSectionAndTheDocsListThemAll) {
+  std::set<std::string> codes;
+  std::vector<std::string> listed;
+  for (const FindingRow& row : finding_table) {
+    const std::string code = row.code;
+    EXPECT_TRUE(codes.insert(code).second) << code << " twice";
+    EXPECT_TRUE(code.starts_with(std::string(section_row(row.section).key) + ".")) << code;
+    EXPECT_TRUE(section_row(row.section).judged) << code;
+    EXPECT_EQ(&finding_row(row.kind), &row) << code;
+    listed.push_back("| `" + code + "` |");
+  }
+  // Every kind has its row (the last kind is the last row).
+  EXPECT_EQ(finding_table.size(), static_cast<std::size_t>(FindingKind::tracker_view_rms_beam) + 1);
+  const std::string docs = docs_check();
+  std::size_t at = docs.find("## The findings' codes");
+  ASSERT_NE(at, std::string::npos);
+  // In the table's order, one row each.
+  for (const std::string& row : listed) {
+    const std::size_t found = docs.find(row, at);
+    EXPECT_NE(found, std::string::npos) << row << " not listed in order in docs/check.md";
+    if (found != std::string::npos) at = found;
+  }
+}
+
+TEST(SectionTable, TheSectionsAreNumberedInTheReportsOrder) {
+  int number = 0;
+  for (const SectionRow& row : section_table) {
+    EXPECT_EQ(&section_row(row.section), &row);
+    EXPECT_EQ(row.number, number++);
+    if (row.number > 0) {
+      EXPECT_TRUE(std::string(row.title).starts_with(std::to_string(row.number) + ". "));
+    }
+  }
+  EXPECT_EQ(judged_sections().front(), Section::record);
+  EXPECT_EQ(judged_sections().size(), section_table.size() - 1);  // driving is not judged
+}
+
+// A report whose figures are beyond several thresholds: its findings come in the verdict's
+// order, and the JSON's codes lie parallel to its texts, section by section.
+TEST(SectionTable, FindingsComeInTheSectionsOrderAndTheirCodesBesideThem) {
+  Report report;
+  report.record = RecordIdentity{.file = "a.bfm.json",
+                                 .program = "cavmap",
+                                 .table_sha256 = "00",
+                                 .table_matches = false,
+                                 .table_from_record = true};
+  report.faithfulness.b.largest = 2 * thresholds.faithfulness;
+  report.resolution.rms = 2 * thresholds.resolution;
+  report.energy_gain.v0_difference = -2 * thresholds.voltage;
+  report.table_physics.ampere_mhz = 500.0;
+  report.table_physics.stated_mhz = 400.0;
+  report.table_physics.difference = 0.25;
+  report.refused_frequencies = {{-3.0, from_table}};
+  report.tracker_view.beam_nodes = 1;
+  report.tracker_view.rms_beam = 2 * thresholds.tracker_view;
+  judge(report);
+  std::vector<std::string> codes;
+  for (const Finding& finding : report.findings) codes.emplace_back(finding_row(finding.kind).code);
+  EXPECT_EQ(codes,
+            (std::vector<std::string>{"record.table_changed", "faithfulness.h", "resolution.rms",
+                                      "energy_gain.v0", "table_physics.refused_frequency",
+                                      "table_physics.frequency", "tracker_view.rms_beam"}));
+  EXPECT_EQ(report.verdict, "7 findings");
+  EXPECT_EQ(finding_text(report.findings[5], report),
+            "the table's fields imply 500 MHz, not the stated 400 MHz");
+  const JsonValue json = report_json(report);
+  for (const Section section : judged_sections()) {
+    const char* key = section_row(section).key;
+    const JsonValue& texts = json["findings"][key];
+    const JsonValue& section_codes = json["finding_codes"][key];
+    ASSERT_EQ(texts.items.size(), section_codes.items.size()) << key;
+    std::size_t n = 0;
+    for (const Finding& finding : report.findings_of(section)) {
+      EXPECT_EQ(section_codes.items[n].text, finding_row(finding.kind).code);
+      EXPECT_EQ(texts.items[n].text, finding_text(finding, report));
+      ++n;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace cavmap
