@@ -303,7 +303,7 @@ case_overlong_tmpdir() {
   new_case overlong_tmpdir
   put_in_both "$sample" tm011.txt
   local long=$case_dir/scratch
-  while ((${#long} < 250)); do long=$long/$(printf 'd%.0s' {1..40}); done
+  while ((${#long} < 263)); do long=$long/$(printf 'd%.0s' {1..40}); done
   long=${long:0:263}
   long=${long%/}
   mkdir -p "$long"
