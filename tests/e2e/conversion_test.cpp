@@ -282,7 +282,7 @@ TEST(Conversion, ScratchFolderWithTooLongAPathIsAFatalFailure) {
   ScratchDir dir;
   write_file(dir / "cav.txt", small_table(records_of_small_table()));
   std::string folder = dir.path().string() + "/scratch";
-  while (folder.size() < 250) folder += "/" + std::string(40, 'd');
+  while (folder.size() < 263) folder += "/" + std::string(40, 'd');
   folder.resize(263);
   if (folder.back() == '/') folder.pop_back();
   fs::create_directories(folder);
