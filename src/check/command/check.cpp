@@ -122,6 +122,39 @@ bool same_file(const std::string& a, const std::string& b) {
   return fault ? a == b : same;
 }
 
+// What the check of a cell of two maps needs of this one.
+std::shared_ptr<const PairSide> pair_side(const std::string& map_path, const TableGrid& table,
+                                          const MapMesh& mesh, const MapField& field,
+                                          const Report& report, const CheckOptions& options,
+                                          const TrackingFrequency& frequency, AxisLines lines) {
+  auto side = std::make_shared<PairSide>();
+  side->map = map_path;
+  side->table_sha256 = table.sha256;
+  side->side = mesh.side;
+  side->offset_cm = report.offset_cm;
+  side->emax = table.EMAX();
+  side->frequency = frequency;
+  side->particle = options.particle;
+  side->wanted_gain_mev = options.wanted_gain_mev;
+  side->lines = std::move(lines);
+  // The plane on the table's z min: the side 1 map's last, the side -1 map's first.
+  const int plane = mesh.side == 1 ? map_planes - 1 : 0;
+  side->join_plane.reserve(static_cast<std::size_t>(points_per_plane) * map_components);
+  for (int row = 0; row < map_rows; ++row) {
+    for (int column = 0; column < map_columns; ++column) {
+      for (int c = 0; c < map_components; ++c) {
+        side->join_plane.push_back(field(plane, row, column, c));
+      }
+    }
+  }
+  side->radius_cm.assign(mesh.r.begin(), mesh.r.end());
+  side->x_cm.assign(mesh.x.begin(), mesh.x.end());
+  side->y_cm.assign(mesh.y.begin(), mesh.y.end());
+  side->beam_radius_cm = report.tracker_view.beam_radius_cm;
+  side->beam_below_radius = report.tracker_view.beam_below_radius;
+  return side;
+}
+
 }  // namespace
 
 MapCheck check_map(const CheckOptions& options, const std::string& map_path) {
@@ -245,7 +278,7 @@ MapCheck check_map(const CheckOptions& options, const std::string& map_path) {
              report.table_physics.ampere_mhz <= plausible_high_mhz) {
     frequency = {report.table_physics.ampere_mhz, "estimated"};
   }
-  const AxisLines lines = axis_lines(subject);
+  AxisLines lines = axis_lines(subject);
   // One budget of steps for all the check's tracking, the judged figures first.
   const auto budget = std::make_shared<StepBudget>();
   report.energy_gain.tracking = axis_gain(lines, table.EMAX(), frequency, options.particle, budget);
@@ -303,6 +336,9 @@ MapCheck check_map(const CheckOptions& options, const std::string& map_path) {
   check.verdict = report.verdict;
   check.verdict_line = verdict_line(report);
   check.not_verified = not_verified_column(report.not_verified);
+  check.not_verified_words = not_verified_text(report.not_verified);
+  check.pair_side = pair_side(map_path, table, mesh, map.field, report, options, frequency,
+                              std::move(lines));
   for (const char* section : {"record", "faithfulness", "resolution", "energy_gain",
                               "table_physics", "map_physics", "tracker_view"}) {
     const std::vector<std::string>& found = report.findings.at(section);

@@ -3,11 +3,13 @@
 // and the verdict given; the sections live in files named for them in this folder.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "check/command/check_command.h"
+#include "check/sections/cell_pair.h"
 #include "record/json_value.h"
 
 namespace cavmap {
@@ -64,6 +66,11 @@ struct MapCheck {
   // What the check could not verify, as the CSV's column holds it: "lengths (no frequency:
   // give --frequency MHZ)"; empty when everything was verified.
   std::string not_verified;
+  // The verdict line's words for what was not verified: "lengths not verified (...)".
+  std::string not_verified_words;
+  // What the check of the cell this map may make with another map of its table needs (set
+  // once the map is checked against its table with a frequency or without).
+  std::shared_ptr<const PairSide> pair_side;
 };
 
 MapCheck check_map(const CheckOptions& options, const std::string& map_path);

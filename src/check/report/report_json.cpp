@@ -1,5 +1,6 @@
 #include "check/report/report_json.h"
 
+#include "check/report/cell_lines.h"
 #include "check/report/shape_lines.h"
 #include "check/report/verdict.h"
 
@@ -84,7 +85,13 @@ J drive_json(const DriveFigures& figures) {
 
 J half_and_cell_json(J& json, const HalfAndCell& figures) {
   json.add("half", drive_json(figures.half));
-  json.add("cell", figures.cell ? drive_json(*figures.cell) : J{});
+  if (figures.cell) {
+    J cell = drive_json(*figures.cell);
+    add_elements_json(cell, *figures.cell, J{}, J{});  // from one map: no names
+    json.add("cell", std::move(cell));
+  } else {
+    json.add("cell", J{});
+  }
   json.add("cell_reason", figures.cell ? J{} : J::of(figures.cell_reason));
   return json;
 }

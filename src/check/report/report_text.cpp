@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "check/numerics/text_format.h"
+#include "check/report/cell_lines.h"
 #include "check/report/verdict.h"
 
 namespace cavmap {
@@ -17,6 +18,18 @@ std::string at(const Report& report, const PointPlace& where) {
          ", column " + std::to_string(where.column) + " (r = " + g("%.4g", where.r_cm) +
          " cm, " + place_in_s(report, where.z_cm) + ")";
 }
+
+std::string section_verdict(const std::vector<std::string>& found, bool unverified) {
+  if (!found.empty()) {
+    std::string text = "verdict: ";
+    for (std::size_t n = 0; n < found.size(); ++n) text += (n ? "; " : "") + found[n];
+    return text;
+  }
+  return unverified ? "verdict: consistent, " + not_verified_text(lengths_unverified())
+                    : "verdict: consistent";
+}
+
+}  // namespace
 
 std::string crest_text(const CrestFigures& crest) {
   if (!crest.tracked) return "not tracked (" + crest.reason + ")";
@@ -47,18 +60,6 @@ std::string drive_line(const char* name, const DriveFigures& figures, double wan
   }
   return line;
 }
-
-std::string section_verdict(const std::vector<std::string>& found, bool unverified) {
-  if (!found.empty()) {
-    std::string text = "verdict: ";
-    for (std::size_t n = 0; n < found.size(); ++n) text += (n ? "; " : "") + found[n];
-    return text;
-  }
-  return unverified ? "verdict: consistent, " + not_verified_text(lengths_unverified())
-                    : "verdict: consistent";
-}
-
-}  // namespace
 
 std::string place_in_s(const Report& report, double z_cm) {
   const double direction = report.last_plane_z_cm < report.first_plane_z_cm ? -1.0 : 1.0;
@@ -330,12 +331,24 @@ std::vector<std::string> driving_lines(const Report& report) {
   lines.push_back(drive_line("half", figures.drive.half, wanted, half_stretch));
   if (figures.drive.cell) {
     lines.push_back(drive_line("cell", *figures.drive.cell, wanted, cell_stretch));
+    const TrackingFrequency frequency{figures.frequency_mhz, figures.frequency_from};
+    for (const std::string& line :
+         cell_elements_lines("cell", *figures.drive.cell, frequency, figures.particle, wanted)) {
+      lines.push_back(line);
+    }
   } else {
     lines.push_back("cell: left out: " + figures.drive.cell_reason);
   }
   if (figures.light) {
     lines.push_back(drive_line("v = c, half", figures.light->half, wanted, "the map"));
-    if (figures.light->cell) lines.push_back(drive_line("v = c, cell", *figures.light->cell, wanted, "the cell"));
+    if (figures.light->cell) {
+      lines.push_back(drive_line("v = c, cell", *figures.light->cell, wanted, "the cell"));
+      const TrackingFrequency frequency{figures.frequency_mhz, figures.frequency_from};
+      for (const std::string& line :
+           cell_elements_lines("v = c, cell", *figures.light->cell, frequency, std::nullopt, wanted)) {
+        lines.push_back(line);
+      }
+    }
   }
   if (figures.amplitude_per_v0) {
     lines.push_back("E0 is the average |Ez| over the length, V0 / length; the amplitude for a wanted "

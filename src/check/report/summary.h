@@ -39,6 +39,12 @@ struct SummaryRow {
   // What was not verified, each with why: "lengths (no frequency: give --frequency MHZ)";
   // empty where everything the verdict judged was verified.
   std::string not_verified;
+  // For one of the two maps of a cell checked as one: the other map, the largest jump of the
+  // fields where they meet (of EMAX) and the phase of this map's element where the tracker
+  // counts each element's phase from the moment the reference particle enters it.
+  std::string pairs_with;
+  std::optional<double> join_jump;
+  std::optional<double> element_phase;
 };
 
 // The console's summary: a line that counts the maps by their status, a heading, and one

@@ -29,6 +29,10 @@ struct Thresholds {
   double gain = 1e-3;
   double crest_phase_deg = 0.5;
   double crest_phase_from_t = 0.01;
+  // Where the side 1 and side -1 maps of one table meet: the largest jump of any component
+  // over the beam region, of EMAX (H as Z0 H). A mirror plane gives 0 (EZ and H are one
+  // plane of the table in both maps, EX and EY twice the table's Er there).
+  double join_jump = 0.02;
 };
 inline constexpr Thresholds thresholds{};
 

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "check/numerics/axis_tracking.h"
 #include "check/inputs/map_subject.h"
@@ -55,6 +56,42 @@ AxisGain axis_gain(const AxisLines& lines, double emax, const TrackingFrequency&
                    const std::optional<Particle>& particle,
                    std::shared_ptr<StepBudget> budget = nullptr);
 
+// The reference particle as it enters one element of the cell the tracker builds (the side
+// 1 map, then the side -1 map), at one amplitude and the cell's crest phase. phase_deg is the
+// phase the element takes where the tracker counts each element's phase from the moment the
+// reference particle enters it: the first element's is the cell's crest phase (t = 0 at its
+// first plane), the second's that plus w t(L), t(L) the particle's arrival at the join,
+// wrapped to (-180, 180].
+struct ElementEntry {
+  int side = 1;
+  double phase_deg = 0.0;
+  double enters_at_ns = 0.0;              // t(L) for the second element, 0 for the first
+  std::optional<double> kinetic_mev_in;   // the particle's; none at v = c
+  double gain_mev_in = 0.0;               // the energy gained before the element (unit charge at v = c)
+};
+
+// Both elements at one amplitude, or why the join was not reached.
+struct CellElements {
+  bool reached = false;
+  bool tracked = true;
+  std::string reason;
+  double amplitude_mv_per_m = 0.0;
+  double join_s_cm = 0.0;
+  std::vector<ElementEntry> elements;  // in the tracker's order
+};
+
+// The elements of `cell` (the side 1 map then the side -1 map, meeting at join_s_cm) for the
+// reference particle at `amplitude` and the cell's crest phase.
+CellElements cell_elements(const AxisField& cell, double join_s_cm, double amplitude,
+                           double crest_phase_deg, double frequency_mhz,
+                           const std::optional<Particle>& particle,
+                           const std::shared_ptr<StepBudget>& budget);
+
+// The crest gain and phase of two lines tracked alike (the map's against the table's).
+TrackedPair tracked_pair(const AxisLines& lines, double amplitude, double frequency_mhz,
+                         const std::optional<Particle>& particle,
+                         const std::shared_ptr<StepBudget>& budget);
+
 // The figures that drive one stretch of the axis (the map, or the cell).
 struct DriveFigures {
   double length_cm = 0.0;
@@ -62,7 +99,18 @@ struct DriveFigures {
   double e0_mv_per_m = 0.0;  // V0 / length: the average |Ez| over the length
   std::optional<CrestFigures> crest;          // at |EMAX|, with a frequency
   std::optional<AmplitudeFigures> amplitude;  // for the wanted gain, with a frequency
+  // For a cell, with a frequency: each element's entry at the crest at |EMAX|, and at the
+  // amplitude for the wanted gain.
+  std::optional<CellElements> elements;
+  std::optional<CellElements> amplitude_elements;
 };
+
+// The driving figures of a line; of a cell when join_s_cm is given (where its elements meet).
+DriveFigures drive_figures(const AxisField& line, double amplitude,
+                           const TrackingFrequency& frequency,
+                           const std::optional<Particle>& particle, double wanted_gain_mev,
+                           const std::shared_ptr<StepBudget>& budget,
+                           std::optional<double> join_s_cm = std::nullopt);
 
 struct HalfAndCell {
   DriveFigures half;

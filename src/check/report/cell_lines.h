@@ -1,0 +1,51 @@
+// The cell the tracker builds, in words: each element's phase in the one-map report's
+// driving section, and the section of two maps checked as one cell, with its findings and
+// its JSON.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "check/sections/axis_gain.h"
+#include "check/sections/cell_pair.h"
+#include "record/json_value.h"
+
+namespace cavmap {
+
+// The line of both elements' phases, at |EMAX| or at the amplitude for the wanted gain; `who`
+// names the stretch ("cell", "v = c, cell"). Empty where the figures have none.
+std::string elements_line(const std::string& who, const std::optional<CellElements>& elements,
+                          double frequency_mhz, const std::optional<Particle>& particle,
+                          const std::string& at);
+
+// The elements' lines of a cell's driving figures (at |EMAX|, then for the wanted gain).
+std::vector<std::string> cell_elements_lines(const std::string& who, const DriveFigures& cell,
+                                             const TrackingFrequency& frequency,
+                                             const std::optional<Particle>& particle,
+                                             double wanted_gain_mev);
+
+// The findings of a cell of two maps, each a short text (codes: "pair.join_jump",
+// "pair.gain", "pair.crest_phase", "pair.gains"):
+std::vector<std::string> pair_findings(const CellPairFigures& figures);
+
+// The section's title, its body and its verdict line, unindented.
+inline constexpr const char* pair_section_title =
+    "8. the cell of two maps: the side 1 map, then the side -1 map, as the tracker builds it";
+std::vector<std::string> pair_lines(const CellPairFigures& figures,
+                                    const std::vector<std::string>& findings);
+
+// The elements as the JSON gives them: {"map", "side", "phase_deg", "enters_at_ns",
+// "kinetic_mev_in", "gain_mev_in"} in the tracker's order; `up` and `down` are the maps'
+// names (null where the cell comes from one map).
+JsonValue elements_json(const CellElements& elements, const JsonValue& up, const JsonValue& down);
+// A cell's driving figures' elements: {"at_emax": [...], "for_wanted_gain": [...]} parts
+// added to its JSON object.
+void add_elements_json(JsonValue& cell, const DriveFigures& figures, const JsonValue& up,
+                       const JsonValue& down);
+
+// The `pair` object of each of the two maps' JSON: `with` the other map's name.
+JsonValue pair_json(const CellPairFigures& figures, const std::vector<std::string>& findings,
+                    const std::string& with);
+
+}  // namespace cavmap
