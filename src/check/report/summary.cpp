@@ -187,6 +187,10 @@ std::string summary_text(const std::vector<SummaryRow>& rows) {
   for (std::size_t i = 0; i < pair_figures.size(); ++i) {
     heading[pairs_with_column + 1 + i] = pair_figures[i].heading;
   }
+  // The columns of a cell of two maps only where some map of the scan is paired.
+  const bool any_pair = std::any_of(rows.begin(), rows.end(),
+                                    [](const SummaryRow& row) { return !row.pairs_with.empty(); });
+  const std::size_t shown_columns = any_pair ? aligned_columns : pairs_with_column;
   std::vector<std::array<std::string, aligned_columns>> lines{heading};
   std::vector<std::string> verdicts{"verdict"};
   for (const SummaryRow& row : rows) {
@@ -200,7 +204,7 @@ std::string summary_text(const std::vector<SummaryRow>& rows) {
     }
   }
   for (std::size_t line = 0; line < lines.size(); ++line) {
-    for (std::size_t i = 0; i < aligned_columns; ++i) {
+    for (std::size_t i = 0; i < shown_columns; ++i) {
       const std::string& cell = lines[line][i];
       const std::string padding(widths[i] - width_of(cell), ' ');
       // The words read from the left, the numbers from the right.

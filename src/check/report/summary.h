@@ -48,15 +48,17 @@ struct SummaryRow {
 };
 
 // The console's summary: a line that counts the maps by their status, a heading, and one
-// line per map with its columns aligned, "-" for an empty figure, the verdict line last.
+// line per map with its columns aligned, "-" for an empty figure, the verdict line last; the
+// columns of a cell of two maps (the map it pairs with, the join, the element's phase) only
+// where a map of the scan is paired.
 // Lines end in LF.
 std::string summary_text(const std::vector<SummaryRow>& rows);
 
 // The summary as CSV: a header line and one row per map, comma-separated, each line ended
 // by CR LF, a field in double quotes (its quotes doubled) when it holds a comma, a quote or
 // a line end; numbers in plain decimal, never with an exponent; an empty figure is an empty
-// field; the verdict, its causes (joined by "; ") and, last, what was not verified in columns of
-// their own.
+// field; the verdict, its causes (joined by "; "), what was not verified in columns of their
+// own, and last the map it pairs with, the join's jump and the element's phase.
 std::string summary_csv(const std::vector<SummaryRow>& rows);
 
 // `value` rounded to `significant` significant digits, written in plain decimal ("0.000123",
