@@ -25,51 +25,49 @@ std::string charge_text(int charge) {
 
 }  // namespace
 
+std::string elements_convention_line(double join_s_cm, double frequency_mhz) {
+  // At v = c the arrival is L / c whatever the field: phi2 - phi1 = w L / c.
+  const double light_turn_deg = 360.0 * frequency_mhz * 1e-3 * join_s_cm / kSpeedOfLightCmPerNs;
+  return "the elements' phases: phi1 is the cell's crest phase with t = 0 at the side 1 map's "
+         "first plane, the phase of both elements where the tracker counts every phase from "
+         "there; where it counts each element's phase from the moment the reference particle "
+         "enters it, the side -1 map takes phi2 = phi1 + w t(L), t(L) the particle's arrival at "
+         "the join (s = " + g("%.6g", join_s_cm) + " cm), in (-180, 180] deg; at v = c phi2 - "
+         "phi1 = w L / c = " + g("%.3f", light_turn_deg) + " deg exactly";
+}
+
 std::string elements_line(const std::string& who, const std::optional<CellElements>& elements,
-                          double frequency_mhz, const std::optional<Particle>& particle,
-                          const std::string& at) {
+                          const std::optional<Particle>& particle, const std::string& at) {
   if (!elements) return {};
   const std::string head = who + " elements " + at + ": ";
   if (!elements->tracked) return head + "not tracked (" + elements->reason + ")";
   if (!elements->reached || elements->elements.size() != 2) return head + elements->reason;
   const ElementEntry& first = elements->elements[0];
   const ElementEntry& second = elements->elements[1];
-  std::string line = head + "phi1 = " + g("%.3f", first.phase_deg) +
-                     " deg with t = 0 at the side 1 map's first plane, the phase of both elements "
-                     "where the tracker counts every element's phase from there; where it counts "
-                     "each element's phase from the moment the reference particle enters it, the "
-                     "side -1 map takes phi2 = phi1 + w t(L) = " +
-                     g("%.3f", second.phase_deg) + " deg, t(L) = " + g("%.6g", second.enters_at_ns) +
-                     " ns the reference particle's arrival at the join (s = " +
-                     g("%.6g", elements->join_s_cm) + " cm)";
+  std::string line = head + "phi1 = " + g("%.3f", first.phase_deg) + " deg; t(L) = " +
+                     g("%.6g", second.enters_at_ns) + " ns, ";
   if (particle) {
-    line += " with " + g("%.7g", second.kinetic_mev_in.value_or(NAN)) + " MeV (" +
+    line += g("%.7g", second.kinetic_mev_in.value_or(NAN)) + " MeV at the join (" +
             g("%.7g", particle->kinetic_mev) + " MeV at entry)";
   } else {
-    // At v = c the arrival is L / c whatever the field: phi2 - phi1 = w L / c.
-    const double light_turn_deg =
-        360.0 * frequency_mhz * 1e-3 * elements->join_s_cm / kSpeedOfLightCmPerNs;
-    line += ", having gained " + g("%.7g", second.gain_mev_in) + " MeV for " +
-            charge_text(1) + "; at v = c phi2 - phi1 = w L / c = " +
-            g("%.3f", light_turn_deg) + " deg exactly";
+    line += g("%.7g", second.gain_mev_in) + " MeV gained by the join (" + charge_text(1) + ")";
   }
-  return line;
+  return line + "; phi2 = " + g("%.3f", second.phase_deg) + " deg";
 }
 
 std::vector<std::string> cell_elements_lines(const std::string& who, const DriveFigures& cell,
                                              const TrackingFrequency& frequency,
                                              const std::optional<Particle>& particle,
-                                             double wanted_gain_mev) {
+                                             double wanted_gain_mev, bool with_convention) {
   std::vector<std::string> lines;
-  if (!frequency.mhz) return lines;
-  const std::string at_emax = elements_line(who, cell.elements, *frequency.mhz, particle, "at |EMAX|");
-  if (!at_emax.empty()) lines.push_back(at_emax);
+  if (!frequency.mhz || !cell.elements) return lines;
+  if (with_convention) lines.push_back(elements_convention_line(cell.elements->join_s_cm, *frequency.mhz));
+  lines.push_back(elements_line(who, cell.elements, particle, "at |EMAX|"));
   if (cell.amplitude_elements) {
-    const std::string wanted =
-        elements_line(who, cell.amplitude_elements, *frequency.mhz, particle,
-                      "for " + g("%g", wanted_gain_mev) + " MeV (amplitude " +
-                          g("%.6g", cell.amplitude_elements->amplitude_mv_per_m) + " MV/m)");
-    if (!wanted.empty()) lines.push_back(wanted);
+    lines.push_back(elements_line(who, cell.amplitude_elements, particle,
+                                  "for " + g("%g", wanted_gain_mev) + " MeV (amplitude " +
+                                      g("%.6g", cell.amplitude_elements->amplitude_mv_per_m) +
+                                      " MV/m)"));
   }
   return lines;
 }
@@ -80,8 +78,7 @@ std::vector<std::string> pair_findings(const CellPairFigures& figures) {
   // pair.join_jump
   if (figures.join.points > 0 && !(figures.join.largest <= limit.join_jump)) {
     found.push_back("the fields jump where the two halves meet: the table's z min is not a "
-                    "mirror plane (" + figures.join.component + " by " +
-                    g("%.3g", figures.join.largest) + " of EMAX)");
+                    "mirror plane");
   }
   const auto tracked = [&](const std::string& who, const TrackedPair& pair) {
     if (!pair.map.tracked || !pair.table.tracked) return;
@@ -120,6 +117,12 @@ std::vector<std::string> pair_lines(const CellPairFigures& figures,
   if (join.points == 0) {
     lines.push_back("join: no point of the maps lies in the beam region (r up to " +
                     g("%.4g", join.beam_radius_cm) + " cm): nothing compared");
+  } else if (join.largest == 0.0) {
+    lines.push_back("join: the side 1 map's last plane against the side -1 map's first, one plane "
+                    "of the table (EZ and H agree by construction, EX and EY differ by twice the "
+                    "table's Er there): no jump over the beam region (r up to " +
+                    g("%.4g", join.beam_radius_cm) + " cm, " + std::to_string(join.points) +
+                    " points)");
   } else {
     lines.push_back("join: the side 1 map's last plane against the side -1 map's first, one plane "
                     "of the table (EZ and H agree by construction, EX and EY differ by twice the "
@@ -159,13 +162,14 @@ std::vector<std::string> pair_lines(const CellPairFigures& figures,
   lines.push_back(drive_line("cell", figures.drive, figures.wanted_gain_mev, stretch) + " (" +
                   who + ")");
   for (const std::string& line : cell_elements_lines("cell", figures.drive, figures.frequency,
-                                                     figures.particle, figures.wanted_gain_mev)) {
+                                                     figures.particle, figures.wanted_gain_mev,
+                                                     true)) {
     lines.push_back(line);
   }
   if (figures.light_drive) {
     for (const std::string& line :
          cell_elements_lines("v = c, cell", *figures.light_drive, figures.frequency, std::nullopt,
-                             figures.wanted_gain_mev)) {
+                             figures.wanted_gain_mev, !figures.drive.elements)) {
       lines.push_back(line);
     }
   }

@@ -13,17 +13,20 @@
 
 namespace cavmap {
 
-// The line of both elements' phases, at |EMAX| or at the amplitude for the wanted gain; `who`
-// names the stretch ("cell", "v = c, cell"). Empty where the figures have none.
-std::string elements_line(const std::string& who, const std::optional<CellElements>& elements,
-                          double frequency_mhz, const std::optional<Particle>& particle,
-                          const std::string& at);
+// The line that says both conventions of the elements' phases, with w L / c.
+std::string elements_convention_line(double join_s_cm, double frequency_mhz);
 
-// The elements' lines of a cell's driving figures (at |EMAX|, then for the wanted gain).
+// The elements' figures at |EMAX| or at the amplitude for the wanted gain (`at` says which);
+// `who` names the stretch ("cell", "v = c, cell").
+std::string elements_line(const std::string& who, const std::optional<CellElements>& elements,
+                          const std::optional<Particle>& particle, const std::string& at);
+
+// The elements' lines of a cell's driving figures (at |EMAX|, then for the wanted gain), after
+// the conventions' line when asked for; none without a frequency.
 std::vector<std::string> cell_elements_lines(const std::string& who, const DriveFigures& cell,
                                              const TrackingFrequency& frequency,
                                              const std::optional<Particle>& particle,
-                                             double wanted_gain_mev);
+                                             double wanted_gain_mev, bool with_convention);
 
 // The findings of a cell of two maps, each a short text (codes: "pair.join_jump",
 // "pair.gain", "pair.crest_phase", "pair.gains"):

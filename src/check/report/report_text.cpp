@@ -333,7 +333,7 @@ std::vector<std::string> driving_lines(const Report& report) {
     lines.push_back(drive_line("cell", *figures.drive.cell, wanted, cell_stretch));
     const TrackingFrequency frequency{figures.frequency_mhz, figures.frequency_from};
     for (const std::string& line :
-         cell_elements_lines("cell", *figures.drive.cell, frequency, figures.particle, wanted)) {
+         cell_elements_lines("cell", *figures.drive.cell, frequency, figures.particle, wanted, true)) {
       lines.push_back(line);
     }
   } else {
@@ -345,7 +345,8 @@ std::vector<std::string> driving_lines(const Report& report) {
       lines.push_back(drive_line("v = c, cell", *figures.light->cell, wanted, "the cell"));
       const TrackingFrequency frequency{figures.frequency_mhz, figures.frequency_from};
       for (const std::string& line :
-           cell_elements_lines("v = c, cell", *figures.light->cell, frequency, std::nullopt, wanted)) {
+           cell_elements_lines("v = c, cell", *figures.light->cell, frequency, std::nullopt, wanted,
+                               !figures.drive.cell->elements)) {
         lines.push_back(line);
       }
     }
