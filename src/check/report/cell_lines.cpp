@@ -14,7 +14,9 @@ using J = JsonValue;
 
 constexpr double kSpeedOfLightCmPerNs = 29.9792458;
 
-std::string g(const char* format, double value) { return format_number(format, value); }
+std::string g(const char* format, double value) {
+  return format_number(format, value);
+}
 
 // "(charge +e)", "(charge -e)", "(charge +2e)".
 std::string charge_text(int charge) {
@@ -32,8 +34,11 @@ std::string elements_convention_line(double join_s_cm, double frequency_mhz) {
          "first plane, the phase of both elements where the tracker counts every phase from "
          "there; where it counts each element's phase from the moment the reference particle "
          "enters it, the side -1 map takes phi2 = phi1 + w t(L), t(L) the particle's arrival at "
-         "the join (s = " + g("%.6g", join_s_cm) + " cm), in (-180, 180] deg; at v = c phi2 - "
-         "phi1 = w L / c = " + g("%.3f", light_turn_deg) + " deg exactly";
+         "the join (s = " +
+         g("%.6g", join_s_cm) +
+         " cm), in (-180, 180] deg; at v = c phi2 - "
+         "phi1 = w L / c = " +
+         g("%.3f", light_turn_deg) + " deg exactly";
 }
 
 std::string elements_line(const std::string& who, const std::optional<CellElements>& elements,
@@ -44,8 +49,8 @@ std::string elements_line(const std::string& who, const std::optional<CellElemen
   if (!elements->reached || elements->elements.size() != 2) return head + elements->reason;
   const ElementEntry& first = elements->elements[0];
   const ElementEntry& second = elements->elements[1];
-  std::string line = head + "phi1 = " + g("%.3f", first.phase_deg) + " deg; t(L) = " +
-                     g("%.6g", second.enters_at_ns) + " ns, ";
+  std::string line = head + "phi1 = " + g("%.3f", first.phase_deg) +
+                     " deg; t(L) = " + g("%.6g", second.enters_at_ns) + " ns, ";
   if (particle) {
     line += g("%.7g", second.kinetic_mev_in.value_or(NAN)) + " MeV at the join (" +
             g("%.7g", particle->kinetic_mev) + " MeV at entry)";
@@ -61,7 +66,8 @@ std::vector<std::string> cell_elements_lines(const std::string& who, const Drive
                                              double wanted_gain_mev, bool with_convention) {
   std::vector<std::string> lines;
   if (!frequency.mhz || !cell.elements) return lines;
-  if (with_convention) lines.push_back(elements_convention_line(cell.elements->join_s_cm, *frequency.mhz));
+  if (with_convention)
+    lines.push_back(elements_convention_line(cell.elements->join_s_cm, *frequency.mhz));
   lines.push_back(elements_line(who, cell.elements, particle, "at |EMAX|"));
   if (cell.amplitude_elements) {
     lines.push_back(elements_line(who, cell.amplitude_elements, particle,
@@ -77,8 +83,9 @@ std::vector<std::string> pair_findings(const CellPairFigures& figures) {
   std::vector<std::string> found;
   // pair.join_jump
   if (figures.join.points > 0 && !(figures.join.largest <= limit.join_jump)) {
-    found.push_back("the fields jump where the two halves meet: the table's z min is not a "
-                    "mirror plane");
+    found.push_back(
+        "the fields jump where the two halves meet: the table's z min is not a "
+        "mirror plane");
   }
   const auto tracked = [&](const std::string& who, const TrackedPair& pair) {
     if (!pair.map.tracked || !pair.table.tracked) return;
@@ -90,19 +97,23 @@ std::vector<std::string> pair_findings(const CellPairFigures& figures) {
     }
     if (!pair.map.gains) return;
     if (!(std::fabs(pair.gain_difference_of_v0) <= limit.gain)) {  // pair.gain
-      found.push_back("the cell of two maps, " + who + ": the crest gain of the two maps and the "
-                      "table's cell differ by " + g("%.3g", pair.gain_difference_of_v0) +
-                      " of |q| V0");
+      found.push_back("the cell of two maps, " + who +
+                      ": the crest gain of the two maps and the "
+                      "table's cell differ by " +
+                      g("%.3g", pair.gain_difference_of_v0) + " of |q| V0");
     }
     if (pair.table.transit_time_factor >= limit.crest_phase_from_t &&
-        !(std::fabs(pair.crest_phase_difference_deg) <= limit.crest_phase_deg)) {  // pair.crest_phase
-      found.push_back("the cell of two maps, " + who + ": the crest phases of the two maps and the "
-                      "table's cell differ by " + g("%.3g", pair.crest_phase_difference_deg) +
-                      " deg");
+        !(std::fabs(pair.crest_phase_difference_deg) <=
+          limit.crest_phase_deg)) {  // pair.crest_phase
+      found.push_back("the cell of two maps, " + who +
+                      ": the crest phases of the two maps and the "
+                      "table's cell differ by " +
+                      g("%.3g", pair.crest_phase_difference_deg) + " deg");
     }
   };
   if (figures.light) tracked("v = c", *figures.light);
-  if (figures.tracked && figures.particle) tracked(particle_text(*figures.particle), *figures.tracked);
+  if (figures.tracked && figures.particle)
+    tracked(particle_text(*figures.particle), *figures.tracked);
   return found;
 }
 
@@ -110,35 +121,37 @@ std::vector<std::string> pair_lines(const CellPairFigures& figures,
                                     const std::vector<std::string>& findings) {
   const Thresholds& limit = thresholds;
   std::vector<std::string> lines;
-  lines.push_back("element 1: " + figures.up_map + " (side 1); element 2: " + figures.down_map +
-                  " (side -1); they meet at the table's z min, s = " +
-                  g("%.6g", figures.join_s_cm) + " cm");
+  lines.push_back(
+      "element 1: " + figures.up_map + " (side 1); element 2: " + figures.down_map +
+      " (side -1); they meet at the table's z min, s = " + g("%.6g", figures.join_s_cm) + " cm");
   const JoinJump& join = figures.join;
   if (join.points == 0) {
     lines.push_back("join: no point of the maps lies in the beam region (r up to " +
                     g("%.4g", join.beam_radius_cm) + " cm): nothing compared");
   } else if (join.largest == 0.0) {
-    lines.push_back("join: the side 1 map's last plane against the side -1 map's first, one plane "
-                    "of the table (EZ and H agree by construction, EX and EY differ by twice the "
-                    "table's Er there): no jump over the beam region (r up to " +
-                    g("%.4g", join.beam_radius_cm) + " cm, " + std::to_string(join.points) +
-                    " points)");
+    lines.push_back(
+        "join: the side 1 map's last plane against the side -1 map's first, one plane "
+        "of the table (EZ and H agree by construction, EX and EY differ by twice the "
+        "table's Er there): no jump over the beam region (r up to " +
+        g("%.4g", join.beam_radius_cm) + " cm, " + std::to_string(join.points) + " points)");
   } else {
-    lines.push_back("join: the side 1 map's last plane against the side -1 map's first, one plane "
-                    "of the table (EZ and H agree by construction, EX and EY differ by twice the "
-                    "table's Er there): largest jump over the beam region (r up to " +
-                    g("%.4g", join.beam_radius_cm) + " cm, " + std::to_string(join.points) +
-                    " points) " + g("%.3g", join.largest) + " of EMAX (H as Z0 H), " +
-                    join.component + " at x = " + g("%.4g", join.x_cm) + " cm, y = " +
-                    g("%.4g", join.y_cm) + " cm (side 1 map " + g("%.4g", join.up) +
-                    ", side -1 map " + g("%.4g", join.down) + ")");
+    lines.push_back(
+        "join: the side 1 map's last plane against the side -1 map's first, one plane "
+        "of the table (EZ and H agree by construction, EX and EY differ by twice the "
+        "table's Er there): largest jump over the beam region (r up to " +
+        g("%.4g", join.beam_radius_cm) + " cm, " + std::to_string(join.points) + " points) " +
+        g("%.3g", join.largest) + " of EMAX (H as Z0 H), " + join.component +
+        " at x = " + g("%.4g", join.x_cm) + " cm, y = " + g("%.4g", join.y_cm) +
+        " cm (side 1 map " + g("%.4g", join.up) + ", side -1 map " + g("%.4g", join.down) + ")");
   }
   if (figures.frequency.mhz) {
-    lines.push_back("tracked at amplitude |EMAX| through the two maps as placed (their on-axis EZ "
-                    "read linearly, one after the other, s from 0 to " +
-                    g("%.6g", 2 * figures.join_s_cm) + " cm, t = 0 at the side 1 map's first "
-                    "plane), against the table's cell (its nodes mirrored at z min), " +
-                    g("%.7g", *figures.frequency.mhz) + " MHz (" + figures.frequency.from + "):");
+    lines.push_back(
+        "tracked at amplitude |EMAX| through the two maps as placed (their on-axis EZ "
+        "read linearly, one after the other, s from 0 to " +
+        g("%.6g", 2 * figures.join_s_cm) +
+        " cm, t = 0 at the side 1 map's first "
+        "plane), against the table's cell (its nodes mirrored at z min), " +
+        g("%.7g", *figures.frequency.mhz) + " MHz (" + figures.frequency.from + "):");
     const auto tracked = [&lines](const std::string& who, const TrackedPair& pair) {
       lines.push_back(who + ": two maps: " + crest_text(pair.map));
       lines.push_back(who + ": table's cell: " + crest_text(pair.table));
@@ -157,13 +170,13 @@ std::vector<std::string> pair_lines(const CellPairFigures& figures,
     lines.push_back("no frequency (give --frequency MHZ): no tracking, no phases");
   }
   const std::string who = figures.particle ? particle_text(*figures.particle) : "v = c";
-  const std::string stretch = "the two maps as placed, s from 0 to " +
-                              g("%.6g", 2 * figures.join_s_cm) + " cm";
-  lines.push_back(drive_line("cell", figures.drive, figures.wanted_gain_mev, stretch) + " (" +
-                  who + ")");
-  for (const std::string& line : cell_elements_lines("cell", figures.drive, figures.frequency,
-                                                     figures.particle, figures.wanted_gain_mev,
-                                                     true)) {
+  const std::string stretch =
+      "the two maps as placed, s from 0 to " + g("%.6g", 2 * figures.join_s_cm) + " cm";
+  lines.push_back(drive_line("cell", figures.drive, figures.wanted_gain_mev, stretch) + " (" + who +
+                  ")");
+  for (const std::string& line :
+       cell_elements_lines("cell", figures.drive, figures.frequency, figures.particle,
+                           figures.wanted_gain_mev, true)) {
     lines.push_back(line);
   }
   if (figures.light_drive) {
@@ -254,7 +267,8 @@ JsonValue pair_json(const CellPairFigures& figures, const std::vector<std::strin
   tracking.add("speed_of_light", figures.light ? pair_of(*figures.light) : J{})
       .add("particle", figures.tracked ? pair_of(*figures.tracked) : J{});
   json.add("tracking", std::move(tracking));
-  json.add("elements", figures.drive.elements ? elements_json(*figures.drive.elements, up, down) : J{});
+  json.add("elements",
+           figures.drive.elements ? elements_json(*figures.drive.elements, up, down) : J{});
   json.add("amplitude_elements", figures.drive.amplitude_elements
                                      ? elements_json(*figures.drive.amplitude_elements, up, down)
                                      : J{});

@@ -40,8 +40,12 @@ JoinJump join_jump(const PairSide& up, const PairSide& down) {
   const double rounding = 1e-6 * std::max(jump.beam_radius_cm, 1e-6);
   const double reach = below ? jump.beam_radius_cm - rounding : jump.beam_radius_cm + rounding;
   // H as Z0 H: the electric field of equal force at v = c, of EMAX like the rest.
-  const double scale[6] = {1.0, 1.0, 1.0, impedance_of_free_space / mega,
-                           impedance_of_free_space / mega, impedance_of_free_space / mega};
+  const double scale[6] = {1.0,
+                           1.0,
+                           1.0,
+                           impedance_of_free_space / mega,
+                           impedance_of_free_space / mega,
+                           impedance_of_free_space / mega};
   const std::size_t columns = up.x_cm.size();
   const std::size_t points = up.radius_cm.size();
   if (up.join_plane.size() != points * 6 || down.join_plane.size() != points * 6 || columns == 0) {

@@ -21,7 +21,8 @@ struct PairSide {
   TrackingFrequency frequency;
   std::optional<Particle> particle;  // none: v = c
   double wanted_gain_mev = 1.0;
-  AxisLines lines;  // the map's on-axis EZ and the table's along the same line, s from its first plane
+  AxisLines
+      lines;  // the map's on-axis EZ and the table's along the same line, s from its first plane
   // The plane that lies on the table's z min (the side 1 map's last, the side -1 map's first):
   // the six components of each point, rows by columns, and the radius of each point.
   std::vector<float> join_plane;

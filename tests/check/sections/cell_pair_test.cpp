@@ -19,7 +19,9 @@ constexpr double kLightCmPerNs = 29.9792458;
 
 // The generator's half cell on the axis as the side -1 map holds it: cos(kz s) from the mirror
 // plane (s = 0) to the end wall (s = 3.2 cm).
-double half_axis(double s) { return std::cos(tm011::kLongitudinalWavenumber * s); }
+double half_axis(double s) {
+  return std::cos(tm011::kLongitudinalWavenumber * s);
+}
 
 AxisField sampled_half(int planes) {
   AxisField field;
@@ -33,7 +35,9 @@ AxisField sampled_half(int planes) {
 }
 
 // Along the cell (s from 0 to 6.4 cm) the field is cos(kz (s - 3.2)): the mirror image first.
-double cell_axis(double s) { return half_axis(s - tm011::kCavityLength / 2); }
+double cell_axis(double s) {
+  return half_axis(s - tm011::kCavityLength / 2);
+}
 
 // An independent integration along s (not in time, as the check tracks): dW/ds = q A m(s)
 // cos(w t + phi), dt/ds = 1 / v(W), fourth-order steps of 1e-4 cm, from s = 0 to `to`.
@@ -102,8 +106,8 @@ TEST(CellElements, SlowProtonsArriveAsAnIndependentIntegrationHasThem) {
   const double frequency = 700.0;
   const Particle proton{ParticleKind{kProtonRestMev, 1}, 2.5};
   const auto budget = std::make_shared<StepBudget>();
-  const DriveFigures figures = drive_figures(cell, 20.0, TrackingFrequency{frequency, "given"},
-                                             proton, 0.1, budget, length);
+  const DriveFigures figures =
+      drive_figures(cell, 20.0, TrackingFrequency{frequency, "given"}, proton, 0.1, budget, length);
   ASSERT_TRUE(figures.crest && figures.crest->gains);
   ASSERT_TRUE(figures.elements && figures.elements->reached);
   const ElementEntry& second = figures.elements->elements[1];
@@ -112,16 +116,17 @@ TEST(CellElements, SlowProtonsArriveAsAnIndependentIntegrationHasThem) {
   EXPECT_NEAR(second.enters_at_ns, expected.time_ns, 1e-6 * expected.time_ns);
   EXPECT_NEAR(*second.kinetic_mev_in, expected.kinetic_mev, 1e-6);
   EXPECT_NEAR(second.gain_mev_in, expected.kinetic_mev - 2.5, 1e-6);
-  const double phase2 = figures.crest->crest_phase_deg + 360.0 * frequency * 1e-3 * expected.time_ns;
+  const double phase2 =
+      figures.crest->crest_phase_deg + 360.0 * frequency * 1e-3 * expected.time_ns;
   EXPECT_NEAR(wrapped_phase_deg(second.phase_deg - phase2), 0.0, 1e-3);
   // Slower than light: later at the join than L / c.
   EXPECT_GT(second.enters_at_ns, 3.0 * length / kLightCmPerNs);
   // At the amplitude for the wanted gain the same holds at that amplitude and its crest.
   ASSERT_TRUE(figures.amplitude && figures.amplitude->found);
   ASSERT_TRUE(figures.amplitude_elements && figures.amplitude_elements->reached);
-  const Arrival wanted = integrated_arrival(length, frequency, kProtonRestMev, 2.5,
-                                            figures.amplitude->amplitude_mv_per_m,
-                                            figures.amplitude->crest_phase_deg);
+  const Arrival wanted =
+      integrated_arrival(length, frequency, kProtonRestMev, 2.5,
+                         figures.amplitude->amplitude_mv_per_m, figures.amplitude->crest_phase_deg);
   EXPECT_NEAR(figures.amplitude_elements->elements[1].enters_at_ns, wanted.time_ns,
               1e-6 * wanted.time_ns);
   EXPECT_NEAR(*figures.amplitude_elements->elements[1].kinetic_mev_in, wanted.kinetic_mev, 1e-6);
