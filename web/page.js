@@ -495,6 +495,7 @@ function onWorkerMessage(run, message) {
     } else if (message.status === 0) {
       // The maps are shown at once; the worker goes on to check them.
       run.converted = true;
+      run.mapNames = message.maps.map((map) => map.name);
       run.conversionText = `${STATUS_MEANINGS[0]} in ${(run.elapsed / 1000).toFixed(2)} s`;
       setState(run, 'running', `${run.conversionText}; checking the map…`);
       showMaps(run, message.maps);
@@ -511,6 +512,7 @@ function onWorkerMessage(run, message) {
     const checkText = `checked in ${(message.milliseconds / 1000).toFixed(2)} s`;
     if (run.kind === 'convert') {
       showCheck(run, message);
+      showCellOfBothSides(run);
       finishRun(run, 'converted', `${run.conversionText}, ${checkText}.`);
     } else {
       run.view.root.dataset.status = String(message.status);
@@ -940,6 +942,7 @@ function showCheck(run, message) {
   run.view.check.hidden = false;
   showReport(run, message, reportLines, errorLines);
   if (json) {
+    run.checkJson = json;
     showFigures(run, json);
     if (json.side === 1 || json.side === -1) run.shownSide = String(json.side);
     const table = json.table;
@@ -1071,6 +1074,83 @@ function drivingSection(run, driving, shape) {
         element('td', { textContent: figure(value) })])))]));
   }
   return section;
+}
+
+// --- A table converted on both sides: the cell the tracker builds ---
+
+// The converted run this one makes a cell with: the same table (the record's SHA-256), the
+// same offset, the other side, not yet paired; the first such, in the order of the results.
+function otherHalfOf(run) {
+  const mine = run.checkJson;
+  const digest = mine && mine.record && mine.record.table_sha256;
+  if (!digest || !(mine.side === 1 || mine.side === -1)) return null;
+  for (const root of elements.results.children) {
+    const other = root.run;
+    if (!other || other === run || other.kind !== 'convert' || other.pairedWith) continue;
+    const theirs = other.checkJson;
+    if (theirs && theirs.record && theirs.record.table_sha256 === digest &&
+        theirs.side === -mine.side && theirs.offset_cm === mine.offset_cm) return other;
+  }
+  return null;
+}
+
+function binaryMapName(run) {
+  return (run.mapNames || []).find((name) => name.endsWith('.bfm')) || `${run.file.name}.bfm`;
+}
+
+// The elements' rows: which map each is, its phase counted from the moment the reference
+// particle enters it, when it enters and with what energy.
+function elementRows(list, names) {
+  return list.map((entry) => element('tr', { className: `element side${entry.side}` }, [
+    element('th', { scope: 'row', textContent: `${entry.side === 1 ? 1 : 2}: ${names[entry.side]} (side ${entry.side})` }),
+    element('td', { className: 'phase_deg', textContent: figure(entry.phase_deg) }),
+    element('td', { className: 'enters_at_ns', textContent: figure(entry.enters_at_ns) }),
+    element('td', { className: 'kinetic_mev_in', textContent:
+      entry.kinetic_mev_in === null ? `${figure(entry.gain_mev_in)} gained` : figure(entry.kinetic_mev_in) }),
+  ]));
+}
+
+// Once both sides of a table are converted: the cell of the two maps, the side 1 map then the
+// side -1 map, with each element's phase, from this run's check of the cell the half makes
+// with its mirror image at the table's z min (the same figures as the two maps placed one
+// after the other, which `cavmap-check UP.bfm DOWN.bfm` checks).
+function showCellOfBothSides(run) {
+  const other = otherHalfOf(run);
+  if (!other) return;
+  run.pairedWith = other;
+  other.pairedWith = run;
+  const names = { [run.checkJson.side]: binaryMapName(run), [-run.checkJson.side]: binaryMapName(other) };
+  const section = element('section', { className: 'cell-of-both' });
+  section.append(element('h3', { textContent: `The cell of both maps: ${names[1]} (side 1), then ${names[-1]} (side -1)` }));
+  const driving = run.checkJson.driving || {};
+  const cell = driving.cell && typeof driving.cell === 'object' ? driving.cell : null;
+  if (!cell) {
+    section.append(element('p', { className: 'note', textContent:
+      `No cell: ${driving.cell_reason || 'the table is not one half of a cell'}.` }));
+  } else if (!Array.isArray(cell.elements)) {
+    section.append(element('p', { className: 'note', textContent:
+      'No phases of the elements: they need a frequency (and a particle that gains).' }));
+  } else {
+    const head = element('tr', {}, ['element', 'phase (deg)', 'enters at t (ns)', 'energy in (MeV)']
+      .map((text) => element('th', { textContent: text })));
+    const wanted = Number.isFinite(driving.wanted_gain_mev) ? `${figure(driving.wanted_gain_mev)} MeV` : 'the wanted gain';
+    const parts = [element('tr', {}, [element('th', { colSpan: 4, className: 'at',
+      textContent: `at A = |EMAX|, the cell's crest` })]), ...elementRows(cell.elements, names)];
+    if (Array.isArray(cell.amplitude_elements)) {
+      parts.push(element('tr', {}, [element('th', { colSpan: 4, className: 'at',
+        textContent: `at A = ${figure(cell.amplitude_mv_per_m)} MV/m for ${wanted}, its crest` })]),
+                 ...elementRows(cell.amplitude_elements, names));
+    }
+    section.append(element('table', {}, [element('thead', {}, head), element('tbody', {}, parts)]));
+    section.append(element('p', { className: 'note', textContent:
+      'Element 1 takes the cell\'s crest phase, with t = 0 at its first plane. Where the tracker ' +
+      'counts each element\'s phase from the moment the reference particle enters it, element 2 ' +
+      'takes the phase given for it, element 1\'s plus ω t at the join; where it counts every ' +
+      'phase from t = 0, both take element 1\'s. At v = c (energy "gained": for the particle\'s charge) ' +
+      'the difference is ωL/c exactly.' }));
+  }
+  run.view.figures.append(section);
+  run.view.figures.hidden = false;
 }
 
 const Z_MIN_WORDS = {

@@ -192,7 +192,7 @@ TEST_F(CheckScan, CsvRowsCarryTheFiguresOfEachMapsJson) {
       "map",     "table",    "side",           "table shape", "frequency from",
       "EMAX (MV/m)", "V0 (MV)", "E0 (MV/m)", "frequency (MHz)", "T",
       "crest phase (deg)", "tracker-view rms in the beam region (of EMAX)", "verdict", "causes",
-      "not verified"};
+      "not verified", "pairs with", "join jump (of EMAX)", "element phase (deg)"};
   EXPECT_EQ(records[0], header);
   const std::regex plain_decimal("(-?[0-9]+(\\.[0-9]*[1-9])?)?");  // or empty
 

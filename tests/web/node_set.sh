@@ -481,6 +481,21 @@ case_check_record_names() {
   done
 }
 
+# The side 1 and side -1 maps of a generated half cell (two copies of its table under two
+# names: the pair is matched by the table's digest, not its name) checked as one cell.
+case_check_cell_pair() {
+  new_case check_cell_pair
+  "$fieldgen" --half --output "$case_dir/half.txt" || fail "fieldgen"
+  put_in_both "$case_dir/half.txt" up.txt
+  put_in_both "$case_dir/half.txt" down.txt
+  maps_in_both up.txt --side 1 --no-asc
+  maps_in_both down.txt --side -1 --no-asc
+  compare_checks up.txt down.txt up.txt.bfm up.txt.bfm.json down.txt.bfm down.txt.bfm.json <<'EOF'
+text|down.txt.bfm up.txt.bfm --frequency 3023.7 --particle p --energy 2.5 --gain 0.1|0
+json|up.txt.bfm down.txt.bfm --frequency 3023.7 --json|0
+EOF
+  grep -q '^8\. the cell of two maps' "$case_dir/text/web/.out" || fail "no section of the cell of two maps"
+}
 # --- The check: cavmap-check.js against build/cavmap-check (end) ---
 
 # --- Set-up ---

@@ -768,6 +768,55 @@ const cases = {
     await close();
   },
 
+  // A half cell converted on side 1 and then on side -1: the second result shows the cell of
+  // both maps with each element's phase, when it enters and with what energy, as the Linux
+  // check's cell gives them; the first result shows none, and a third conversion of a side
+  // already paired makes no second cell.
+  async a_half_cell_on_both_sides_shows_each_elements_phase() {
+    const dir = newCase('a_half_cell_on_both_sides_shows_each_elements_phase');
+    const table = path.join(dir, 'half.txt');
+    execFileSync(fieldgen, ['--half', '--output', table]);
+    const linux = linuxRun(dir, table, 'half.txt', '-1');
+    const { page, close } = await openPage(dir);
+    await page.type('#frequency', '3023.7');
+    await page.type('#particle', 'e');
+    await page.type('#energy', '1');
+    await convert(page, [table], '1');
+    await resultOf(page, 1);
+    await page.select('#side', '-1');
+    await page.click('#convert');
+    const second = await resultOf(page, 2);
+    check(second.state === 'converted', `state ${second.state}: ${second.statusText}`);
+    const shown = await page.$$eval('#results .result .cell-of-both', (sections) => sections.map((section) => ({
+      heading: section.querySelector('h3').textContent,
+      rows: Array.from(section.querySelectorAll('tr.element'), (tr) =>
+        Array.from(tr.children, (cell) => cell.textContent)),
+    })));
+    check(shown.length === 1, `${shown.length} sections of the cell of both maps`);
+    if (shown.length === 1) {
+      check(shown[0].heading === 'The cell of both maps: half.txt.bfm (side 1), then half.txt.bfm (side -1)',
+            `the cell is headed "${shown[0].heading}"`);
+      const linuxCheck = linuxCheckRun(linux.folder, ['half.txt.bfm', '--frequency', '3023.7',
+                                                      '--particle', 'e', '--energy', '1']);
+      const cell = linuxCheck.json.driving.cell;
+      const six = (value) => (value === null ? null : String(Number(value.toPrecision(6))));
+      check(Array.isArray(cell.amplitude_elements), 'the Linux check gives no elements for the wanted gain');
+      const expected = [...cell.elements, ...(cell.amplitude_elements || [])].map((entry) => [
+        `${entry.side === 1 ? 1 : 2}: half.txt.bfm (side ${entry.side})`, six(entry.phase_deg),
+        six(entry.enters_at_ns), six(entry.kinetic_mev_in)]);
+      check(JSON.stringify(shown[0].rows) === JSON.stringify(expected),
+            `the elements shown ${JSON.stringify(shown[0].rows)}, the check's ${JSON.stringify(expected)}`);
+    }
+    const first = await page.$eval('#results .result:nth-of-type(1)', (root) => root.querySelector('.cell-of-both') === null);
+    check(first, 'the first result shows a cell');
+    await page.select('#side', '1');
+    await page.click('#convert');
+    await resultOf(page, 3);
+    const cells = await page.$$eval('#results .result .cell-of-both', (sections) => sections.length);
+    check(cells === 1, `${cells} sections of the cell after a third conversion`);
+    await close();
+  },
+
   // A whole conversion, from opening the page to saving its maps, makes no request beyond
   // the page's own file; and on a narrow window nothing is wider than the window, and the
   // report's and console's lines wrap within their boxes.

@@ -677,6 +677,34 @@ EOF
 # Windows. Each map's report, then the summary and its CSV file, and the worst status (2:
 # one map cannot be read). Then the two consistent maps alone, status 0, as one JSON array
 # (the same but for the last digits of reals).
+# The side 1 and side -1 maps of a generated half cell checked as one cell: the same section
+# of the pair, summary, CSV (its pair columns) and JSON (its pair objects).
+case_check_cell_pair() {
+  new_case check_cell_pair
+  "$fieldgen" --half --output "$case_dir/half.txt" || fail "fieldgen"
+  local side folder
+  for side in 1 -1; do
+    folder=side$side
+    mkdir -p "$linux/$folder" "$windows/$folder"
+    cp "$case_dir/half.txt" "$linux/$folder/"
+    (cd "$linux/$folder" && "$linux_cavmap" half.txt --side "$side" --no-asc >/dev/null) ||
+      fail "the conversion of side $side"
+    cp "$linux/$folder/half.txt" "$linux/$folder/half.txt.bfm" "$linux/$folder/half.txt.bfm.json" \
+      "$windows/$folder/"
+  done
+  run_check linux "$linux" side-1/half.txt.bfm side1/half.txt.bfm --frequency 3023.7 \
+    --particle p --energy 2.5 --gain 0.1 --csv pair.csv
+  run_check windows "$windows" side-1/half.txt.bfm side1/half.txt.bfm --frequency 3023.7 \
+    --particle p --energy 2.5 --gain 0.1 --csv pair.csv
+  expect_status "$windows" 0
+  same_check "$linux" "$windows" pair.csv
+  grep -q '^8\. the cell of two maps' "$windows/.out" || fail "no section of the cell of two maps"
+  run_check linux "$linux" side1/half.txt.bfm side-1/half.txt.bfm --frequency 3023.7 --json
+  run_check windows "$windows" side1/half.txt.bfm side-1/half.txt.bfm --frequency 3023.7 --json
+  expect_status "$windows" 0
+  same_json_check "$linux" "$windows"
+}
+
 case_check_several_maps() {
   new_case check_several_maps
   put_sample_maps a_sample.txt

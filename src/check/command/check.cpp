@@ -232,6 +232,42 @@ Report map_report(const MapSubject& subject, FaithfulnessFigures faithfulness,
   return report;
 }
 
+// What the check of a cell of two maps needs of this one.
+std::shared_ptr<const PairSide> pair_side(const MapSubject& subject, const Report& report,
+                                          const CheckOptions& options) {
+  const MapMesh& mesh = subject.mesh;
+  auto side = std::make_shared<PairSide>();
+  side->map = report.map_name;
+  side->table_sha256 = subject.table.sha256;
+  side->side = mesh.side;
+  side->offset_cm = report.offset_cm;
+  side->emax = subject.table.EMAX();
+  side->frequency = {report.driving.frequency_mhz, report.driving.frequency_from};
+  side->particle = options.particle;
+  side->wanted_gain_mev = options.wanted_gain_mev;
+  side->lines = axis_lines(subject);
+  if (report.shape.half_cell()) {
+    const double length = side->lines.map.s_cm.empty() ? 0.0 : side->lines.map.s_cm.back();
+    side->cell_field_part = field_part_of_cell(report.shape, length);
+  }
+  // The plane on the table's z min: the side 1 map's last, the side -1 map's first.
+  const int plane = mesh.side == 1 ? map_planes - 1 : 0;
+  side->join_plane.reserve(static_cast<std::size_t>(points_per_plane) * map_components);
+  for (int row = 0; row < map_rows; ++row) {
+    for (int column = 0; column < map_columns; ++column) {
+      for (int c = 0; c < map_components; ++c) {
+        side->join_plane.push_back(subject.field(plane, row, column, c));
+      }
+    }
+  }
+  side->radius_cm.assign(mesh.r.begin(), mesh.r.end());
+  side->x_cm.assign(mesh.x.begin(), mesh.x.end());
+  side->y_cm.assign(mesh.y.begin(), mesh.y.end());
+  side->beam_radius_cm = report.tracker_view.beam_radius_cm;
+  side->beam_below_radius = report.tracker_view.beam_below_radius;
+  return side;
+}
+
 }  // namespace
 
 MapCheck check_map(const CheckOptions& options, const std::string& map_path) {
@@ -280,6 +316,7 @@ MapCheck check_map(const CheckOptions& options, const std::string& map_path) {
   const MapSubject subject{map.field, table, *layout.made.mesh, settings.frequency.value};
   check.report = map_report(subject, std::move(layout.figures), settings, read, options, map_path);
   check.status = check.report->finding_count() == 0 ? check_consistent : check_finding;
+  check.pair_side = pair_side(subject, *check.report, options);
   return check;
 }
 

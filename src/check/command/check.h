@@ -3,6 +3,7 @@
 // (check/sections/), and the report judged (check/report/); the printers render it.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "check/command/check_command.h"
 #include "check/report/report.h"
 #include "check/report/summary.h"
+#include "check/sections/cell_pair.h"
 #include "json/json_value.h"
 
 namespace cavmap {
@@ -30,6 +32,9 @@ struct MapCheck {
   std::string table;              // the table's path, once the settings name it
   std::optional<StructureCheck> structure;
   std::optional<Report> report;
+  // What the check of the cell this map may make with another map of its table needs (set
+  // once the map is checked against its table).
+  std::shared_ptr<const PairSide> pair_side;
 };
 
 MapCheck check_map(const CheckOptions& options, const std::string& map_path);

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "check/report/cell_lines.h"
+#include "check/report/verdict.h"
 #include "json/json_value.h"
 #include "json/utf8_text.h"
 #include "platform/platform.h"
@@ -34,6 +36,37 @@ JsonValue bad_input_json(const MapCheck& check) {
   return object;
 }
 
+// One map of the scan, as far as the cell of two maps needs it.
+struct Scanned {
+  std::size_t row = 0;                    // in the summary's rows
+  std::optional<std::size_t> json_index;  // in the JSON array
+  std::shared_ptr<const PairSide> side;
+  std::string not_verified_words;
+  bool paired = false;
+};
+
+// The summary's row of a map given the pair it is in: the other map, the join's jump, the
+// element's phase; the pair's findings count for it.
+void add_pair_to_row(SummaryRow& row, const CellPairFigures& figures,
+                     const std::vector<Finding>& findings, const std::string& with, int side,
+                     const std::string& not_verified_words) {
+  row.pairs_with = with;
+  if (figures.join.points > 0) row.join_jump = figures.join.largest;
+  const std::optional<CellElements>& elements = figures.drive.elements;
+  if (elements && elements->reached && elements->elements.size() == 2) {
+    row.element_phase = elements->elements[side == 1 ? 0 : 1].phase_deg;
+  }
+  if (findings.empty()) return;
+  row.status = worse_status(row.status, check_finding);
+  for (const Finding& finding : findings) row.causes.push_back(pair_finding_text(finding));
+  const std::size_t count = row.causes.size();
+  row.verdict = std::to_string(count) + " finding" + (count > 1 ? "s" : "");
+  std::string line = row.verdict + ": ";
+  for (std::size_t n = 0; n < count; ++n) line += (n ? "; " : "") + row.causes[n];
+  if (!not_verified_words.empty()) line += "; " + not_verified_words;
+  row.verdict_line = line;
+}
+
 }  // namespace
 
 int worse_status(int one, int other) {
@@ -60,15 +93,21 @@ int check_maps(const CheckOptions& options, const ScanOutput& raw_output) {
   std::vector<SummaryRow> rows;
   JsonValue all = JsonValue::array();
   bool printed = false;
+  std::vector<Scanned> scanned;
   for (const std::string& map : maps) {
     const MapCheck check = check_map(options, map);
     worst = worse_status(worst, check.status);
     rows.push_back(summary_row(check));
+    Scanned entry;
+    entry.row = rows.size() - 1;
     if (check.status == check_bad_input) {
       output.error_line(check.error);
       if (several) all.push(bad_input_json(check));
       continue;
     }
+    entry.json_index = all.items.size();
+    entry.side = check.pair_side;
+    if (check.report) entry.not_verified_words = not_verified_text(check.report->not_verified);
     all.push(check_json(check));
     if (!options.json) {
       // Reports one after another, a blank line between them.
@@ -76,6 +115,32 @@ int check_maps(const CheckOptions& options, const ScanOutput& raw_output) {
       output.print(check_text(check));
       printed = true;
     }
+    // The two halves of one table: the first unpaired map of the other side, in the order
+    // given; the cell's section follows the second of them.
+    if (entry.side) {
+      for (Scanned& other : scanned) {
+        if (other.paired || !other.side || !halves_of_one_cell(*other.side, *entry.side)) continue;
+        other.paired = entry.paired = true;
+        const bool other_first = other.side->side == 1;
+        const PairSide& up = other_first ? *other.side : *entry.side;
+        const PairSide& down = other_first ? *entry.side : *other.side;
+        const CellPairFigures figures = cell_pair(up, down);
+        const std::vector<Finding> findings = judge_pair(figures);
+        for (Scanned* one : {&other, &entry}) {
+          const std::string& with = one == &other ? entry.side->map : other.side->map;
+          add_pair_to_row(rows[one->row], figures, findings, with, one->side->side,
+                          one->not_verified_words);
+          worst = worse_status(worst, rows[one->row].status);
+          all.items[*one->json_index].add("pair", pair_json(figures, findings, with));
+        }
+        if (!options.json) {
+          output.print("\n");
+          output.print(pair_text(figures, findings));
+        }
+        break;
+      }
+    }
+    scanned.push_back(std::move(entry));
   }
 
   // One map's JSON is its object, several maps' an array; a single map that could not be

@@ -257,6 +257,7 @@ double absolute_integral_cm(const AxisField& field) {
 AxisTracker::AxisTracker(AxisField field, double frequency_mhz, std::optional<Particle> particle,
                          std::shared_ptr<StepBudget> budget)
     : field_(std::move(field)),
+      frequency_mhz_(frequency_mhz),
       angular_frequency_(2.0 * pi * frequency_mhz * 1e6),
       particle_(particle),
       budget_(budget ? std::move(budget) : std::make_shared<StepBudget>()) {}
@@ -280,8 +281,10 @@ PhaseGain AxisTracker::gain(double amplitude, double phase_deg) const {
   if (at_light_speed()) {
     const double k = angular_frequency_ / speed_of_light * kMetresPerCm;  // 1/cm
     const std::complex<double> f = fourier_integral(field_, k);
+    const double length = field_.s_cm.empty() ? 0.0 : field_.s_cm.back() - field_.s_cm.front();
     return {Outcome::gains,
-            charge() * amplitude * kMetresPerCm * std::real(std::polar(1.0, phase) * f)};
+            charge() * amplitude * kMetresPerCm * std::real(std::polar(1.0, phase) * f),
+            k * length};
   }
   const std::size_t planes = field_.s_cm.size();
   if (planes < 2) return {Outcome::gains, 0.0};
@@ -391,7 +394,23 @@ PhaseGain AxisTracker::gain(double amplitude, double phase_deg) const {
       break;
     }
   }
-  return {Outcome::gains, kinetic_of(state.momentum, rest) - entry};
+  return {Outcome::gains, kinetic_of(state.momentum, rest) - entry, u};
+}
+
+Passage AxisTracker::passage(double amplitude, double phase_deg, double s_cm) const {
+  // The line up to that plane: until the particle first reaches it, nothing beyond acts on it.
+  AxisField before;
+  for (std::size_t i = 0; i < field_.s_cm.size() && field_.s_cm[i] <= s_cm; ++i) {
+    before.s_cm.push_back(field_.s_cm[i]);
+    before.m.push_back(field_.m[i]);
+  }
+  const PhaseGain through = AxisTracker(std::move(before), frequency_mhz_, particle_, budget_)
+                                .gain(amplitude, phase_deg);
+  Passage result;
+  result.outcome = through.outcome;
+  result.gain_mev = through.gain_mev;
+  result.time_ns = through.exit_phase_rad / angular_frequency_ * 1e9;
+  return result;
 }
 
 CrestFigures AxisTracker::crest(double amplitude) const {

@@ -99,6 +99,7 @@ struct NoFigure {
     no_gain_at_light,      // the field gives no gain at v = c
     no_amplitude,          // no amplitude up to 2^40 (about 1e12) times the least one gives it
     gain_leaps,            // the crest gain leaps over wanted_mev at amplitude_mv_per_m
+    turns_back_before_join,  // the particle turns back before the join of a cell's two elements
   };
   Cause cause = Cause::none;
   long steps = 0;
@@ -176,6 +177,15 @@ struct PhaseGain {
   enum class Outcome { gains, turns_back, not_tracked };
   Outcome outcome = Outcome::turns_back;
   double gain_mev = 0.0;
+  double exit_phase_rad = 0.0;  // w t when the particle leaves through the last plane
+};
+
+// The particle's passage through one plane of the line, where it first reaches it: its time
+// (t = 0 at s = 0) and the energy it gained before it. At v = c the time is s / c.
+struct Passage {
+  PhaseGain::Outcome outcome = PhaseGain::Outcome::turns_back;
+  double time_ns = 0.0;
+  double gain_mev = 0.0;
 };
 
 class AxisTracker {
@@ -190,6 +200,10 @@ class AxisTracker {
   // turns back inside it, or is not tracked.
   std::optional<double> gain_mev(double amplitude_mv_per_m, double phase_deg) const;
   PhaseGain gain(double amplitude_mv_per_m, double phase_deg) const;
+
+  // Where the particle first reaches the plane at s (a plane of the line) at one amplitude
+  // and phase: the line beyond it plays no part until then.
+  Passage passage(double amplitude_mv_per_m, double phase_deg, double s_cm) const;
 
   // Why a particle from rest cannot start on this line (|m(0)| below kLeastStartingField);
   // nothing when it can, or is not from rest.
@@ -213,6 +227,7 @@ class AxisTracker {
   AmplitudeFigures solve_amplitude(double wanted_gain_mev, bool warm) const;
 
   AxisField field_;
+  double frequency_mhz_ = 0.0;
   double angular_frequency_ = 0.0;  // rad/s
   std::optional<Particle> particle_;
   std::shared_ptr<StepBudget> budget_;

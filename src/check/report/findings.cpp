@@ -56,6 +56,10 @@ const std::vector<FindingRow> finding_table = {
      "table_physics.implausible_frequency"},
     {FindingKind::map_physics_frequency, Section::map_physics, "map_physics.frequency"},
     {FindingKind::tracker_view_rms_beam, Section::tracker_view, "tracker_view.rms_beam"},
+    {FindingKind::pair_join_jump, Section::pair, "pair.join_jump"},
+    {FindingKind::pair_gain, Section::pair, "pair.gain"},
+    {FindingKind::pair_crest_phase, Section::pair, "pair.crest_phase"},
+    {FindingKind::pair_gains, Section::pair, "pair.gains"},
 };
 
 const FindingRow& finding_row(FindingKind kind) {
@@ -65,7 +69,32 @@ const FindingRow& finding_row(FindingKind kind) {
   throw std::logic_error("a finding without its row");
 }
 
-std::string finding_text(const Finding& finding, const Report& report) {
+namespace {
+
+// Every finding's sentence; `report` is that of the map whose finding it is (none for the
+// cell of two maps, whose findings need none).
+std::string sentence(const Finding& finding, const Report* of_map) {
+  // The cell of two maps': their figures alone.
+  switch (finding.kind) {
+    case FindingKind::pair_join_jump:
+      return "the fields jump where the two halves meet: the table's z min is not a mirror plane";
+    case FindingKind::pair_gains:
+      return "the cell of two maps, " + tracked_for(finding) + ": " +
+             (finding.map_gains ? "the table's cell" : "the two maps") +
+             " give no gain at any phase, the other does";
+    case FindingKind::pair_gain:
+      return "the cell of two maps, " + tracked_for(finding) +
+             ": the crest gain of the two maps and the table's cell differ by " +
+             figure("%.3g", finding.figure) + " of |q| V0";
+    case FindingKind::pair_crest_phase:
+      return "the cell of two maps, " + tracked_for(finding) +
+             ": the crest phases of the two maps and the table's cell differ by " +
+             figure("%.3g", finding.figure) + " deg";
+    default:
+      break;
+  }
+  if (!of_map) throw std::logic_error("a map's finding worded without its report");
+  const Report& report = *of_map;
   switch (finding.kind) {
     case FindingKind::table_changed:
       return "the table has changed since the map was made (its SHA-256 is not the record's)";
@@ -117,8 +146,23 @@ std::string finding_text(const Finding& finding, const Report& report) {
       return "the map read between its points differs from the table's nodes in the beam "
              "region by " +
              figure("%.3g", finding.figure) + " of EMAX (rms)";
+    case FindingKind::pair_join_jump:
+    case FindingKind::pair_gains:
+    case FindingKind::pair_gain:
+    case FindingKind::pair_crest_phase:
+      break;
   }
   return "";
+}
+
+}  // namespace
+
+std::string finding_text(const Finding& finding, const Report& report) {
+  return sentence(finding, &report);
+}
+
+std::string pair_finding_text(const Finding& finding) {
+  return sentence(finding, nullptr);
 }
 
 }  // namespace cavmap

@@ -16,23 +16,28 @@ namespace cavmap {
 struct Report;
 
 enum class FindingKind {
-  table_changed,                    // the record's own table has changed since the map was made
-  table_not_the_records,            // the table given is not the one the map was made from
-  faithfulness_e,                   // figure: E's largest difference, of EMAX
-  faithfulness_h,                   // figure: H's, of the largest |H|
-  faithfulness_e_and_h,             // figure: E's, other: H's
-  resolution_rms,                   // figure: the rms of bilinear - cubic
-  energy_gain_v0,                   // figure: (map - table) / table of V0
-  energy_gain_cut_field,  // figure: on-axis |Ez| of |EMAX| at the far end, other: its table z
-  energy_gain_one_gains,            // map_gains: whether the map is the one that gains
-  energy_gain_crest_gain,           // figure: the crest gains' difference, of |q| V0
-  energy_gain_crest_phase,          // figure: the crest phases' difference, deg
+  table_changed,            // the record's own table has changed since the map was made
+  table_not_the_records,    // the table given is not the one the map was made from
+  faithfulness_e,           // figure: E's largest difference, of EMAX
+  faithfulness_h,           // figure: H's, of the largest |H|
+  faithfulness_e_and_h,     // figure: E's, other: H's
+  resolution_rms,           // figure: the rms of bilinear - cubic
+  energy_gain_v0,           // figure: (map - table) / table of V0
+  energy_gain_cut_field,    // figure: on-axis |Ez| of |EMAX| at the far end, other: its table z
+  energy_gain_one_gains,    // map_gains: whether the map is the one that gains
+  energy_gain_crest_gain,   // figure: the crest gains' difference, of |q| V0
+  energy_gain_crest_phase,  // figure: the crest phases' difference, deg
   table_physics_refused_frequency,  // refused: the frequency stated and not used
   table_physics_too_few_nodes,
   table_physics_frequency,              // figure: implied MHz, other: stated MHz
   table_physics_implausible_frequency,  // figure: implied MHz
   map_physics_frequency,  // figure: the map's MHz, other: the reference; against_table
   tracker_view_rms_beam,  // figure: the rms in the beam region, of EMAX
+  // The cell of two maps (particle as in section 3: of the particle, or of v = c without one).
+  pair_join_jump,    // figure: the largest jump where the maps meet, of EMAX
+  pair_gain,         // figure: the crest gains' difference, two maps against the table's cell
+  pair_crest_phase,  // figure: the crest phases' difference, deg
+  pair_gains,        // map_gains: whether the two maps are the ones that gain
 };
 
 struct Finding {
@@ -61,5 +66,7 @@ const FindingRow& finding_row(FindingKind kind);
 // it; the report gives the side and offset a faithfulness finding names, and the units the
 // table's frequency suspects.
 std::string finding_text(const Finding& finding, const Report& report);
+// The same of a finding of the cell of two maps, which no one map's report words.
+std::string pair_finding_text(const Finding& finding);
 
 }  // namespace cavmap

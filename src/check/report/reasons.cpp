@@ -28,6 +28,8 @@ std::string no_figure_text(const NoFigure& why) {
       return "the field gives no gain at v = c";
     case NoFigure::Cause::no_amplitude:
       return "no amplitude up to 1e12 times the least one gives the wanted gain";
+    case NoFigure::Cause::turns_back_before_join:
+      return "the particle turns back before the join";
     case NoFigure::Cause::gain_leaps:
       std::snprintf(text, sizeof text,
                     "the crest gain leaps over %.6g MeV at an amplitude of %.6g MV/m",

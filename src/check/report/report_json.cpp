@@ -1,5 +1,6 @@
 #include "check/report/report_json.h"
 
+#include "check/report/cell_lines.h"
 #include "check/report/reasons.h"
 #include "check/report/shape_lines.h"
 #include "check/report/verdict.h"
@@ -114,7 +115,13 @@ J drive_json(const DriveFigures& figures) {
 
 J half_and_cell_json(J& json, const HalfAndCell& figures, const std::string& cell_reason) {
   json.add("half", drive_json(figures.half));
-  json.add("cell", figures.cell ? drive_json(*figures.cell) : J{});
+  if (figures.cell) {
+    J cell = drive_json(*figures.cell);
+    add_elements_json(cell, *figures.cell, J{}, J{});  // from one map: no names
+    json.add("cell", std::move(cell));
+  } else {
+    json.add("cell", J{});
+  }
   json.add("cell_reason", figures.cell ? J{} : J::of(cell_reason));
   return json;
 }
@@ -365,6 +372,7 @@ J section_json(const Report& report, Section section) {
     case Section::driving:
       return driving_json(report.driving, report);
     case Section::record:
+    case Section::pair:  // of two maps: each map's "pair" object (cell_lines.h)
       break;
   }
   return J{};
@@ -444,13 +452,15 @@ J report_json(const Report& report) {
   json.add("thresholds", std::move(limits_json));
   // Each section's figures under its key, in the table's order.
   for (const SectionRow& row : section_table) {
-    if (row.section != Section::record) json.add(row.key, section_json(report, row.section));
+    if (row.section != Section::record && row.of_each_map) {
+      json.add(row.key, section_json(report, row.section));
+    }
   }
   json.add("table_shape", report.shape_json);
   // The findings by section, their causes and, parallel to them, their codes.
   J findings = J::object();
   J codes = J::object();
-  for (const Section section : judged_sections()) {
+  for (const Section section : judged_sections_of_each_map()) {
     J found = J::array();
     J found_codes = J::array();
     for (const Finding& finding : report.findings_of(section)) {

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "check/numerics/text_format.h"
+#include "check/report/cell_lines.h"
 #include "check/report/reasons.h"
 #include "check/report/shape_lines.h"
 #include "check/report/verdict.h"
@@ -20,6 +21,8 @@ std::string at(const Report& report, const PointPlace& where) {
          " cm, " + place_in_s(report, where.z_cm) + ")";
 }
 
+}  // namespace
+
 std::string crest_text(const CrestFigures& crest) {
   const std::string reason = no_figure_text(crest.why);
   if (!crest.tracked) return "not tracked (" + reason + ")";
@@ -29,7 +32,6 @@ std::string crest_text(const CrestFigures& crest) {
          g("%.7g", crest.gain_mev) + " MeV, T = " + g("%.6f", crest.transit_time_factor);
 }
 
-// What the amplitude and its crest phase are for a wanted gain, or why there is none.
 std::string amplitude_text(const std::optional<AmplitudeFigures>& amplitude, double wanted) {
   if (!amplitude) return "";
   if (!amplitude->tracked)
@@ -41,6 +43,10 @@ std::string amplitude_text(const std::optional<AmplitudeFigures>& amplitude, dou
          " MV/m at crest phase " + g("%.3f", amplitude->crest_phase_deg) + " deg";
 }
 
+std::string light_name(int charge) { return "v = c (charge " + charge_text(charge) + ")"; }
+
+namespace {
+
 // What V0 is, where the report first gives it.
 std::string v0_definition_line() {
   return "V0 = the integral of |Ez| ds over the map along this line (MV), the field linear "
@@ -49,9 +55,6 @@ std::string v0_definition_line() {
 
 // What the report's T is: the tracked crest gain over |q| V0.
 std::string tracked_t_definition() { return "T = the crest gain / (|q| V0)"; }
-
-// The v = c figures, named with the charge they are for.
-std::string light_name(int charge) { return "v = c (charge " + charge_text(charge) + ")"; }
 
 // T(beta) beside T, where it is given.
 std::string constant_velocity_text(const DriveFigures& figures) {
@@ -74,6 +77,8 @@ std::string transit_time_line(const DrivingFigures& figures) {
   return line;
 }
 
+}  // namespace
+
 std::string drive_line(const std::string& name, const DriveFigures& figures, double wanted,
                        const std::string& stretch) {
   std::string line = std::string(name) + " (" + stretch + "): length " + g("%.7g", figures.length_cm) +
@@ -85,6 +90,8 @@ std::string drive_line(const std::string& name, const DriveFigures& figures, dou
   }
   return line;
 }
+
+namespace {
 
 std::vector<std::string> with_lines(std::vector<std::string> lines,
                                     const std::vector<std::string>& more) {
@@ -403,6 +410,11 @@ std::vector<std::string> driving_lines(const Report& report) {
       half_cell ? half_stretch : "the structure, s from 0 to " + g("%.6g", length) + " cm"));
   if (figures.drive.cell) {
     lines.push_back(drive_line("cell", *figures.drive.cell, wanted, cell_stretch));
+    const TrackingFrequency frequency{figures.frequency_mhz, figures.frequency_from};
+    for (const std::string& line :
+         cell_elements_lines("cell", *figures.drive.cell, frequency, figures.particle, wanted, true)) {
+      lines.push_back(line);
+    }
   } else {
     lines.push_back("cell: left out: " + cell_reason_text(report.shape, report.first_plane_z_cm,
                                                           report.last_plane_z_cm));
@@ -413,6 +425,14 @@ std::vector<std::string> driving_lines(const Report& report) {
                                wanted, "the map"));
     if (figures.light->cell) {
       lines.push_back(drive_line(light + ", cell", *figures.light->cell, wanted, "the cell"));
+      const TrackingFrequency frequency{figures.frequency_mhz, figures.frequency_from};
+      const std::optional<Particle> at_light =
+          figures.particle ? std::optional(at_light_speed(figures.particle->kind)) : std::nullopt;
+      for (const std::string& line :
+           cell_elements_lines(light + ", cell", *figures.light->cell, frequency, at_light, wanted,
+                               !figures.drive.cell || !figures.drive.cell->elements)) {
+        lines.push_back(line);
+      }
     }
   }
   if (figures.frequency_mhz) lines.push_back(transit_time_line(figures));
@@ -494,6 +514,7 @@ std::vector<std::string> section_lines(const Report& report, Section section) {
     case Section::driving:
       return driving_lines(report);
     case Section::record:
+    case Section::pair:  // of two maps: after both maps' reports (cell_lines.h)
       break;
   }
   return {};
@@ -529,7 +550,7 @@ std::vector<std::string> report_lines(const Report& report) {
   // The sections in the table's order, each judged one with its own verdict line; the
   // record's findings were its line above.
   for (const SectionRow& row : section_table) {
-    if (row.section == Section::record) continue;
+    if (row.section == Section::record || !row.of_each_map) continue;
     lines.push_back("");
     lines.push_back(row.section == Section::driving ? driving_title(report) : row.title);
     for (const std::string& line : section_lines(report, row.section)) lines.push_back("  " + line);

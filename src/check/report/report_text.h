@@ -34,6 +34,17 @@ std::string driving_title(const Report& report);
 // alone; and, for a whole cell, what one period of a travelling-wave structure needs.
 std::vector<std::string> whole_structure_lines(const Report& report);
 
+// "crest phase 12.345 deg, gain 1.2 MeV, T = 0.75", or why there is none.
+std::string crest_text(const CrestFigures& crest);
+// "for 1 MeV: amplitude 12.3 MV/m at crest phase 4.567 deg", or why there is none.
+std::string amplitude_text(const std::optional<AmplitudeFigures>& amplitude, double wanted);
+// One stretch's driving line: its length, V0, E0, and with a frequency the crest (with
+// T(beta) where it is given) and the amplitude for the wanted gain.
+std::string drive_line(const std::string& name, const DriveFigures& figures, double wanted,
+                       const std::string& stretch);
+// "v = c (charge -e)": the v = c figures, named with the charge they are for.
+std::string light_name(int charge);
+
 // "s = 3.2 cm (table z = 53.2 cm)" for a place the table's z gives.
 std::string place_in_s(const Report& report, double z_cm);
 

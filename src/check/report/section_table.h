@@ -38,11 +38,16 @@ struct Thresholds {
   // the table stops: above it the field is cut there. Sound real half cells end at 0.0029 and
   // 0.0101.
   double cut_field = 0.02;
+  // Where the side 1 and side -1 maps of one table meet: the largest jump of any component
+  // over the beam region, of EMAX (H as Z0 H). A mirror plane gives 0 (EZ and H are one
+  // plane of the table in both maps, EX and EY twice the table's Er there).
+  double join_jump = 0.02;
 };
 inline constexpr Thresholds thresholds{};
 
 // The record's findings come first, then the sections in the report's order; driving is
-// shown, never judged.
+// shown, never judged. The pair is the cell of two maps checked together, after both maps'
+// reports.
 enum class Section {
   record,
   faithfulness,
@@ -52,6 +57,7 @@ enum class Section {
   map_physics,
   tracker_view,
   driving,
+  pair,
 };
 
 struct SectionRow {
@@ -60,17 +66,22 @@ struct SectionRow {
   const char* key;    // its JSON key, of its figures and of its findings
   const char* title;  // the report's heading (none for the record)
   bool judged;        // whether it can have findings
+  // Whether it is a section of each map's own report (its text, its JSON's figures and
+  // findings); the pair's is of two maps together.
+  bool of_each_map;
   // The help's lines on its thresholds, without their indent; none for a section the help
   // does not list.
   std::vector<std::string> (*threshold_help)(const Thresholds& limits);
 };
 
-extern const std::array<SectionRow, 8> section_table;
+extern const std::array<SectionRow, 9> section_table;
 
 const SectionRow& section_row(Section section);
 
 // The sections that can have findings, in the verdict's order (the record first).
 std::vector<Section> judged_sections();
+// Those of them in each map's own report: all but the pair's.
+std::vector<Section> judged_sections_of_each_map();
 
 // The help's block of thresholds, each line ending with a line end: its heading, a line
 // per section and the record's line last.

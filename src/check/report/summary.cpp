@@ -34,6 +34,12 @@ constexpr std::array<Figure, 7> figures{{
     {"crest deg", "crest phase (deg)", &SummaryRow::phase, 6},
     {"beam rms", "tracker-view rms in the beam region (of EMAX)", &SummaryRow::beam_rms, 3},
 }};
+// Last, for a map checked with the other half of its cell: the join's jump and the phase of
+// the map's element, after the map it pairs with.
+constexpr std::array<Figure, 2> pair_figures{{
+    {"join", "join jump (of EMAX)", &SummaryRow::join_jump, 3},
+    {"element deg", "element phase (deg)", &SummaryRow::element_phase, 6},
+}};
 
 std::string figure_text(const SummaryRow& row, const Figure& figure) {
   const std::optional<double>& value = row.*figure.value;
@@ -65,13 +71,18 @@ std::size_t width_of(std::string_view text) {
 // The console's columns of one row, or of the heading: the map, the table, the side, the
 // table's shape, the figures; the verdict follows unaligned.
 constexpr std::size_t leading_columns = 5;
-constexpr std::size_t aligned_columns = leading_columns + figures.size();
+constexpr std::size_t pairs_with_column = leading_columns + figures.size();
+constexpr std::size_t aligned_columns = pairs_with_column + 1 + pair_figures.size();
 
 std::array<std::string, aligned_columns> console_cells(const SummaryRow& row) {
   std::array<std::string, aligned_columns> cells{row.map, row.table, side_text(row),
                                                  row.table_shape, row.frequency_from};
   for (std::size_t i = 0; i < figures.size(); ++i) {
     cells[leading_columns + i] = figure_text(row, figures[i]);
+  }
+  cells[pairs_with_column] = row.pairs_with;
+  for (std::size_t i = 0; i < pair_figures.size(); ++i) {
+    cells[pairs_with_column + 1 + i] = figure_text(row, pair_figures[i]);
   }
   for (std::string& cell : cells) {
     if (cell.empty()) cell.assign(1, '-');
@@ -205,6 +216,14 @@ std::string summary_text(const std::vector<SummaryRow>& rows) {
   for (std::size_t i = 0; i < figures.size(); ++i) {
     heading[leading_columns + i] = figures[i].heading;
   }
+  heading[pairs_with_column] = "pairs with";
+  for (std::size_t i = 0; i < pair_figures.size(); ++i) {
+    heading[pairs_with_column + 1 + i] = pair_figures[i].heading;
+  }
+  // The columns of a cell of two maps only where some map of the scan is paired.
+  const bool any_pair = std::any_of(rows.begin(), rows.end(),
+                                    [](const SummaryRow& row) { return !row.pairs_with.empty(); });
+  const std::size_t shown_columns = any_pair ? aligned_columns : pairs_with_column;
   std::vector<std::array<std::string, aligned_columns>> lines{heading};
   std::vector<std::string> verdicts{"verdict"};
   for (const SummaryRow& row : rows) {
@@ -218,11 +237,11 @@ std::string summary_text(const std::vector<SummaryRow>& rows) {
     }
   }
   for (std::size_t line = 0; line < lines.size(); ++line) {
-    for (std::size_t i = 0; i < aligned_columns; ++i) {
+    for (std::size_t i = 0; i < shown_columns; ++i) {
       const std::string& cell = lines[line][i];
       const std::string padding(widths[i] - width_of(cell), ' ');
       // The words read from the left, the numbers from the right.
-      text += i < 2 || i == 3 || i == 4 ? cell + padding : padding + cell;
+      text += i < 2 || i == 3 || i == 4 || i == pairs_with_column ? cell + padding : padding + cell;
       text += "  ";
     }
     text += verdicts[line] + "\n";
@@ -233,7 +252,8 @@ std::string summary_text(const std::vector<SummaryRow>& rows) {
 std::string summary_csv(const std::vector<SummaryRow>& rows) {
   std::vector<std::string> heading{"map", "table", "side", "table shape", "frequency from"};
   for (const Figure& figure : figures) heading.emplace_back(figure.csv_heading);
-  heading.insert(heading.end(), {"verdict", "causes", "not verified"});
+  heading.insert(heading.end(), {"verdict", "causes", "not verified", "pairs with"});
+  for (const Figure& figure : pair_figures) heading.emplace_back(figure.csv_heading);
   std::string text = csv_line(heading);
   for (const SummaryRow& row : rows) {
     std::vector<std::string> fields{row.map, row.table, side_text(row), row.table_shape,
@@ -242,6 +262,8 @@ std::string summary_csv(const std::vector<SummaryRow>& rows) {
     fields.push_back(row.verdict);
     fields.push_back(joined_causes(row));
     fields.push_back(row.not_verified);
+    fields.push_back(row.pairs_with);
+    for (const Figure& figure : pair_figures) fields.push_back(figure_text(row, figure));
     text += csv_line(fields);
   }
   return text;

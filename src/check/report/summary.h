@@ -41,21 +41,29 @@ struct SummaryRow {
   // What was not verified, each with why: "lengths (no frequency: give --frequency MHZ)";
   // empty where everything the verdict judged was verified.
   std::string not_verified;
+  // For one of the two maps of a cell checked as one: the other map, the largest jump of the
+  // fields where they meet (of EMAX) and the phase of this map's element where the tracker
+  // counts each element's phase from the moment the reference particle enters it.
+  std::string pairs_with;
+  std::optional<double> join_jump;
+  std::optional<double> element_phase;
 };
 
 // The row of one map's report, judged.
 SummaryRow summary_row(const Report& report);
 
 // The console's summary: a line that counts the maps by their status, a heading, and one
-// line per map with its columns aligned, "-" for an empty figure, the verdict line last.
+// line per map with its columns aligned, "-" for an empty figure, the verdict line last; the
+// columns of a cell of two maps (the map it pairs with, the join, the element's phase) only
+// where a map of the scan is paired.
 // Lines end in LF.
 std::string summary_text(const std::vector<SummaryRow>& rows);
 
 // The summary as CSV: a header line and one row per map, comma-separated, each line ended
 // by CR LF, a field in double quotes (its quotes doubled) when it holds a comma, a quote or
 // a line end; numbers in plain decimal, never with an exponent; an empty figure is an empty
-// field; the verdict, its causes (joined by "; ") and, last, what was not verified in columns of
-// their own.
+// field; the verdict, its causes (joined by "; "), what was not verified in columns of their
+// own, and last the map it pairs with, the join's jump and the element's phase.
 std::string summary_csv(const std::vector<SummaryRow>& rows);
 
 // `value` rounded to `significant` significant digits, written in plain decimal ("0.000123",

@@ -107,7 +107,56 @@ std::optional<Finding> cut_field_finding(const Report& report, double limit) {
                  .other = last_is_far ? ends.last_z_cm : ends.first_z_cm};
 }
 
+// Two lines tracked alike, the first against the second (the map's against the table's, or the
+// two maps' against the table's cell): one gives a gain and the other none, or their crest
+// gains or phases differ. Nothing where either was not tracked.
+struct TrackedKinds {
+  FindingKind one_gains;
+  FindingKind crest_gain;
+  FindingKind crest_phase;
+};
+
+std::vector<Finding> tracked_pair_findings(const std::optional<Particle>& particle,
+                                           const TrackedPair& pair, const TrackedKinds& kinds,
+                                           const Thresholds& limit) {
+  if (!pair.map.tracked || !pair.table.tracked) return {};
+  if (pair.map.gains != pair.table.gains) {
+    return {{.kind = kinds.one_gains, .particle = particle, .map_gains = pair.map.gains}};
+  }
+  if (!pair.map.gains) return {};
+  std::vector<Finding> found;
+  if (!(std::fabs(pair.gain_difference_of_v0) <= limit.gain)) {
+    found.push_back(
+        {.kind = kinds.crest_gain, .figure = pair.gain_difference_of_v0, .particle = particle});
+  }
+  if (pair.table.transit_time_factor >= limit.crest_phase_from_t &&
+      !(std::fabs(pair.crest_phase_difference_deg) <= limit.crest_phase_deg)) {
+    found.push_back({.kind = kinds.crest_phase,
+                     .figure = pair.crest_phase_difference_deg,
+                     .particle = particle});
+  }
+  return found;
+}
+
 }  // namespace
+
+std::vector<Finding> judge_pair(const CellPairFigures& figures) {
+  const Thresholds& limit = thresholds;
+  std::vector<Finding> found;
+  if (figures.join.points > 0 && !(figures.join.largest <= limit.join_jump)) {
+    found.push_back({.kind = FindingKind::pair_join_jump, .figure = figures.join.largest});
+  }
+  const TrackedKinds kinds{FindingKind::pair_gains, FindingKind::pair_gain,
+                           FindingKind::pair_crest_phase};
+  const auto add = [&](const std::optional<Particle>& particle, const TrackedPair& pair) {
+    for (const Finding& finding : tracked_pair_findings(particle, pair, kinds, limit)) {
+      found.push_back(finding);
+    }
+  };
+  if (figures.light) add(std::nullopt, *figures.light);
+  if (figures.tracked && figures.particle) add(figures.particle, *figures.tracked);
+  return found;
+}
 
 void judge(Report& report) {
   const Thresholds& limit = thresholds;
@@ -147,20 +196,11 @@ void judge(Report& report) {
                   no_figure_text(!pair.map.tracked ? pair.map.why : pair.table.why));
       return;
     }
-    if (pair.map.gains != pair.table.gains) {
-      findings.push_back({.kind = FindingKind::energy_gain_one_gains, .particle = particle,
-                          .map_gains = pair.map.gains});
-      return;
-    }
-    if (!pair.map.gains) return;
-    if (!(std::fabs(pair.gain_difference_of_v0) <= limit.gain)) {
-      findings.push_back({.kind = FindingKind::energy_gain_crest_gain,
-                          .figure = pair.gain_difference_of_v0, .particle = particle});
-    }
-    if (pair.table.transit_time_factor >= limit.crest_phase_from_t &&
-        !(std::fabs(pair.crest_phase_difference_deg) <= limit.crest_phase_deg)) {
-      findings.push_back({.kind = FindingKind::energy_gain_crest_phase,
-                          .figure = pair.crest_phase_difference_deg, .particle = particle});
+    const TrackedKinds kinds{FindingKind::energy_gain_one_gains,
+                             FindingKind::energy_gain_crest_gain,
+                             FindingKind::energy_gain_crest_phase};
+    for (const Finding& finding : tracked_pair_findings(particle, pair, kinds, limit)) {
+      findings.push_back(finding);
     }
   };
   if (gain.tracking.light) tracked_findings(std::nullopt, *gain.tracking.light);

@@ -6,6 +6,7 @@
 
 #include "check/report/report.h"
 #include "check/report/section_table.h"
+#include "check/sections/cell_pair.h"
 
 namespace cavmap {
 
@@ -30,5 +31,9 @@ std::string matched_text(int side, double offset_cm, const SettingMatch& matches
 // Fills report.findings, lengths_not_verified, not_verified and verdict: the one place
 // where a figure beyond its threshold becomes a finding.
 void judge(Report& report);
+
+// The findings of the cell of two maps (section pair), in their order: the join, then the
+// tracking of v = c and of the particle. They count for both maps.
+std::vector<Finding> judge_pair(const CellPairFigures& figures);
 
 }  // namespace cavmap

@@ -14,6 +14,8 @@ CrestFigures crest_of(const AxisField& line, double amplitude, double frequency_
   return AxisTracker(line, frequency_mhz, particle, budget).crest(amplitude);
 }
 
+}  // namespace
+
 TrackedPair tracked_pair(const AxisLines& lines, double amplitude, double frequency_mhz,
                          const std::optional<Particle>& particle,
                          const std::shared_ptr<StepBudget>& budget) {
@@ -33,10 +35,52 @@ TrackedPair tracked_pair(const AxisLines& lines, double amplitude, double freque
   return pair;
 }
 
-DriveFigures drive(const AxisField& line, double amplitude, const TrackingFrequency& frequency,
-                   const std::optional<Particle>& particle, double wanted_gain_mev,
-                   const std::optional<FieldStretch>& field_part,
-                   const std::shared_ptr<StepBudget>& budget) {
+CellElements cell_elements(const AxisField& cell, double join_s_cm, double amplitude,
+                           double crest_phase_deg, double frequency_mhz,
+                           const std::optional<Particle>& particle,
+                           const std::shared_ptr<StepBudget>& budget) {
+  CellElements figures;
+  figures.amplitude_mv_per_m = amplitude;
+  figures.join_s_cm = join_s_cm;
+  const Passage join = AxisTracker(cell, frequency_mhz, particle, budget)
+                           .passage(amplitude, crest_phase_deg, join_s_cm);
+  if (join.outcome == PhaseGain::Outcome::not_tracked) {
+    figures.tracked = false;
+    figures.why = budget->over();
+    return figures;
+  }
+  if (join.outcome != PhaseGain::Outcome::gains) {
+    figures.why = {.cause = NoFigure::Cause::turns_back_before_join};
+    return figures;
+  }
+  figures.reached = true;
+  ElementEntry first;
+  first.side = 1;
+  first.phase_deg = crest_phase_deg;
+  if (particle) first.kinetic_mev_in = particle->kinetic_mev;  // none at v = c
+  ElementEntry second;
+  second.side = -1;
+  // w t(L) in degrees: MHz times ns is a thousandth of a turn.
+  // Rounded to 1e-9 degree, far below the crest's own precision, so that the sum's last bits
+  // do not show as a phase of 1e-13 degree.
+  const double phase =
+      wrapped_phase_deg(crest_phase_deg + 360.0 * frequency_mhz * join.time_ns * 1e-3);
+  second.phase_deg = wrapped_phase_deg(std::round(phase * 1e9) / 1e9) + 0.0;  // never -0
+  second.enters_at_ns = join.time_ns;
+  second.gain_mev_in = join.gain_mev;
+  if (particle && !particle->at_light_speed()) {
+    second.kinetic_mev_in = *particle->kinetic_mev + join.gain_mev;
+  }
+  figures.elements = {first, second};
+  return figures;
+}
+
+DriveFigures drive_figures(const AxisField& line, double amplitude,
+                           const TrackingFrequency& frequency,
+                           const std::optional<Particle>& particle, double wanted_gain_mev,
+                           const std::optional<FieldStretch>& field_part,
+                           const std::shared_ptr<StepBudget>& budget,
+                           std::optional<double> join_s_cm) {
   DriveFigures figures;
   figures.length_cm = line.s_cm.empty() ? 0.0 : line.s_cm.back() - line.s_cm.front();
   figures.v0_mv = amplitude * absolute_integral_cm(line) * metres_per_cm;
@@ -58,11 +102,18 @@ DriveFigures drive(const AxisField& line, double amplitude, const TrackingFreque
       none.why = figures.crest->why;
       figures.amplitude = none;
     }
+    if (join_s_cm && figures.crest->gains) {
+      figures.elements = cell_elements(line, *join_s_cm, amplitude, figures.crest->crest_phase_deg,
+                                       *frequency.mhz, particle, budget);
+    }
+    if (join_s_cm && figures.amplitude->found) {
+      figures.amplitude_elements =
+          cell_elements(line, *join_s_cm, figures.amplitude->amplitude_mv_per_m,
+                        figures.amplitude->crest_phase_deg, *frequency.mhz, particle, budget);
+    }
   }
   return figures;
 }
-
-}  // namespace
 
 AxisLines axis_lines(const MapSubject& subject) {
   const MapMesh& mesh = subject.mesh;
@@ -134,6 +185,12 @@ std::optional<FieldStretch> field_part_of_map(const TableShape& shape, int side,
   return FieldStretch{snapped(part.from_cm), snapped(part.to_cm)};
 }
 
+std::optional<FieldStretch> field_part_of_cell(const TableShape& shape, double length_cm) {
+  if (!shape.axis_field_part) return std::nullopt;
+  const double reach = std::min(shape.axis_field_part->to_cm, length_cm);
+  return FieldStretch{length_cm - reach, length_cm + reach};
+}
+
 HalfAndCell half_and_cell(const AxisField& map_line, int side, double emax,
                           const TrackingFrequency& frequency,
                           const std::optional<Particle>& particle, double wanted_gain_mev,
@@ -142,19 +199,13 @@ HalfAndCell half_and_cell(const AxisField& map_line, int side, double emax,
   HalfAndCell figures;
   const double amplitude = std::fabs(emax);
   const double length = map_line.s_cm.empty() ? 0.0 : map_line.s_cm.back();
-  figures.half = drive(map_line, amplitude, frequency, particle, wanted_gain_mev,
-                       field_part_of_map(shape, side, length), budget);
+  figures.half = drive_figures(map_line, amplitude, frequency, particle, wanted_gain_mev,
+                               field_part_of_map(shape, side, length), budget);
   figures.cell_obstacle = shape.obstacle();
   if (figures.cell_obstacle == HalfCellObstacle::none) {
-    // The cell: the side 1 map, then the side -1 map; the part that carries field (from the
-    // mid-plane out to the distance d where the axis enters metal) is then mirrored about it.
-    std::optional<FieldStretch> cell_part;
-    if (shape.axis_field_part) {
-      const double reach = std::min(shape.axis_field_part->to_cm, length);
-      cell_part = FieldStretch{length - reach, length + reach};
-    }
-    figures.cell = drive(mirrored_cell(map_line, side), amplitude, frequency, particle,
-                         wanted_gain_mev, cell_part, budget);
+    figures.cell = drive_figures(mirrored_cell(map_line, side), amplitude, frequency, particle,
+                                 wanted_gain_mev, field_part_of_cell(shape, length), budget,
+                                 length);
   }
   return figures;
 }

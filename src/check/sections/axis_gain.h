@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "check/numerics/axis_tracking.h"
 #include "check/inputs/map_subject.h"
@@ -60,6 +61,44 @@ struct FieldStretch {
   double to_s_cm = 0.0;
 };
 
+// The reference particle as it enters one element of the cell the tracker builds (the side
+// 1 map, then the side -1 map), at one amplitude and the cell's crest phase. phase_deg is the
+// phase the element takes where the tracker counts each element's phase from the moment the
+// reference particle enters it: the first element's is the cell's crest phase (t = 0 at its
+// first plane), the second's that plus w t(L), t(L) the particle's arrival at the join,
+// wrapped to (-180, 180].
+struct ElementEntry {
+  int side = 1;
+  double phase_deg = 0.0;
+  double enters_at_ns = 0.0;             // t(L) for the second element, 0 for the first
+  std::optional<double> kinetic_mev_in;  // the particle's; none at v = c
+  // The energy gained before the element: at v = c that of the particle's charge (+e
+  // without a particle).
+  double gain_mev_in = 0.0;
+};
+
+// Both elements at one amplitude, or why the join was not reached.
+struct CellElements {
+  bool reached = false;
+  bool tracked = true;
+  NoFigure why;  // why the join was not reached (or not tracked)
+  double amplitude_mv_per_m = 0.0;
+  double join_s_cm = 0.0;
+  std::vector<ElementEntry> elements;  // in the tracker's order
+};
+
+// The elements of `cell` (the side 1 map then the side -1 map, meeting at join_s_cm) for the
+// reference particle at `amplitude` and the cell's crest phase.
+CellElements cell_elements(const AxisField& cell, double join_s_cm, double amplitude,
+                           double crest_phase_deg, double frequency_mhz,
+                           const std::optional<Particle>& particle,
+                           const std::shared_ptr<StepBudget>& budget);
+
+// The crest gain and phase of two lines tracked alike (the map's against the table's).
+TrackedPair tracked_pair(const AxisLines& lines, double amplitude, double frequency_mhz,
+                         const std::optional<Particle>& particle,
+                         const std::shared_ptr<StepBudget>& budget);
+
 // The figures that drive one stretch of the axis (the map, or the cell).
 struct DriveFigures {
   double length_cm = 0.0;
@@ -74,7 +113,20 @@ struct DriveFigures {
   // a frequency; left out for a particle from rest.
   double beta = 1.0;
   std::optional<double> constant_velocity_t;
+  // For a cell, with a frequency: each element's entry at the crest at |EMAX|, and at the
+  // amplitude for the wanted gain.
+  std::optional<CellElements> elements;
+  std::optional<CellElements> amplitude_elements;
 };
+
+// The driving figures of a line, E0 over field_part where it is given; of a cell when
+// join_s_cm is given (where its elements meet).
+DriveFigures drive_figures(const AxisField& line, double amplitude,
+                           const TrackingFrequency& frequency,
+                           const std::optional<Particle>& particle, double wanted_gain_mev,
+                           const std::optional<FieldStretch>& field_part,
+                           const std::shared_ptr<StepBudget>& budget,
+                           std::optional<double> join_s_cm = std::nullopt);
 
 struct HalfAndCell {
   DriveFigures half;  // the map: one half of a cell, or the whole structure
@@ -97,5 +149,8 @@ HalfAndCell half_and_cell(const AxisField& map_line, int side, double emax,
 // The part of the map's s (from 0 to length_cm) that carries field, where the axis runs
 // through metal at an end of the table.
 std::optional<FieldStretch> field_part_of_map(const TableShape& shape, int side, double length_cm);
+// The same of the cell of one half of a cell (each half length_cm long): from the mid-plane
+// out to where the axis enters metal, on both sides of it.
+std::optional<FieldStretch> field_part_of_cell(const TableShape& shape, double length_cm);
 
 }  // namespace cavmap

@@ -5,9 +5,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <numbers>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -651,6 +653,214 @@ TEST(Check, TheBeamRegionIsBelowTheBoreUpToXaperOrAsGiven) {
     EXPECT_NEAR(figure(json, {"tracker_view", "beam_radius_cm"}), c.radius, 1e-6) << c.what;
     EXPECT_EQ(json["tracker_view"]["beam_below_radius"].boolean, c.below) << c.what;
   }
+}
+
+
+// A generated half cell converted on both sides, each in a folder of its own (the pair is
+// matched by the table's digest, side and offset, never by name); `table_text`, when given,
+// stands for the generated table.
+class HalfCellPair {
+ public:
+  explicit HalfCellPair(const std::string& table_text = {}) {
+    const fs::path table = dir_ / "half.sf7";
+    if (table_text.empty()) {
+      EXPECT_EQ(testing::run_fieldgen({"--half", "--format", "sf7", "--output", table.string()}), 0);
+    } else {
+      testing::write_file(table, table_text);
+    }
+    for (const char* side : {"1", "-1"}) {
+      const fs::path folder = dir_ / (std::string("side") + side);
+      fs::create_directory(folder);
+      fs::copy_file(table, folder / "half.sf7");
+      const RunResult run =
+          testing::run_cavmap_with(folder, {"half.sf7", "--side", side, "--no-asc"});
+      if (run.status != 0) ADD_FAILURE() << run.out << run.err;
+    }
+  }
+  const fs::path& dir() const { return dir_.path(); }
+  static std::string up() { return "side1/half.sf7.bfm"; }
+  static std::string down() { return "side-1/half.sf7.bfm"; }
+
+ private:
+  ScratchDir dir_;
+};
+
+// The generator's half cell: its TM011 frequency.
+constexpr const char* half_cell_mhz = "3023.697437";
+
+TEST(CheckPair, AHalfCellsTwoMapsMeetWithoutAJumpAndGiveEachElementsPhase) {
+  const HalfCellPair pair;
+  // Down first: the order given does not matter.
+  const RunResult run = run_check(pair.dir(), {HalfCellPair::down(), HalfCellPair::up(), "--json",
+                                               "--frequency", half_cell_mhz});
+  ASSERT_EQ(run.status, 0) << run.out << run.err;
+  const JsonRead read = read_json(run.out);
+  ASSERT_TRUE(read.value) << read.fault;
+  const JsonValue& down = read.value->items.at(0);
+  const JsonValue& up = read.value->items.at(1);
+  EXPECT_EQ(down["pair"]["with"].text, HalfCellPair::up());
+  EXPECT_EQ(up["pair"]["with"].text, HalfCellPair::down());
+  EXPECT_LT(figure(up, {"pair", "join", "largest"}), 1e-6);
+  EXPECT_GT(figure(up, {"pair", "join", "points"}), 100);
+  EXPECT_TRUE(up["pair"]["findings"].items.empty());
+  // The elements in the tracker's order, named; v = c: phi2 - phi1 = w L / c, t(L) = L / c.
+  const JsonValue& elements = up["pair"]["elements"];
+  ASSERT_EQ(elements.items.size(), 2u);
+  EXPECT_EQ(elements.items[0]["map"].text, HalfCellPair::up());
+  EXPECT_EQ(elements.items[1]["map"].text, HalfCellPair::down());
+  EXPECT_EQ(figure(elements.items[1], {"side"}), -1);
+  // L is the maps' own (their planes' z in single precision).
+  const double length = figure(up, {"pair", "join", "s_cm"});
+  EXPECT_NEAR(length, tm011::kCavityLength / 2, 1e-6);
+  const double omega = 2 * std::numbers::pi * 3023.697437e6;
+  EXPECT_NEAR(figure(elements.items[1], {"enters_at_ns"}), length / tm011::kSpeedOfLight * 1e9,
+              1e-6);
+  const double turn_deg = omega * length / tm011::kSpeedOfLight * 180 / std::numbers::pi;
+  const double phi1 = figure(elements.items[0], {"phase_deg"});
+  const double phi2 = figure(elements.items[1], {"phase_deg"});
+  EXPECT_NEAR(std::remainder(phi2 - phi1 - turn_deg, 360.0), 0.0, 1e-6);
+  // The cell is symmetric about the join: the second element's phase is 0.
+  EXPECT_NEAR(phi2, 0.0, 1e-3);
+  // Each map's own cell (its half mirrored) gives the same, with no names.
+  const JsonValue& own = down["driving"]["cell"]["elements"];
+  ASSERT_EQ(own.items.size(), 2u);
+  EXPECT_TRUE(own.items[0]["map"].is_null());
+  EXPECT_NEAR(figure(own.items[1], {"phase_deg"}), phi2, 1e-4);
+  EXPECT_NEAR(figure(own.items[1], {"enters_at_ns"}), figure(elements.items[1], {"enters_at_ns"}),
+              1e-9);
+  EXPECT_NEAR(figure(own.items[1], {"gain_mev_in"}), figure(elements.items[1], {"gain_mev_in"}),
+              1e-4);
+  // The text: the cell's section after both reports, and the summary's pair columns.
+  const RunResult text =
+      run_check(pair.dir(), {HalfCellPair::up(), HalfCellPair::down(), "--frequency", half_cell_mhz});
+  const std::size_t section = text.out.find("\n8. the cell of two maps");
+  ASSERT_NE(section, std::string::npos) << text.out;
+  EXPECT_GT(section, text.out.rfind("map side-1/half.sf7.bfm, table"));
+  EXPECT_NE(text.out.find("  verdict: consistent\n\nsummary of 2 maps"), std::string::npos);
+  EXPECT_NE(text.out.find("pairs with"), std::string::npos);
+}
+
+TEST(CheckPair, SlowProtonsEnterTheSecondElementLaterThanLightWithTheEnergyGainedSoFar) {
+  const HalfCellPair pair;
+  const RunResult run =
+      run_check(pair.dir(), {HalfCellPair::up(), HalfCellPair::down(), "--json", "--frequency",
+                             "700", "--particle", "p", "--energy", "2.5", "--gain", "0.1"});
+  // 700 MHz is not the table's frequency (a finding of its own physics), but slows the
+  // protons' phase slip so that the amplitude for the gain is found; the cell is tracked at it.
+  ASSERT_EQ(run.status, 3) << run.out << run.err;
+  const JsonRead read = read_json(run.out);
+  ASSERT_TRUE(read.value) << read.fault;
+  const JsonValue& pair_json = read.value->items.at(0)["pair"];
+  const JsonValue& second = pair_json["elements"].items.at(1);
+  const double length = tm011::kCavityLength / 2;
+  EXPECT_GT(figure(second, {"enters_at_ns"}), 10 * length / tm011::kSpeedOfLight * 1e9);
+  EXPECT_NEAR(figure(second, {"kinetic_mev_in"}), 2.5 + figure(second, {"gain_mev_in"}), 1e-12);
+  const double phi2 = std::remainder(figure(pair_json["elements"].items[0], {"phase_deg"}) +
+                                         360.0 * 700e-3 * figure(second, {"enters_at_ns"}),
+                                     360.0);
+  EXPECT_NEAR(std::remainder(figure(second, {"phase_deg"}) - phi2, 360.0), 0.0, 1e-6);
+  // v = c beside it, as for one map.
+  EXPECT_EQ(pair_json["speed_of_light"]["elements"].items.size(), 2u);
+  EXPECT_EQ(pair_json["amplitude_elements"].items.size(), 2u);
+}
+
+// A radial field added off the axis at z min: no mirror plane there, so the two maps' radial
+// fields jump where they meet, a finding that counts for both maps.
+TEST(CheckPair, AJoinThatIsNoMirrorPlaneIsAFindingForBothMaps) {
+  ScratchDir scratch;
+  const fs::path table = scratch / "half.sf7";
+  ASSERT_EQ(testing::run_fieldgen({"--half", "--format", "sf7", "--output", table.string()}), 0);
+  std::istringstream in(testing::file_contents(table));
+  std::string edited;
+  for (std::string line; std::getline(in, line);) {
+    double z = 0, r = 0, ez = 0, er = 0, e = 0, h = 0;
+    if (std::sscanf(line.c_str(), "%lf %lf %lf %lf %lf %lf", &z, &r, &ez, &er, &e, &h) == 6 &&
+        z == 0.0 && r > 0.0) {
+      char row[120];
+      er = 0.5 * r;  // 0.15 of EMAX at r = 6 cm
+      std::snprintf(row, sizeof row, "  %.6E  %.6E  %.6E  %.6E  %.6E  %.6E", z, r, ez, er,
+                    std::hypot(ez, er), h);
+      line = row;
+    }
+    edited += line + "\n";
+  }
+  const HalfCellPair pair(edited);
+  const RunResult run = run_check(pair.dir(), {HalfCellPair::up(), HalfCellPair::down(),
+                                               "--frequency", half_cell_mhz, "--csv", "pair.csv"});
+  EXPECT_EQ(run.status, 3) << run.out << run.err;
+  EXPECT_NE(run.out.find("verdict: the fields jump where the two halves meet: the table's z min is "
+                         "not a mirror plane"),
+            std::string::npos)
+      << run.out;
+  const std::string csv = testing::file_contents(pair.dir() / "pair.csv");
+  std::size_t rows_with = 0;
+  for (std::size_t at = csv.find("the fields jump"); at != std::string::npos;
+       at = csv.find("the fields jump", at + 1)) {
+    ++rows_with;
+  }
+  EXPECT_EQ(rows_with, 2u) << csv;
+  const RunResult json = run_check(pair.dir(), {HalfCellPair::up(), HalfCellPair::down(), "--json",
+                                                "--frequency", half_cell_mhz});
+  const JsonRead read = read_json(json.out);
+  ASSERT_TRUE(read.value) << read.fault;
+  const JsonValue& join = read.value->items.at(1)["pair"]["join"];
+  EXPECT_GT(join["largest"].number, 0.02);
+  EXPECT_TRUE(join["component"].text == "EX" || join["component"].text == "EY")
+      << join["component"].text;
+  // Its code beside its cause, in both maps' pair objects.
+  for (const JsonValue& map : read.value->items) {
+    ASSERT_EQ(map["pair"]["finding_codes"].items.size(), 1u);
+    EXPECT_EQ(map["pair"]["finding_codes"].items[0].text, "pair.join_jump");
+    EXPECT_EQ(map["pair"]["findings"].items.size(), 1u);
+  }
+}
+
+// Electrons named without an energy: the two maps' cell at v = c for a charge of -e, whose
+// crest lies half a turn from +e's with the same gain by the join; its lines name the charge.
+TEST(CheckPair, TheCellAtTheSpeedOfLightIsForTheParticlesCharge) {
+  const HalfCellPair pair;
+  const auto elements_of = [&](std::vector<std::string> extra) {
+    std::vector<std::string> arguments = {HalfCellPair::up(), HalfCellPair::down(), "--json",
+                                          "--frequency", half_cell_mhz};
+    arguments.insert(arguments.end(), extra.begin(), extra.end());
+    const RunResult run = run_check(pair.dir(), arguments);
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    const JsonRead read = read_json(run.out);
+    EXPECT_TRUE(read.value) << read.fault;
+    return read.value ? read.value->items.at(0)["pair"]["elements"] : JsonValue{};
+  };
+  const JsonValue positive = elements_of({});
+  const JsonValue electrons = elements_of({"--particle", "e"});
+  ASSERT_EQ(positive.items.size(), 2u);
+  ASSERT_EQ(electrons.items.size(), 2u);
+  for (std::size_t n = 0; n < 2; ++n) {
+    EXPECT_NEAR(std::remainder(figure(electrons.items[n], {"phase_deg"}) -
+                                   figure(positive.items[n], {"phase_deg"}) - 180.0,
+                               360.0),
+                0.0, 1e-6);
+    EXPECT_NEAR(figure(electrons.items[n], {"gain_mev_in"}),
+                figure(positive.items[n], {"gain_mev_in"}), 1e-9);
+    EXPECT_TRUE(electrons.items[n]["kinetic_mev_in"].is_null());
+  }
+  const RunResult text = run_check(pair.dir(), {HalfCellPair::up(), HalfCellPair::down(),
+                                                "--frequency", half_cell_mhz, "--particle", "e"});
+  const std::string section = text.out.substr(text.out.find("\n8. the cell of two maps"));
+  EXPECT_NE(section.find("  v = c (charge -e): two maps: crest phase"), std::string::npos)
+      << section;
+  EXPECT_NE(section.find("MeV gained by the join (charge -e)"), std::string::npos) << section;
+}
+
+TEST(CheckPair, MapsOfOneSideOrOfOtherTablesMakeNoPair) {
+  const HalfCellPair pair;
+  ScratchDir other;
+  fs::copy_file(fs::path(CAVMAP_SAMPLES_DIR) / "tm011.txt", other / "tm011.txt");
+  ASSERT_EQ(testing::run_cavmap_with(other.path(), {"tm011.txt", "--side", "1", "--no-asc"}).status, 0);
+  const RunResult run =
+      run_check(pair.dir(), {HalfCellPair::down(), (other / "tm011.txt.bfm").string(),
+                             HalfCellPair::down(), "--json", "--frequency", half_cell_mhz});
+  const JsonRead read = read_json(run.out);
+  ASSERT_TRUE(read.value) << read.fault;
+  for (const JsonValue& map : read.value->items) EXPECT_FALSE(map.has("pair"));
 }
 
 }  // namespace

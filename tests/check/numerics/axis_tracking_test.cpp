@@ -28,7 +28,7 @@ using OnAxisField = std::function<double(double s_cm)>;  // m(s)
 
 std::optional<double> reference_gain(const OnAxisField& m, double length_cm, double frequency_mhz,
                                      ParticleKind kind, double kinetic_mev, double amplitude,
-                                     double phase_deg) {
+                                     double phase_deg, double* arrival_ns = nullptr) {
   const double omega = 2.0 * kPi * frequency_mhz * 1e6;
   const double phase = phase_deg * kPi / 180.0;
   const double rest = kind.rest_mev;
@@ -68,6 +68,7 @@ std::optional<double> reference_gain(const OnAxisField& m, double length_cm, dou
       }
       double s_end = s, p_end = p, t_end = t;
       step(s_end, p_end, t_end, fraction * dt);
+      if (arrival_ns) *arrival_ns = t_end * 1e9;
       return std::sqrt(p_end * p_end + rest * rest) - rest - kinetic_mev;
     }
     s = s_next;
@@ -538,6 +539,47 @@ TEST(AxisTracking, AGainOverTheBudgetIsNotTrackedNeverAStop) {
   EXPECT_EQ(spent.why.cause, NoFigure::Cause::over_check_budget);
   EXPECT_EQ(spent.why.steps, 2000);
   EXPECT_EQ(first.gain(20.0, 0.0).outcome, PhaseGain::Outcome::not_tracked);
+}
+
+// Where the particle first reaches a plane inside the line: at v = c at s / c, having gained
+// the closed form of the field before it; a slow particle when and with what the independent
+// integration of the field up to that plane has it, whatever lies beyond.
+TEST(AxisTracking, PassageOfAPlaneIsTheArrivalAndTheGainBeforeIt) {
+  constexpr double frequency = 3000.0;
+  constexpr double amplitude = 20.0;
+  const AxisField field = sampled(tm011_axis, tm011::kCavityLength, 257);
+  const double join = field.s_cm[96];
+  const double k = 2.0 * kPi * frequency * 1e6 / kLightCmPerSecond;
+  const AxisTracker light(field, frequency, std::nullopt);
+  // An electron at v = c arrives alike and gains the opposite.
+  const AxisTracker light_electron(field, frequency,
+                                   at_light_speed(ParticleKind{electron_rest_mev, -1}));
+  for (const double phase : {-150.0, -40.0, 0.0, 75.0}) {
+    const Passage passage = light.passage(amplitude, phase, join);
+    ASSERT_EQ(passage.outcome, PhaseGain::Outcome::gains);
+    EXPECT_NEAR(passage.time_ns, join / kLightCmPerSecond * 1e9, 1e-12);
+    const double closed = amplitude * 0.01 *
+                          std::real(std::polar(1.0, phase * kPi / 180.0) *
+                                    cosine_fourier(tm011::kLongitudinalWavenumber, k, 0.0, join));
+    // The field linear between planes 0.025 cm apart: (h kz)^2 / 8 of the voltage at most.
+    EXPECT_NEAR(passage.gain_mev, closed, 2e-5 * amplitude * 0.01 * join) << phase;
+    const Passage negative = light_electron.passage(amplitude, phase, join);
+    ASSERT_EQ(negative.outcome, PhaseGain::Outcome::gains);
+    EXPECT_EQ(negative.time_ns, passage.time_ns) << phase;
+    EXPECT_NEAR(negative.gain_mev, -closed, 2e-5 * amplitude * 0.01 * join) << phase;
+  }
+  const ParticleKind proton{proton_rest_mev, 1};
+  const AxisTracker slow(field, frequency, Particle{proton, 2.5});
+  for (const double phase : {-120.0, -30.0, 60.0}) {
+    const Passage passage = slow.passage(amplitude, phase, join);
+    ASSERT_EQ(passage.outcome, PhaseGain::Outcome::gains);
+    double arrival_ns = 0.0;
+    const std::optional<double> gain = reference_gain(tm011_axis, join, frequency, proton, 2.5,
+                                                      amplitude, phase, &arrival_ns);
+    ASSERT_TRUE(gain);
+    EXPECT_NEAR(passage.gain_mev, *gain, 2e-5 * 2.5) << phase;
+    EXPECT_NEAR(passage.time_ns, arrival_ns, 1e-5 * arrival_ns) << phase;
+  }
 }
 
 TEST(ParticleText, NamesTheKindTheChargeAndFromRestOrAtSpeedOfLight) {

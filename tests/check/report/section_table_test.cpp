@@ -49,6 +49,7 @@ TEST(SectionTable, TheHelpAndTheDocsGiveTheThresholdsTheCheckJudgesBy) {
       {"against the stated one: ", limits.table_frequency},
       {"against the table's: ", limits.map_frequency},
       {"beam region: ", limits.tracker_view},
+      {"the jump where they meet, ", limits.join_jump},
   };
   for (const auto& [words, value] : figures) {
     const std::size_t at = docs.find(words);
@@ -72,7 +73,7 @@ TEST(SectionTable, EachFindingHasOneCodeOfItsSectionAndTheDocsListThemAll) {
     listed.push_back("| `" + code + "` |");
   }
   // Every kind has its row (the last kind is the last row).
-  EXPECT_EQ(finding_table.size(), static_cast<std::size_t>(FindingKind::tracker_view_rms_beam) + 1);
+  EXPECT_EQ(finding_table.size(), static_cast<std::size_t>(FindingKind::pair_gains) + 1);
   const std::string docs = docs_check();
   std::size_t at = docs.find("## The findings' codes");
   ASSERT_NE(at, std::string::npos);
@@ -95,6 +96,45 @@ TEST(SectionTable, TheSectionsAreNumberedInTheReportsOrder) {
   }
   EXPECT_EQ(judged_sections().front(), Section::record);
   EXPECT_EQ(judged_sections().size(), section_table.size() - 1);  // driving is not judged
+  // Each map's report holds every section but the pair's, which is of two maps.
+  EXPECT_EQ(judged_sections_of_each_map().size(), judged_sections().size() - 1);
+  EXPECT_FALSE(section_row(Section::pair).of_each_map);
+}
+
+// A cell of two maps whose join jumps and whose tracking differs from the table's cell: its
+// findings in their order, with their codes and sentences.
+TEST(SectionTable, ThePairsFindingsAreOfItsOwnSection) {
+  CellPairFigures figures;
+  figures.join.points = 10;
+  figures.join.largest = 2 * thresholds.join_jump;
+  TrackedPair light;
+  light.map.gains = light.table.gains = true;
+  light.table.transit_time_factor = 0.5;
+  light.gain_difference_of_v0 = 2 * thresholds.gain;
+  light.crest_phase_difference_deg = 2 * thresholds.crest_phase_deg;
+  figures.light = light;
+  TrackedPair one_gains = light;
+  one_gains.table.gains = false;
+  figures.particle = Particle{ParticleKind{proton_rest_mev, 1}, 2.5};
+  figures.tracked = one_gains;
+  std::vector<std::string> codes;
+  for (const Finding& finding : judge_pair(figures)) {
+    EXPECT_EQ(finding_row(finding.kind).section, Section::pair);
+    codes.emplace_back(finding_row(finding.kind).code);
+  }
+  EXPECT_EQ(codes, (std::vector<std::string>{"pair.join_jump", "pair.gain", "pair.crest_phase",
+                                             "pair.gains"}));
+  const std::vector<Finding> found = judge_pair(figures);
+  EXPECT_EQ(pair_finding_text(found[0]),
+            "the fields jump where the two halves meet: the table's z min is not a mirror plane");
+  EXPECT_EQ(pair_finding_text(found[3]),
+            "the cell of two maps, 2.5 MeV protons: the table's cell give no gain at any phase, "
+            "the other does");
+  // Within the thresholds, and with no point at the join, nothing.
+  figures.join.points = 0;
+  figures.light.reset();
+  figures.tracked.reset();
+  EXPECT_TRUE(judge_pair(figures).empty());
 }
 
 // A report whose figures are beyond several thresholds: its findings come in the verdict's
@@ -126,7 +166,7 @@ TEST(SectionTable, FindingsComeInTheSectionsOrderAndTheirCodesBesideThem) {
   EXPECT_EQ(finding_text(report.findings[5], report),
             "the table's fields imply 500 MHz, not the stated 400 MHz");
   const JsonValue json = report_json(report);
-  for (const Section section : judged_sections()) {
+  for (const Section section : judged_sections_of_each_map()) {
     const char* key = section_row(section).key;
     const JsonValue& texts = json["findings"][key];
     const JsonValue& section_codes = json["finding_codes"][key];

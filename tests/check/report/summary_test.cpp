@@ -141,18 +141,18 @@ TEST(SummaryCsv, HeaderAndOneRowPerMapInCrLfLines) {
   EXPECT_EQ(csv,
             "map,table,side,table shape,frequency from,EMAX (MV/m),V0 (MV),E0 (MV/m),"
             "frequency (MHz),T,crest phase (deg),tracker-view rms in the beam region (of EMAX),"
-            "verdict,causes,not verified\r\n"
+            "verdict,causes,not verified,pairs with,join jump (of EMAX),element phase (deg)\r\n"
             "tm011.txt.bfm,tm011.txt,-1,whole cell (antisymmetric),given,20,0.8147774,12.7309,"
-            "3023.7,0.854655,26.1895,0.00151,consistent,,\r\n"
+            "3023.7,0.854655,26.1895,0.00151,consistent,,,,,\r\n"
             "no frequency.bfm,tm011.txt,-1,whole cell (antisymmetric),,20,0.8147774,12.7309,"
             ",,,0.00151,consistent,,\"lengths (no frequency: give --frequency MHZ); and, a "
-            "second\"\r\n"
+            "second\",,,\r\n"
             "\"cell, \"\"upstream\"\".bfm\",OUTSF7.TXT,1,z min wall; axis in metal,,-35.5,"
             "0.00125,0.0625,,,,0.0341,"
             "2 findings,\"E of the map differs from the table's by 1.98: the map matches side -1, "
             "not 1; the map read between its points differs from the table's nodes in the beam "
-            "region by 0.0341 of EMAX (rms)\",\r\n"
-            "missing.bfm,,,,,,,,,,,,bad input,missing.bfm: no such file,\r\n");
+            "region by 0.0341 of EMAX (rms)\",,,,\r\n"
+            "missing.bfm,,,,,,,,,,,,bad input,missing.bfm: no such file,,,,\r\n");
 }
 
 // A reader of the RFC's dialect gets back every name as it was, whatever it holds.
@@ -182,9 +182,50 @@ TEST(SummaryCsv, NamesComeBackWholeThroughQuoting) {
 TEST(SummaryCsv, NoMapsIsTheHeaderAlone) {
   const std::vector<std::vector<std::string>> records = read_csv(summary_csv({}));
   ASSERT_EQ(records.size(), 1u);
-  EXPECT_EQ(records[0].size(), 15u);
+  EXPECT_EQ(records[0].size(), 18u);
   EXPECT_EQ(records[0][13], "causes");
-  EXPECT_EQ(records[0].back(), "not verified");
+  EXPECT_EQ(records[0][14], "not verified");
+  EXPECT_EQ(records[0].back(), "element phase (deg)");
+}
+
+// Two maps checked as one cell: the console shows the pair's columns for the scan, "-" for a
+// map that is in no pair; the CSV's last columns hold them.
+TEST(SummaryText, APairedMapShowsTheOtherTheJoinAndItsElementsPhase) {
+  SummaryRow up = consistent_row();
+  up.map = "up.bfm";
+  up.side = 1;
+  up.pairs_with = "down.bfm";
+  up.join_jump = 0.0;
+  up.element_phase = -76.8532;
+  SummaryRow down = consistent_row();
+  down.map = "down.bfm";
+  down.pairs_with = "up.bfm";
+  down.join_jump = 0.0;
+  down.element_phase = 0.0;
+  const std::vector<std::string> lines = [&] {
+    std::vector<std::string> out;
+    const std::string text = summary_text({up, down, consistent_row()});
+    for (std::size_t at = 0; at < text.size();) {
+      const std::size_t end = text.find('\n', at);
+      out.push_back(text.substr(at, end - at));
+      at = end + 1;
+    }
+    return out;
+  }();
+  ASSERT_EQ(lines.size(), 5u);
+  EXPECT_NE(lines[1].find("beam rms  pairs with  join  element deg  verdict"), std::string::npos)
+      << lines[1];
+  EXPECT_NE(lines[2].find("0.00151  down.bfm       0     -76.8532  consistent"), std::string::npos)
+      << lines[2];
+  EXPECT_NE(lines[3].find("0.00151  up.bfm         0            0  consistent"), std::string::npos)
+      << lines[3];
+  EXPECT_NE(lines[4].find("0.00151  -              -            -  consistent"), std::string::npos)
+      << lines[4];
+  const std::vector<std::vector<std::string>> records = read_csv(summary_csv({up, down}));
+  ASSERT_EQ(records.size(), 3u);
+  EXPECT_EQ(std::vector<std::string>(records[1].end() - 3, records[1].end()),
+            (std::vector<std::string>{"down.bfm", "0", "-76.8532"}));
+  EXPECT_EQ(records[2].back(), "0");
 }
 
 TEST(SummaryText, CountsAndAlignsOneLinePerMap) {
