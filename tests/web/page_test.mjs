@@ -794,7 +794,8 @@ const cases = {
     })));
     check(shown.length === 1, `${shown.length} sections of the cell of both maps`);
     if (shown.length === 1) {
-      check(shown[0].heading === 'The cell of both maps: half.txt.bfm (side 1), then half.txt.bfm (side -1)',
+      // The second result of the table downloads under the name --output half.txt.side-1 gives.
+      check(shown[0].heading === 'The cell of both maps: half.txt.bfm (side 1), then half.txt.side-1.bfm (side -1)',
             `the cell is headed "${shown[0].heading}"`);
       const linuxCheck = linuxCheckRun(linux.folder, ['half.txt.bfm', '--frequency', '3023.7',
                                                       '--particle', 'e', '--energy', '1']);
@@ -802,7 +803,7 @@ const cases = {
       const six = (value) => (value === null ? null : String(Number(value.toPrecision(6))));
       check(Array.isArray(cell.amplitude_elements), 'the Linux check gives no elements for the wanted gain');
       const expected = [...cell.elements, ...(cell.amplitude_elements || [])].map((entry) => [
-        `${entry.side === 1 ? 1 : 2}: half.txt.bfm (side ${entry.side})`, six(entry.phase_deg),
+        `${entry.side === 1 ? '1: half.txt.bfm' : '2: half.txt.side-1.bfm'} (side ${entry.side})`, six(entry.phase_deg),
         six(entry.enters_at_ns), six(entry.kinetic_mev_in)]);
       check(JSON.stringify(shown[0].rows) === JSON.stringify(expected),
             `the elements shown ${JSON.stringify(shown[0].rows)}, the check's ${JSON.stringify(expected)}`);
