@@ -12,13 +12,8 @@
 namespace cavmap {
 namespace {
 
-using J = JsonValue;
 
 constexpr double speed_of_light_cm_per_ns = speed_of_light_cm_per_s * 1e-9;
-
-std::string g(const char* format, double value) {
-  return format_number(format, value);
-}
 
 }  // namespace
 
@@ -30,10 +25,10 @@ std::string elements_convention_line(double join_s_cm, double frequency_mhz) {
          "there; where it counts each element's phase from the moment the reference particle "
          "enters it, the side -1 map takes phi2 = phi1 + w t(L), t(L) the particle's arrival at "
          "the join (s = " +
-         g("%.6g", join_s_cm) +
+         format_number("%.6g", join_s_cm) +
          " cm), in (-180, 180] deg; at v = c phi2 - "
          "phi1 = w L / c = " +
-         g("%.3f", light_turn_deg) + " deg exactly";
+         format_number("%.3f", light_turn_deg) + " deg exactly";
 }
 
 std::string elements_line(const std::string& who, const std::optional<CellElements>& elements,
@@ -46,16 +41,16 @@ std::string elements_line(const std::string& who, const std::optional<CellElemen
   }
   const ElementEntry& first = elements->elements[0];
   const ElementEntry& second = elements->elements[1];
-  std::string line = head + "phi1 = " + g("%.3f", first.phase_deg) +
-                     " deg; t(L) = " + g("%.6g", second.enters_at_ns) + " ns, ";
+  std::string line = head + "phi1 = " + format_number("%.3f", first.phase_deg) +
+                     " deg; t(L) = " + format_number("%.6g", second.enters_at_ns) + " ns, ";
   if (particle && !particle->at_light_speed()) {
-    line += g("%.7g", second.kinetic_mev_in.value_or(NAN)) + " MeV at the join (" +
-            g("%.7g", *particle->kinetic_mev) + " MeV at entry)";
+    line += format_number("%.7g", second.kinetic_mev_in.value_or(NAN)) + " MeV at the join (" +
+            format_number("%.7g", *particle->kinetic_mev) + " MeV at entry)";
   } else {
-    line += g("%.7g", second.gain_mev_in) + " MeV gained by the join (charge " +
+    line += format_number("%.7g", second.gain_mev_in) + " MeV gained by the join (charge " +
             charge_text(charge_of(particle)) + ")";
   }
-  return line + "; phi2 = " + g("%.3f", second.phase_deg) + " deg";
+  return line + "; phi2 = " + format_number("%.3f", second.phase_deg) + " deg";
 }
 
 std::vector<std::string> cell_elements_lines(const std::string& who, const DriveFigures& cell,
@@ -69,8 +64,8 @@ std::vector<std::string> cell_elements_lines(const std::string& who, const Drive
   lines.push_back(elements_line(who, cell.elements, particle, "at |EMAX|"));
   if (cell.amplitude_elements) {
     lines.push_back(elements_line(who, cell.amplitude_elements, particle,
-                                  "for " + g("%g", wanted_gain_mev) + " MeV (amplitude " +
-                                      g("%.6g", cell.amplitude_elements->amplitude_mv_per_m) +
+                                  "for " + format_number("%g", wanted_gain_mev) + " MeV (amplitude " +
+                                      format_number("%.6g", cell.amplitude_elements->amplitude_mv_per_m) +
                                       " MV/m)"));
   }
   return lines;
@@ -82,46 +77,46 @@ std::vector<std::string> pair_lines(const CellPairFigures& figures,
   std::vector<std::string> lines;
   lines.push_back(
       "element 1: " + figures.up_map + " (side 1); element 2: " + figures.down_map +
-      " (side -1); they meet at the table's z min, s = " + g("%.6g", figures.join_s_cm) + " cm");
+      " (side -1); they meet at the table's z min, s = " + format_number("%.6g", figures.join_s_cm) + " cm");
   const JoinJump& join = figures.join;
   if (join.points == 0) {
     lines.push_back("join: no point of the maps lies in the beam region (r up to " +
-                    g("%.4g", join.beam_radius_cm) + " cm): nothing compared");
+                    format_number("%.4g", join.beam_radius_cm) + " cm): nothing compared");
   } else if (join.largest == 0.0) {
     lines.push_back(
         "join: the side 1 map's last plane against the side -1 map's first, one plane "
         "of the table (EZ and H agree by construction, EX and EY differ by twice the "
         "table's Er there): no jump over the beam region (r up to " +
-        g("%.4g", join.beam_radius_cm) + " cm, " + std::to_string(join.points) + " points)");
+        format_number("%.4g", join.beam_radius_cm) + " cm, " + std::to_string(join.points) + " points)");
   } else {
     lines.push_back(
         "join: the side 1 map's last plane against the side -1 map's first, one plane "
         "of the table (EZ and H agree by construction, EX and EY differ by twice the "
         "table's Er there): largest jump over the beam region (r up to " +
-        g("%.4g", join.beam_radius_cm) + " cm, " + std::to_string(join.points) + " points) " +
-        g("%.3g", join.largest) + " of EMAX (H as Z0 H), " + join.component +
-        " at x = " + g("%.4g", join.x_cm) + " cm, y = " + g("%.4g", join.y_cm) +
-        " cm (side 1 map " + g("%.4g", join.up) + ", side -1 map " + g("%.4g", join.down) + ")");
+        format_number("%.4g", join.beam_radius_cm) + " cm, " + std::to_string(join.points) + " points) " +
+        format_number("%.3g", join.largest) + " of EMAX (H as Z0 H), " + join.component +
+        " at x = " + format_number("%.4g", join.x_cm) + " cm, y = " + format_number("%.4g", join.y_cm) +
+        " cm (side 1 map " + format_number("%.4g", join.up) + ", side -1 map " + format_number("%.4g", join.down) + ")");
   }
   if (figures.frequency.mhz) {
     lines.push_back(
         "tracked at amplitude |EMAX| through the two maps as placed (their on-axis EZ "
         "read linearly, one after the other, s from 0 to " +
-        g("%.6g", 2 * figures.join_s_cm) +
+        format_number("%.6g", 2 * figures.join_s_cm) +
         " cm, t = 0 at the side 1 map's first "
         "plane), against the table's cell (its nodes mirrored at z min), " +
-        g("%.7g", *figures.frequency.mhz) + " MHz (" + figures.frequency.from + "):");
+        format_number("%.7g", *figures.frequency.mhz) + " MHz (" + figures.frequency.from + "):");
     const auto tracked = [&lines](const std::string& who, const TrackedPair& pair) {
       lines.push_back(who + ": two maps: " + crest_text(pair.map));
       lines.push_back(who + ": table's cell: " + crest_text(pair.table));
       if (pair.map.gains && pair.table.gains) {
         lines.push_back(who + ": gain difference (maps - table) " +
-                        g("%.3g", pair.gain_difference_of_v0) +
+                        format_number("%.3g", pair.gain_difference_of_v0) +
                         " of |q| V0; crest phase difference " +
-                        g("%.3g", pair.crest_phase_difference_deg) + " deg");
+                        format_number("%.3g", pair.crest_phase_difference_deg) + " deg");
       }
     };
-    if (figures.light) tracked(light_name(charge_of(figures.particle)), *figures.light);
+    if (figures.speed_of_light) tracked(speed_of_light_name(charge_of(figures.particle)), *figures.speed_of_light);
     if (figures.tracked && figures.particle) {
       tracked(particle_text(*figures.particle), *figures.tracked);
     }
@@ -130,7 +125,7 @@ std::vector<std::string> pair_lines(const CellPairFigures& figures,
   }
   const std::string who = figures.particle ? particle_text(*figures.particle) : "v = c";
   const std::string stretch =
-      "the two maps as placed, s from 0 to " + g("%.6g", 2 * figures.join_s_cm) + " cm";
+      "the two maps as placed, s from 0 to " + format_number("%.6g", 2 * figures.join_s_cm) + " cm";
   lines.push_back(drive_line("cell", figures.drive, figures.wanted_gain_mev, stretch) + " (" + who +
                   ")");
   for (const std::string& line :
@@ -138,18 +133,18 @@ std::vector<std::string> pair_lines(const CellPairFigures& figures,
                            figures.wanted_gain_mev, true)) {
     lines.push_back(line);
   }
-  if (figures.light_drive) {
+  if (figures.speed_of_light_drive) {
     const std::optional<Particle> at_light =
         figures.particle ? std::optional(at_light_speed(figures.particle->kind)) : std::nullopt;
     for (const std::string& line : cell_elements_lines(
-             light_name(charge_of(figures.particle)) + ", cell", *figures.light_drive,
+             speed_of_light_name(charge_of(figures.particle)) + ", cell", *figures.speed_of_light_drive,
              figures.frequency, at_light, figures.wanted_gain_mev, !figures.drive.elements)) {
       lines.push_back(line);
     }
   }
-  lines.push_back("thresholds: " + g("%g", limit.join_jump) + " of EMAX (the join), " +
-                  g("%g", limit.gain) + " of |q| V0 (the gain), " + g("%g", limit.crest_phase_deg) +
-                  " deg (the crest phase, where T is " + g("%g", limit.crest_phase_from_t) +
+  lines.push_back("thresholds: " + format_number("%g", limit.join_jump) + " of EMAX (the join), " +
+                  format_number("%g", limit.gain) + " of |q| V0 (the gain), " + format_number("%g", limit.crest_phase_deg) +
+                  " deg (the crest phase, where T is " + format_number("%g", limit.crest_phase_from_t) +
                   " or more); a finding here counts for both maps");
   std::string verdict = "verdict: ";
   if (findings.empty()) {
@@ -170,16 +165,16 @@ std::string pair_text(const CellPairFigures& figures, const std::vector<Finding>
 }
 
 JsonValue elements_json(const CellElements& elements, const JsonValue& up, const JsonValue& down) {
-  J list = J::array();
-  if (!elements.reached) return J{};
+  JsonValue list = JsonValue::array();
+  if (!elements.reached) return JsonValue{};
   for (const ElementEntry& entry : elements.elements) {
-    J item = J::object();
+    JsonValue item = JsonValue::object();
     item.add("map", entry.side == 1 ? up : down)
-        .add("side", J::of(entry.side))
-        .add("phase_deg", J::of(entry.phase_deg))
-        .add("enters_at_ns", J::of(entry.enters_at_ns))
-        .add("kinetic_mev_in", entry.kinetic_mev_in ? J::of(*entry.kinetic_mev_in) : J{})
-        .add("gain_mev_in", J::of(entry.gain_mev_in));
+        .add("side", JsonValue::of(entry.side))
+        .add("phase_deg", JsonValue::of(entry.phase_deg))
+        .add("enters_at_ns", JsonValue::of(entry.enters_at_ns))
+        .add("kinetic_mev_in", entry.kinetic_mev_in ? JsonValue::of(*entry.kinetic_mev_in) : JsonValue{})
+        .add("gain_mev_in", JsonValue::of(entry.gain_mev_in));
     list.push(std::move(item));
   }
   return list;
@@ -187,70 +182,70 @@ JsonValue elements_json(const CellElements& elements, const JsonValue& up, const
 
 void add_elements_json(JsonValue& cell, const DriveFigures& figures, const JsonValue& up,
                        const JsonValue& down) {
-  cell.add("elements", figures.elements ? elements_json(*figures.elements, up, down) : J{});
+  cell.add("elements", figures.elements ? elements_json(*figures.elements, up, down) : JsonValue{});
   cell.add("amplitude_elements",
-           figures.amplitude_elements ? elements_json(*figures.amplitude_elements, up, down) : J{});
+           figures.amplitude_elements ? elements_json(*figures.amplitude_elements, up, down) : JsonValue{});
 }
 
 JsonValue pair_json(const CellPairFigures& figures, const std::vector<Finding>& findings,
                     const std::string& with) {
-  const J up = J::of(figures.up_map);
-  const J down = J::of(figures.down_map);
-  J json = J::object();
-  json.add("with", J::of(with));
+  const JsonValue up = JsonValue::of(figures.up_map);
+  const JsonValue down = JsonValue::of(figures.down_map);
+  JsonValue json = JsonValue::object();
+  json.add("with", JsonValue::of(with));
   const JoinJump& jump = figures.join;
-  J join = J::object();
-  join.add("s_cm", J::of(figures.join_s_cm))
-      .add("largest", J::of(jump.largest))
-      .add("component", jump.component.empty() ? J{} : J::of(jump.component))
-      .add("x_cm", J::of(jump.x_cm))
-      .add("y_cm", J::of(jump.y_cm))
-      .add("up", J::of(jump.up))
-      .add("down", J::of(jump.down))
-      .add("points", J::of(static_cast<std::int64_t>(jump.points)))
-      .add("beam_radius_cm", J::of(jump.beam_radius_cm))
-      .add("threshold", J::of(thresholds.join_jump));
+  JsonValue join = JsonValue::object();
+  join.add("s_cm", JsonValue::of(figures.join_s_cm))
+      .add("largest", JsonValue::of(jump.largest))
+      .add("component", jump.component.empty() ? JsonValue{} : JsonValue::of(jump.component))
+      .add("x_cm", JsonValue::of(jump.x_cm))
+      .add("y_cm", JsonValue::of(jump.y_cm))
+      .add("up", JsonValue::of(jump.up))
+      .add("down", JsonValue::of(jump.down))
+      .add("points", JsonValue::of(static_cast<std::int64_t>(jump.points)))
+      .add("beam_radius_cm", JsonValue::of(jump.beam_radius_cm))
+      .add("threshold", JsonValue::of(thresholds.join_jump));
   json.add("join", std::move(join));
-  J tracking = J::object();
+  JsonValue tracking = JsonValue::object();
   const auto pair_of = [](const TrackedPair& pair) {
-    J item = J::object();
+    JsonValue item = JsonValue::object();
     const auto crest = [](const CrestFigures& c) {
-      J object = J::object();
-      object.add("gains", J::of(c.gains));
-      if (!c.tracked) object.add("tracked", J::of(false));
+      JsonValue object = JsonValue::object();
+      object.add("gains", JsonValue::of(c.gains));
+      if (!c.tracked) object.add("tracked", JsonValue::of(false));
       if (c.gains) {
-        object.add("crest_phase_deg", J::of(c.crest_phase_deg))
-            .add("gain_mev", J::of(c.gain_mev))
-            .add("t", J::of(c.transit_time_factor));
+        object.add("crest_phase_deg", JsonValue::of(c.crest_phase_deg))
+            .add("gain_mev", JsonValue::of(c.gain_mev))
+            .add("t", JsonValue::of(c.transit_time_factor));
       } else {
-        object.add("reason", J::of(no_figure_text(c.why)));
+        object.add("reason", JsonValue::of(no_figure_text(c.why)));
       }
       return object;
     };
     item.add("maps", crest(pair.map))
         .add("table", crest(pair.table))
-        .add("gain_difference_of_v0", J::of(pair.gain_difference_of_v0))
-        .add("crest_phase_difference_deg", J::of(pair.crest_phase_difference_deg));
+        .add("gain_difference_of_v0", JsonValue::of(pair.gain_difference_of_v0))
+        .add("crest_phase_difference_deg", JsonValue::of(pair.crest_phase_difference_deg));
     return item;
   };
-  tracking.add("speed_of_light", figures.light ? pair_of(*figures.light) : J{})
-      .add("particle", figures.tracked ? pair_of(*figures.tracked) : J{});
+  tracking.add("speed_of_light", figures.speed_of_light ? pair_of(*figures.speed_of_light) : JsonValue{})
+      .add("particle", figures.tracked ? pair_of(*figures.tracked) : JsonValue{});
   json.add("tracking", std::move(tracking));
   json.add("elements",
-           figures.drive.elements ? elements_json(*figures.drive.elements, up, down) : J{});
+           figures.drive.elements ? elements_json(*figures.drive.elements, up, down) : JsonValue{});
   json.add("amplitude_elements", figures.drive.amplitude_elements
                                      ? elements_json(*figures.drive.amplitude_elements, up, down)
-                                     : J{});
-  if (figures.light_drive) {
-    J light = J::object();
-    add_elements_json(light, *figures.light_drive, up, down);
-    json.add("speed_of_light", std::move(light));
+                                     : JsonValue{});
+  if (figures.speed_of_light_drive) {
+    JsonValue v_c = JsonValue::object();
+    add_elements_json(v_c, *figures.speed_of_light_drive, up, down);
+    json.add("speed_of_light", std::move(v_c));
   }
-  J found = J::array();
-  J codes = J::array();
+  JsonValue found = JsonValue::array();
+  JsonValue codes = JsonValue::array();
   for (const Finding& finding : findings) {
-    found.push(J::of(pair_finding_text(finding)));
-    codes.push(J::of(finding_row(finding.kind).code));
+    found.push(JsonValue::of(pair_finding_text(finding)));
+    codes.push(JsonValue::of(finding_row(finding.kind).code));
   }
   json.add("findings", std::move(found)).add("finding_codes", std::move(codes));
   return json;

@@ -43,7 +43,7 @@ std::string amplitude_text(const std::optional<AmplitudeFigures>& amplitude, dou
 std::string drive_line(const std::string& name, const DriveFigures& figures, double wanted,
                        const std::string& stretch);
 // "v = c (charge -e)": the v = c figures, named with the charge they are for.
-std::string light_name(int charge);
+std::string speed_of_light_name(int charge);
 
 // "s = 3.2 cm (table z = 53.2 cm)" for a place the table's z gives.
 std::string place_in_s(const Report& report, double z_cm);

@@ -153,7 +153,7 @@ std::vector<Finding> judge_pair(const CellPairFigures& figures) {
       found.push_back(finding);
     }
   };
-  if (figures.light) add(std::nullopt, *figures.light);
+  if (figures.speed_of_light) add(std::nullopt, *figures.speed_of_light);
   if (figures.tracked && figures.particle) add(figures.particle, *figures.tracked);
   return found;
 }
@@ -203,7 +203,7 @@ void judge(Report& report) {
       findings.push_back(finding);
     }
   };
-  if (gain.tracking.light) tracked_findings(std::nullopt, *gain.tracking.light);
+  if (gain.tracking.speed_of_light) tracked_findings(std::nullopt, *gain.tracking.speed_of_light);
   if (gain.tracking.tracked && gain.tracking.particle) {
     tracked_findings(gain.tracking.particle, *gain.tracking.tracked);
   }

@@ -87,11 +87,11 @@ CellPairFigures cell_pair(const PairSide& up, const PairSide& down,
   const double amplitude = std::fabs(up.emax);
   // v = c for the particle's charge (its kind at v = c), +e without one; the particle tracked
   // where it has an energy.
-  const std::optional<Particle> light =
+  const std::optional<Particle> v_c =
       up.particle ? std::optional(at_light_speed(up.particle->kind)) : std::nullopt;
   const bool with_energy = up.particle && !up.particle->at_light_speed();
   if (up.frequency.mhz && cell.map.s_cm.size() >= 2 && cell.table.s_cm.size() >= 2) {
-    figures.light = tracked_pair(cell, amplitude, *up.frequency.mhz, light, budget);
+    figures.speed_of_light = tracked_pair(cell, amplitude, *up.frequency.mhz, v_c, budget);
     if (with_energy) {
       figures.tracked = tracked_pair(cell, amplitude, *up.frequency.mhz, up.particle, budget);
     }
@@ -99,8 +99,8 @@ CellPairFigures cell_pair(const PairSide& up, const PairSide& down,
   figures.drive = drive_figures(cell.map, amplitude, up.frequency, up.particle, up.wanted_gain_mev,
                                 up.cell_field_part, budget, figures.join_s_cm);
   if (with_energy) {
-    figures.light_drive =
-        drive_figures(cell.map, amplitude, up.frequency, light, up.wanted_gain_mev,
+    figures.speed_of_light_drive =
+        drive_figures(cell.map, amplitude, up.frequency, v_c, up.wanted_gain_mev,
                       up.cell_field_part, budget, figures.join_s_cm);
   }
   return figures;

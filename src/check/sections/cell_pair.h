@@ -61,7 +61,7 @@ struct CellPairFigures {
   // The two maps' on-axis EZ read one after the other against the table's cell (its half
   // mirrored at z min), tracked alike at |EMAX|: v = c (for the particle's charge, +e without
   // one), and the particle where it has an energy.
-  std::optional<TrackedPair> light;
+  std::optional<TrackedPair> speed_of_light;
   std::optional<TrackedPair> tracked;
   std::optional<Particle> particle;
   TrackingFrequency frequency;
@@ -69,7 +69,7 @@ struct CellPairFigures {
   // The driving figures of the two maps as placed, with each element's entry: for the
   // particle (or v = c), and at v = c as well for a particle with an energy.
   DriveFigures drive;
-  std::optional<DriveFigures> light_drive;
+  std::optional<DriveFigures> speed_of_light_drive;
 };
 
 // The two maps' on-axis lines one after the other: the side 1 map's, then the side -1 map's

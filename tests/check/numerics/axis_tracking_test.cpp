@@ -258,9 +258,9 @@ TEST(ConstantVelocityTransitTime, IsTheDirectIntegralAtTheEntrySpeed) {
   const double closed = std::abs(cosine_fourier(tm011::kLongitudinalWavenumber, k, 0.0, length)) /
                         (2.0 * length / kPi);
   EXPECT_NEAR(*constant_velocity_transit_time(sample, tm011::frequency_mhz(), beta), closed, 1e-6);
-  const AxisTracker light(sample, tm011::frequency_mhz(), std::nullopt);
+  const AxisTracker v_c(sample, tm011::frequency_mhz(), std::nullopt);
   EXPECT_NEAR(*constant_velocity_transit_time(sample, tm011::frequency_mhz(), 1.0),
-              light.crest(1.0).transit_time_factor, 1e-12);
+              v_c.crest(1.0).transit_time_factor, 1e-12);
 
   const double gamma = 1.0 + 2.5 / proton_rest_mev;
   EXPECT_NEAR(entry_beta(Particle{{proton_rest_mev, 1}, 2.5}),
@@ -379,10 +379,10 @@ TEST(AxisTracking, SlowProtonGainIsNotLinearInTheAmplitude) {
 // charge is -e, the v = c figures are for +e).
 TEST(AxisTracking, UltraRelativisticElectronsMatchSpeedOfLight) {
   const AxisField field = sampled(tm011_axis, tm011::kCavityLength, 401);
-  const AxisTracker light(field, tm011::frequency_mhz(), std::nullopt);
+  const AxisTracker v_c(field, tm011::frequency_mhz(), std::nullopt);
   const AxisTracker electrons(field, tm011::frequency_mhz(),
                               Particle{{electron_rest_mev, -1}, 1e6});
-  const CrestFigures c = light.crest(20.0);
+  const CrestFigures c = v_c.crest(20.0);
   const CrestFigures e = electrons.crest(20.0);
   ASSERT_TRUE(e.gains);
   EXPECT_NEAR(e.gain_mev, c.gain_mev, 1e-6 * c.gain_mev);
@@ -550,12 +550,12 @@ TEST(AxisTracking, PassageOfAPlaneIsTheArrivalAndTheGainBeforeIt) {
   const AxisField field = sampled(tm011_axis, tm011::kCavityLength, 257);
   const double join = field.s_cm[96];
   const double k = 2.0 * kPi * frequency * 1e6 / kLightCmPerSecond;
-  const AxisTracker light(field, frequency, std::nullopt);
+  const AxisTracker v_c(field, frequency, std::nullopt);
   // An electron at v = c arrives alike and gains the opposite.
   const AxisTracker light_electron(field, frequency,
                                    at_light_speed(ParticleKind{electron_rest_mev, -1}));
   for (const double phase : {-150.0, -40.0, 0.0, 75.0}) {
-    const Passage passage = light.passage(amplitude, phase, join);
+    const Passage passage = v_c.passage(amplitude, phase, join);
     ASSERT_EQ(passage.outcome, PhaseGain::Outcome::gains);
     EXPECT_NEAR(passage.time_ns, join / kLightCmPerSecond * 1e9, 1e-12);
     const double closed = amplitude * 0.01 *

@@ -107,13 +107,13 @@ TEST(SectionTable, ThePairsFindingsAreOfItsOwnSection) {
   CellPairFigures figures;
   figures.join.points = 10;
   figures.join.largest = 2 * thresholds.join_jump;
-  TrackedPair light;
-  light.map.gains = light.table.gains = true;
-  light.table.transit_time_factor = 0.5;
-  light.gain_difference_of_v0 = 2 * thresholds.gain;
-  light.crest_phase_difference_deg = 2 * thresholds.crest_phase_deg;
-  figures.light = light;
-  TrackedPair one_gains = light;
+  TrackedPair v_c;
+  v_c.map.gains = v_c.table.gains = true;
+  v_c.table.transit_time_factor = 0.5;
+  v_c.gain_difference_of_v0 = 2 * thresholds.gain;
+  v_c.crest_phase_difference_deg = 2 * thresholds.crest_phase_deg;
+  figures.speed_of_light = v_c;
+  TrackedPair one_gains = v_c;
   one_gains.table.gains = false;
   figures.particle = Particle{ParticleKind{proton_rest_mev, 1}, 2.5};
   figures.tracked = one_gains;
@@ -132,7 +132,7 @@ TEST(SectionTable, ThePairsFindingsAreOfItsOwnSection) {
             "the other does");
   // Within the thresholds, and with no point at the join, nothing.
   figures.join.points = 0;
-  figures.light.reset();
+  figures.speed_of_light.reset();
   figures.tracked.reset();
   EXPECT_TRUE(judge_pair(figures).empty());
 }

@@ -119,7 +119,7 @@ TEST(CellElements, SlowProtonsArriveAsAnIndependentIntegrationHasThem) {
   const double phase2 =
       figures.crest->crest_phase_deg + 360.0 * frequency * 1e-3 * expected.time_ns;
   EXPECT_NEAR(wrapped_phase_deg(second.phase_deg - phase2), 0.0, 1e-3);
-  // Slower than light: later at the join than L / c.
+  // Slower than v_c: later at the join than L / c.
   EXPECT_GT(second.enters_at_ns, 3.0 * length / kLightCmPerNs);
   // At the amplitude for the wanted gain the same holds at that amplitude and its crest.
   ASSERT_TRUE(figures.amplitude && figures.amplitude->found);
