@@ -262,6 +262,16 @@ MapCheck check_map(const CheckOptions& options, const std::string& map_path) {
     report.driving.light = half_and_cell(lines.map, side, table.EMAX(), frequency, std::nullopt,
                                          options.wanted_gain_mev, report.shape);
   }
+  // The RF focusing, for the cell where the table is one half of a cell, else for the map,
+  // at the phases from that piece's tracked crest.
+  const DriveFigures& piece =
+      report.driving.drive.cell ? *report.driving.drive.cell : report.driving.drive.half;
+  std::optional<double> piece_crest;
+  if (piece.crest && piece.crest->gains) piece_crest = piece.crest->crest_phase_deg;
+  report.transverse = transverse_kick(
+      {subject, lines.map, report.driving.drive.cell.has_value(), frequency.mhz, options.particle,
+       piece_crest, report.table_physics.ampere_mhz, report.tracker_view.beam_radius_cm},
+      budget);
   judge(report);
 
   for (const std::string& line : report_lines(report, map_path, table_path, describe(settings))) {
@@ -306,7 +316,7 @@ MapCheck check_map(const CheckOptions& options, const std::string& map_path) {
   check.verdict_line = verdict_line(report);
   check.not_verified = not_verified_column(report.not_verified);
   for (const char* section : {"record", "faithfulness", "resolution", "energy_gain",
-                              "table_physics", "map_physics", "tracker_view"}) {
+                              "table_physics", "map_physics", "tracker_view", "transverse"}) {
     const std::vector<std::string>& found = report.findings.at(section);
     check.findings.insert(check.findings.end(), found.begin(), found.end());
   }

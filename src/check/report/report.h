@@ -16,6 +16,7 @@
 #include "check/sections/table_physics.h"
 #include "check/sections/table_shape.h"
 #include "check/sections/tracker_view.h"
+#include "check/sections/transverse_kick.h"
 #include "record/json_value.h"
 
 namespace cavmap {
@@ -50,7 +51,8 @@ struct TableSummary {
 
 // The sections judged, in the order of the report; the findings of the record come first.
 inline constexpr const char* judged_sections[] = {"faithfulness",  "resolution",  "energy_gain",
-                                                  "table_physics", "map_physics", "tracker_view"};
+                                                  "table_physics", "map_physics", "tracker_view",
+                                                  "transverse"};
 
 // A figure the check could not verify, and why: "lengths", "no frequency: give --frequency
 // MHZ".
@@ -83,6 +85,7 @@ struct Report {
   MapPhysicsFigures map_physics;
   TrackerViewFigures tracker_view;
   DrivingFigures driving;
+  TransverseKickFigures transverse;  // printed after the driving figures
   // Findings by section ("record" and the judged sections), each a short text.
   std::map<std::string, std::vector<std::string>> findings;
   bool lengths_not_verified = false;  // no frequency

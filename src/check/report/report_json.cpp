@@ -1,5 +1,6 @@
 #include "check/report/report_json.h"
 
+#include "check/report/transverse_report.h"
 #include "check/report/shape_lines.h"
 #include "check/report/verdict.h"
 
@@ -381,10 +382,11 @@ J report_json(const Report& report, const std::string& map_name, const std::stri
       .add("map_physics", map_physics_json(report.map_physics))
       .add("tracker_view", tracker_view_json(report.tracker_view))
       .add("driving", driving_json(report.driving))
-      .add("table_shape", report.shape_json);
+      .add("table_shape", report.shape_json)
+      .add("transverse", transverse_json(report.transverse));
   J findings = J::object();
   for (const char* section : {"record", "faithfulness", "resolution", "energy_gain",
-                              "table_physics", "map_physics", "tracker_view"}) {
+                              "table_physics", "map_physics", "tracker_view", "transverse"}) {
     J found = J::array();
     if (const auto it = report.findings.find(section); it != report.findings.end()) {
       for (const std::string& text : it->second) found.push(J::of(text));

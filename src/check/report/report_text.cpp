@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "check/numerics/text_format.h"
+#include "check/report/transverse_report.h"
 #include "check/report/verdict.h"
 
 namespace cavmap {
@@ -353,7 +354,7 @@ std::vector<std::string> driving_lines(const Report& report) {
 std::string verdict_line(const Report& report) {
   std::vector<std::string> found;
   for (const char* section : {"record", "faithfulness", "resolution", "energy_gain",
-                              "table_physics", "map_physics", "tracker_view"}) {
+                              "table_physics", "map_physics", "tracker_view", "transverse"}) {
     const auto it = report.findings.find(section);
     if (it != report.findings.end()) found.insert(found.end(), it->second.begin(), it->second.end());
   }
@@ -414,6 +415,10 @@ std::vector<std::string> report_lines(const Report& report, const std::string& m
   lines.push_back("");
   lines.push_back(section_title("driving"));
   for (const std::string& line : driving_lines(report)) lines.push_back("  " + line);
+  lines.push_back("");
+  lines.push_back(transverse_title);
+  for (const std::string& line : transverse_lines(report)) lines.push_back("  " + line);
+  lines.push_back("  " + section_verdict(report.findings.at("transverse"), false));
   lines.push_back("");
   lines.push_back(verdict_line(report));
   return lines;

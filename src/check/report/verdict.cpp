@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "check/numerics/text_format.h"
+#include "check/report/transverse_report.h"
 
 namespace cavmap {
 
@@ -109,7 +110,7 @@ void judge(Report& report) {
   auto& findings = report.findings;
   findings.clear();
   for (const char* section : {"record", "faithfulness", "resolution", "energy_gain",
-                              "table_physics", "map_physics", "tracker_view"}) {
+                              "table_physics", "map_physics", "tracker_view", "transverse"}) {
     findings[section];
   }
   if (report.record && report.record->table_matches && !*report.record->table_matches) {
@@ -192,6 +193,7 @@ void judge(Report& report) {
         "the map read between its points differs from the table's nodes in the beam region by " +
         format_number("%.3g", report.tracker_view.rms_beam) + " of EMAX (rms)");
   }
+  findings["transverse"] = transverse_findings(report.transverse);
   // The driving figures (section 7) are not judged, but a figure of them not tracked is one
   // the report cannot give.
   const auto drive_tracked = [](const DriveFigures& figures) {
