@@ -564,7 +564,8 @@ TEST(Check, TheJsonIsTheReportsFiguresAndGoesToAFileToo) {
       "map",        "table_file",  "settings",      "table",         "side",
       "offset_cm",  "xaper_cm",    "record",        "thresholds",    "faithfulness",
       "resolution", "energy_gain", "table_physics", "map_physics",   "tracker_view",
-      "driving",    "table_shape", "findings",      "not_verified",  "verdict"};
+      "driving",    "table_shape", "transverse",    "findings",      "not_verified",
+      "verdict"};
   EXPECT_EQ(printed.value->keys(), keys);
   const RunResult text = run_check(sample.dir(), {"tm011.txt.bfm"});
   char line[80];
