@@ -17,6 +17,7 @@
 #include "check/report/report_text.h"
 #include "check/inputs/settings.h"
 #include "check/report/shape_lines.h"
+#include "check/report/transverse_report.h"
 #include "check/inputs/table_grid.h"
 #include "check/numerics/text_format.h"
 #include "check/report/verdict.h"
@@ -312,6 +313,8 @@ MapCheck check_map(const CheckOptions& options, const std::string& map_path) {
   check.table_shape = shape_summary(report.shape);
   if (report.tracker_view.beam_nodes > 0) check.tracker_view_rms_beam = report.tracker_view.rms_beam;
   check.beam_radius_cm = report.tracker_view.beam_radius_cm;
+  check.kick_plus_90_mev_per_cm = transverse_summary_kick(report.transverse);
+  check.focal_length_plus_90_m = transverse_summary_focal_length(report.transverse);
   check.verdict = report.verdict;
   check.verdict_line = verdict_line(report);
   check.not_verified = not_verified_column(report.not_verified);

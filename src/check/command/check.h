@@ -49,6 +49,8 @@ struct MapCheck {
   std::optional<double> phase_deg;            // with a frequency
   std::optional<double> tracker_view_rms_beam;  // within the beam radius, judged
   std::optional<double> beam_radius_cm;
+  std::optional<double> kick_plus_90_mev_per_cm;  // the RF focusing at +90 deg, inner offset
+  std::optional<double> focal_length_plus_90_m;
   // The driving figures of the map (one half) and of the cell its mirror image makes, for
   // the particle given or v = c; the cell absent, with its reason, unless the table is one
   // half of a cell.

@@ -103,6 +103,8 @@ SummaryRow summary_row(const MapCheck& check) {
   row.transit_time = check.transit_time_factor;
   row.phase = check.phase_deg;
   row.beam_rms = check.tracker_view_rms_beam;
+  row.kick_plus_90 = check.kick_plus_90_mev_per_cm;
+  row.focal_length_plus_90 = check.focal_length_plus_90_m;
   row.verdict = check.verdict;
   row.not_verified = check.not_verified;
   if (check.structure_only) {

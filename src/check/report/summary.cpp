@@ -21,7 +21,7 @@ struct Figure {
   std::optional<double> SummaryRow::*value;
   int significant;
 };
-constexpr std::array<Figure, 7> figures{{
+constexpr std::array<Figure, 9> figures{{
     {"EMAX MV/m", "EMAX (MV/m)", &SummaryRow::emax, 7},
     {"V0 MV", "V0 (MV)", &SummaryRow::v0, 7},
     {"E0 MV/m", "E0 (MV/m)", &SummaryRow::e0, 6},
@@ -29,6 +29,8 @@ constexpr std::array<Figure, 7> figures{{
     {"T", "T", &SummaryRow::transit_time, 6},
     {"crest deg", "crest phase (deg)", &SummaryRow::phase, 6},
     {"beam rms", "tracker-view rms in the beam region (of EMAX)", &SummaryRow::beam_rms, 3},
+    {"kick+90 MeV/cm", "RF kick at +90 deg (MeV per cm of offset)", &SummaryRow::kick_plus_90, 5},
+    {"f+90 m", "focal length at +90 deg (m)", &SummaryRow::focal_length_plus_90, 4},
 }};
 
 std::string figure_text(const SummaryRow& row, const Figure& figure) {
