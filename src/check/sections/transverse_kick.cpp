@@ -18,6 +18,7 @@ constexpr double speed_of_light = 299792458.0;  // m/s
 constexpr double radians_per_degree = std::numbers::pi / 180.0;
 constexpr int ex_component = 0;
 constexpr int by_component = 4;  // holds H_y
+constexpr double kRoundingLeft = 1e-6;
 
 // The lower of the two mesh lines about a place, and the weight of the upper one.
 std::pair<int, double> between(const float* lines, int count, double place) {
@@ -259,6 +260,26 @@ TransverseKickFigures transverse_kick(const TransverseInputs& inputs,
       (*kicks[line])[p] = {path->sums[2 * line], path->sums[2 * line + 1]};
     }
   }
+  // What is left of cancelling terms below a millionth of the largest part is rounding, which
+  // differs between systems' mathematical libraries: it is zero.
+  double largest = 0.0;
+  for (const KicksOverPhases* over : kicks) {
+    largest = std::max({largest, largest_of(*over, &KickParts::electric),
+                        largest_of(*over, &KickParts::magnetic)});
+  }
+  const auto clean = [&](double& value) {
+    if (std::abs(value) < kRoundingLeft * largest) value = 0.0;
+  };
+  for (KicksOverPhases* over : kicks) {
+    for (KickParts& kick : *over) {
+      clean(kick.electric);
+      clean(kick.magnetic);
+      if (std::abs(kick.total()) < kRoundingLeft * largest) {  // parts that cancel: their sum is 0
+        kick.magnetic = 0.0 - kick.electric;
+      }
+    }
+  }
+  for (double& value : figures.paraxial) clean(value);
   // The map against the table, each part on its own.
   const auto difference = [&](double KickParts::*part) {
     const double scale = largest_of(figures.table, part);
