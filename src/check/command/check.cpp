@@ -268,10 +268,15 @@ MapCheck check_map(const CheckOptions& options, const std::string& map_path) {
   const DriveFigures& piece =
       report.driving.drive.cell ? *report.driving.drive.cell : report.driving.drive.half;
   std::optional<double> piece_crest;
-  if (piece.crest && piece.crest->gains) piece_crest = piece.crest->crest_phase_deg;
+  double piece_transit_time = 0.0;
+  if (piece.crest && piece.crest->gains) {
+    piece_crest = piece.crest->crest_phase_deg;
+    piece_transit_time = piece.crest->transit_time_factor;
+  }
   report.transverse = transverse_kick(
       {subject, lines.map, report.driving.drive.cell.has_value(), frequency.mhz, options.particle,
-       piece_crest, report.table_physics.ampere_mhz, report.tracker_view.beam_radius_cm},
+       piece_crest, piece_transit_time, report.table_physics.ampere_mhz,
+       report.tracker_view.beam_radius_cm},
       budget);
   judge(report);
 

@@ -110,7 +110,12 @@ std::vector<std::string> transverse_lines(const Report& report) {
   lines.push_back(outer);
   lines.push_back("map against table: electric part " + g("%.3g", figures.electric_difference) +
                   ", magnetic part " + g("%.3g", figures.magnetic_difference) +
-                  " of that part's largest |value| over the phases");
+                  " of that part's largest |value| over the phases" +
+                  (figures.judged() ? ""
+                                    : " (not judged: the piece's T at its crest is " +
+                                          g("%.3g", figures.transit_time_factor) + ", below " +
+                                          g("%g", transverse_least_transit_time) +
+                                          ", where the crest is not well defined)"));
   lines.push_back("the closed form holds for small offsets at constant speed and is shown, not judged; at v = c the two parts nearly cancel, and their sum is a small leftover it does not describe");
   if (figures.momentum_mev) {
     lines.push_back("focal length f = p c / (-kick) with p c = " + g("%.6g", *figures.momentum_mev) +
@@ -156,6 +161,7 @@ JsonValue transverse_json(const TransverseKickFigures& figures) {
       .add("electric_difference", J::of(figures.electric_difference))
       .add("magnetic_difference", J::of(figures.magnetic_difference))
       .add("offset_spread", J::of(figures.offset_spread))
+      .add("judged", J::of(figures.judged()))
       .add("threshold", J::of(transverse_part_threshold));
   return json;
 }

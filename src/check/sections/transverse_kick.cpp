@@ -201,6 +201,7 @@ TransverseKickFigures transverse_kick(const TransverseInputs& inputs,
     return figures;
   }
   figures.crest_phase_deg = *inputs.crest_phase_deg;
+  figures.transit_time_factor = inputs.crest_transit_time;
   const AxisField axis = inputs.cell ? mirrored_cell(inputs.axis_line, subject.mesh.side) : inputs.axis_line;
   const std::array<OffAxisLines, 4> lines = {
       map_off_axis(subject, figures.offsets_cm[0], inputs.cell),

@@ -45,6 +45,10 @@ inline constexpr double transverse_offset_spread = 0.05;
 // A focal length is given only where the kick is at least this much of the largest of the
 // three.
 inline constexpr double transverse_least_focusing = 0.01;
+// The map is judged against the table only where the piece's T at its crest is at least
+// this: below it the particle hardly sees the field, the crest and the phases from it are
+// not well defined, and the kick is the small leftover of cancelling terms.
+inline constexpr double transverse_least_transit_time = 0.01;
 
 // A kick per offset (MeV per cm of offset), in its two parts.
 struct KickParts {
@@ -83,10 +87,12 @@ struct TransverseKickFigures {
   double magnetic_difference = 0.0;
   // The largest |outer - inner| of the map's kick per offset, of the inner's largest |kick|.
   double offset_spread = 0.0;
+  double transit_time_factor = 1.0;  // the piece's T at its crest (section 7)
 
   bool computed() const { return missing == TransverseMissing::none; }
-  bool electric_beyond() const { return computed() && electric_difference > transverse_part_threshold; }
-  bool magnetic_beyond() const { return computed() && magnetic_difference > transverse_part_threshold; }
+  bool judged() const { return computed() && transit_time_factor >= transverse_least_transit_time; }
+  bool electric_beyond() const { return judged() && electric_difference > transverse_part_threshold; }
+  bool magnetic_beyond() const { return judged() && magnetic_difference > transverse_part_threshold; }
   bool offsets_apart() const { return computed() && offset_spread > transverse_offset_spread; }
 };
 
@@ -101,6 +107,7 @@ struct TransverseInputs {
   std::optional<double> frequency_mhz;
   std::optional<Particle> particle;  // none: v = c
   std::optional<double> crest_phase_deg;
+  double crest_transit_time = 1.0;  // the piece's T there
   double ampere_mhz = 0.0;
   double beam_radius_cm = 0.0;
 };

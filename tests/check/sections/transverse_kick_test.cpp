@@ -76,11 +76,11 @@ class Converted {
 
   // The section for this map: the cell where asked, the crest phase given.
   TransverseKickFigures kick(bool cell, std::optional<Particle> particle, double crest_deg,
-                             double beam_radius_cm) const {
+                             double beam_radius_cm, double crest_transit_time = 1.0) const {
     const MapSubject now = subject();
     const AxisLines lines = axis_lines(now);
     return transverse_kick({now, lines.map, cell, frequency_mhz_, particle, crest_deg,
-                            frequency_mhz_, beam_radius_cm});
+                            crest_transit_time, frequency_mhz_, beam_radius_cm});
   }
 
  private:
@@ -290,6 +290,11 @@ TEST(HalfCellKickFault, TheOtherSignOfHAndAScaledRadialFieldAreFindings) {
       const std::string what = "fault " + std::to_string(fault) + (particle ? " protons" : " v = c");
       EXPECT_EQ(figures.magnetic_beyond(), fault == 1) << what << " " << figures.magnetic_difference;
       EXPECT_EQ(figures.electric_beyond(), fault == 2) << what << " " << figures.electric_difference;
+      // Where the piece's T is below 0.01 the phases from its crest mean little: not judged.
+      const TransverseKickFigures faint = half.kick(true, particle, 0.0, 1.6, 0.005);
+      EXPECT_FALSE(faint.judged()) << what;
+      EXPECT_FALSE(faint.electric_beyond() || faint.magnetic_beyond()) << what;
+      EXPECT_DOUBLE_EQ(faint.magnetic_difference, figures.magnetic_difference) << what;
     }
   }
 }
@@ -300,9 +305,9 @@ TEST(HalfCellKickMissing, NoFrequencyOrNoCrestGivesNoFigures) {
                        gaussian_er(1.0), gaussian_h(1.0), -1);
   const MapSubject subject = half.subject();
   const AxisLines lines = axis_lines(subject);
-  EXPECT_EQ(transverse_kick({subject, lines.map, true, std::nullopt, std::nullopt, 0.0, 400.0, 1.0}).missing,
+  EXPECT_EQ(transverse_kick({subject, lines.map, true, std::nullopt, std::nullopt, 0.0, 1.0, 400.0, 1.0}).missing,
             TransverseMissing::no_frequency);
-  EXPECT_EQ(transverse_kick({subject, lines.map, true, 400.0, std::nullopt, std::nullopt, 400.0, 1.0}).missing,
+  EXPECT_EQ(transverse_kick({subject, lines.map, true, 400.0, std::nullopt, std::nullopt, 1.0, 400.0, 1.0}).missing,
             TransverseMissing::no_crest);
   EXPECT_EQ(sigma_of_ampere(400.0), -1);
   EXPECT_EQ(sigma_of_ampere(-400.0), 1);
