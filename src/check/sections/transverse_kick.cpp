@@ -102,8 +102,12 @@ int sigma_of_ampere(double ampere_mhz) { return ampere_mhz < 0.0 ? 1 : -1; }
 
 OffAxisLines map_off_axis(const MapSubject& subject, double x_cm, bool cell) {
   const MapMesh& mesh = subject.mesh;
-  const auto [column, x_weight] = between(mesh.x.data(), map_columns, x_cm);
-  const auto [row, y_weight] = between(mesh.y.data(), map_rows, 0.0);
+  const std::pair<int, double> across = between(mesh.x.data(), map_columns, x_cm);
+  const std::pair<int, double> up = between(mesh.y.data(), map_rows, 0.0);
+  const int column = across.first;
+  const double x_weight = across.second;
+  const int row = up.first;
+  const double y_weight = up.second;
   OffAxisLines lines;
   for (int plane = 0; plane < map_planes; ++plane) {
     const double s = std::abs(static_cast<double>(mesh.z[static_cast<std::size_t>(plane)]) - mesh.z[0]);
