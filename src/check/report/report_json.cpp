@@ -2,6 +2,7 @@
 
 #include "check/report/reasons.h"
 #include "check/report/shape_lines.h"
+#include "check/report/transverse_report.h"
 #include "check/report/verdict.h"
 
 namespace cavmap {
@@ -364,6 +365,8 @@ J section_json(const Report& report, Section section) {
       return tracker_view_json(report.tracker_view);
     case Section::driving:
       return driving_json(report.driving, report);
+    case Section::transverse:
+      return transverse_json(report.transverse);
     case Section::record:
       break;
   }
@@ -440,7 +443,9 @@ J report_json(const Report& report) {
       .add("gain_of_v0", J::of(limits.gain))
       .add("crest_phase_deg", J::of(limits.crest_phase_deg))
       .add("crest_phase_from_t", J::of(limits.crest_phase_from_t))
-      .add("cut_field", J::of(limits.cut_field));
+      .add("cut_field", J::of(limits.cut_field))
+      .add("transverse", J::of(limits.transverse))
+      .add("transverse_from_t", J::of(limits.transverse_from_t));
   json.add("thresholds", std::move(limits_json));
   // Each section's figures under its key, in the table's order.
   for (const SectionRow& row : section_table) {

@@ -5,6 +5,7 @@
 #include "check/numerics/text_format.h"
 #include "check/report/reasons.h"
 #include "check/report/shape_lines.h"
+#include "check/report/transverse_report.h"
 #include "check/report/verdict.h"
 
 namespace cavmap {
@@ -493,6 +494,8 @@ std::vector<std::string> section_lines(const Report& report, Section section) {
       return tracker_view_lines(report, limits.tracker_view);
     case Section::driving:
       return driving_lines(report);
+    case Section::transverse:
+      return transverse_lines(report);
     case Section::record:
       break;
   }

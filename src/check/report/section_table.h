@@ -38,11 +38,18 @@ struct Thresholds {
   // the table stops: above it the field is cut there. Sound real half cells end at 0.0029 and
   // 0.0101.
   double cut_field = 0.02;
+  // The RF focusing: the radial kick off the axis, map against table, its electric and its
+  // magnetic part each of that part's largest |value| over the three phases (at v = c the
+  // two nearly cancel, so their sum is never judged by its own size); judged only where the
+  // piece's T at its crest is at least transverse_from_t, below which the phases from the
+  // crest mean little.
+  double transverse = 2e-2;
+  double transverse_from_t = 0.01;
 };
 inline constexpr Thresholds thresholds{};
 
 // The record's findings come first, then the sections in the report's order; driving is
-// shown, never judged.
+// shown, never judged; the RF focusing follows it, its phases taken from driving's crest.
 enum class Section {
   record,
   faithfulness,
@@ -52,6 +59,7 @@ enum class Section {
   map_physics,
   tracker_view,
   driving,
+  transverse,
 };
 
 struct SectionRow {
@@ -65,7 +73,7 @@ struct SectionRow {
   std::vector<std::string> (*threshold_help)(const Thresholds& limits);
 };
 
-extern const std::array<SectionRow, 8> section_table;
+extern const std::array<SectionRow, 9> section_table;
 
 const SectionRow& section_row(Section section);
 
