@@ -204,11 +204,11 @@ void track_axis(Report& report, const MapSubject& subject, const CheckOptions& o
     piece_crest = piece.crest->crest_phase_deg;
     piece_transit_time = piece.crest->transit_time_factor;
   }
-  report.transverse = transverse_kick(
-      {subject, lines.map, report.driving.drive.cell.has_value(), frequency.mhz, options.particle,
-       piece_crest, piece_transit_time, report.table_physics.ampere_mhz,
-       report.tracker_view.beam_radius_cm},
-      budget);
+  report.transverse =
+      transverse_kick({subject, lines.map, report.driving.drive.cell.has_value(), frequency.mhz,
+                       options.particle, piece_crest, piece_transit_time,
+                       report.table_physics.ampere_mhz, report.tracker_view.beam_radius_cm},
+                      budget);
 }
 
 // The report of a map laid out as the conversion lays it out, worked out and judged.

@@ -10,15 +10,22 @@
 namespace cavmap {
 namespace {
 
-std::string g(const char* format, double value) { return format_number(format, value); }
+std::string g(const char* format, double value) {
+  return format_number(format, value);
+}
 
 std::string missing_text(TransverseMissing missing) {
   switch (missing) {
-    case TransverseMissing::no_frequency: return "not computed: no frequency (give --frequency MHZ)";
-    case TransverseMissing::no_crest: return "not computed: section 7 gives no crest to take the phases from";
-    case TransverseMissing::not_tracked: return "not computed: the tracking needs more steps than its budget allows";
-    case TransverseMissing::turns_back: return "not computed: the particle turns back in the map at one of the phases";
-    case TransverseMissing::none: break;
+    case TransverseMissing::no_frequency:
+      return "not computed: no frequency (give --frequency MHZ)";
+    case TransverseMissing::no_crest:
+      return "not computed: section 7 gives no crest to take the phases from";
+    case TransverseMissing::not_tracked:
+      return "not computed: the tracking needs more steps than its budget allows";
+    case TransverseMissing::turns_back:
+      return "not computed: the particle turns back in the map at one of the phases";
+    case TransverseMissing::none:
+      break;
   }
   return {};
 }
@@ -48,34 +55,44 @@ constexpr std::size_t plus_ninety = 2;  // delta = +90 deg in transverse_deltas_
 std::vector<std::string> transverse_lines(const Report& report) {
   const TransverseKickFigures& figures = report.transverse;
   std::vector<std::string> lines;
-  lines.push_back(figures.cell ? "piece: the cell (the side 1 map, then the side -1 map, the given map mirrored as the conversion mirrors it: planes reversed, EX and EY negated; t = 0 at the side 1 map's first plane)"
+  lines.push_back(figures.cell ? "piece: the cell (the side 1 map, then the side -1 map, the given "
+                                 "map mirrored as the conversion mirrors it: planes reversed, EX "
+                                 "and EY negated; t = 0 at the side 1 map's first plane)"
                                : "piece: the map (t = 0 at its first plane)");
   const std::string who = figures.light ? "v = c (charge " + charge_text(figures.charge) + ")"
                                         : particle_text(*report.driving.particle) + " (charge " +
                                               charge_text(figures.charge) + ")";
-  lines.push_back("convention: E(t) = A E cos(w t + phi), B(t) = sigma mu0 A H sin(w t + phi), E and H the map's values, A = |EMAX| = " +
-                  g("%.7g", figures.amplitude) + " MV/m; sigma = " + std::to_string(figures.sigma_h) +
-                  " (the table's H satisfies curl H = eps0 w E with a " +
-                  (figures.sigma_h < 0 ? "positive" : "negative") +
-                  " frequency, section 4); the kick q c ∫ (E_x - v B_y) dt in MeV per cm of offset, positive away from the axis; " + who);
-  lines.push_back("line: x = " + g("%.4g", figures.offsets_cm[0]) + " cm and " + g("%.4g", figures.offsets_cm[1]) +
-                  " cm (0.25 and 0.5 of the beam radius " + g("%.4g", figures.beam_radius_cm) +
-                  " cm), y = 0, parallel to the axis, with the speed and time of the tracking along the axis");
+  lines.push_back(
+      "convention: E(t) = A E cos(w t + phi), B(t) = sigma mu0 A H sin(w t + phi), E and H the "
+      "map's values, A = |EMAX| = " +
+      g("%.7g", figures.amplitude) + " MV/m; sigma = " + std::to_string(figures.sigma_h) +
+      " (the table's H satisfies curl H = eps0 w E with a " +
+      (figures.sigma_h < 0 ? "positive" : "negative") +
+      " frequency, section 4); the kick q c ∫ (E_x - v B_y) dt in MeV per cm of offset, positive "
+      "away from the axis; " +
+      who);
+  lines.push_back(
+      "line: x = " + g("%.4g", figures.offsets_cm[0]) + " cm and " +
+      g("%.4g", figures.offsets_cm[1]) + " cm (0.25 and 0.5 of the beam radius " +
+      g("%.4g", figures.beam_radius_cm) +
+      " cm), y = 0, parallel to the axis, with the speed and time of the tracking along the axis");
   if (!figures.computed()) {
     lines.push_back(missing_text(figures.missing));
-    lines.push_back("threshold: " + g("%g", thresholds.transverse) + " (map against table, each part)");
+    lines.push_back("threshold: " + g("%g", thresholds.transverse) +
+                    " (map against table, each part)");
     return lines;
   }
-  lines.push_back("phases: delta = -90, 0, +90 deg from the piece's crest phase " + g("%.3f", figures.crest_phase_deg) +
-                  " deg (section 7): phi = crest + delta");
+  lines.push_back("phases: delta = -90, 0, +90 deg from the piece's crest phase " +
+                  g("%.3f", figures.crest_phase_deg) + " deg (section 7): phi = crest + delta");
   for (std::size_t p = 0; p < transverse_deltas_deg.size(); ++p) {
     std::string line = "delta " + g("%+.0f", transverse_deltas_deg[p]) + " deg: map " +
                        parts_text(figures.map[p]) + "; table " + parts_text(figures.table[p]) +
                        "; paraxial closed form " + g("%.5g", figures.paraxial[p]) + " MeV/cm";
     if (figures.momentum_mev) {
-      line += figures.focal_length_m[p] ? "; focal length " + g("%.4g", *figures.focal_length_m[p]) + " m"
-                                        : "; no focal length (kick below " + g("%g", transverse_least_focusing) +
-                                              " of the largest)";
+      line += figures.focal_length_m[p]
+                  ? "; focal length " + g("%.4g", *figures.focal_length_m[p]) + " m"
+                  : "; no focal length (kick below " + g("%g", transverse_least_focusing) +
+                        " of the largest)";
     }
     lines.push_back(line);
   }
@@ -92,26 +109,29 @@ std::vector<std::string> transverse_lines(const Report& report) {
   lines.push_back("map against table: electric part " + g("%.3g", figures.electric_difference) +
                   ", magnetic part " + g("%.3g", figures.magnetic_difference) +
                   " of that part's largest |value| over the phases" +
-                  (transverse_judged(figures) ? ""
-                                    : " (not judged: the piece's T at its crest is " +
-                                          g("%.3g", figures.transit_time_factor) + ", below " +
-                                          g("%g", thresholds.transverse_from_t) +
-                                          ", where the crest is not well defined)"));
-  lines.push_back("the closed form holds for small offsets at constant speed and is shown, not judged; at v = c the two parts nearly cancel, and their sum is a small leftover it does not describe");
+                  (transverse_judged(figures)
+                       ? ""
+                       : " (not judged: the piece's T at its crest is " +
+                             g("%.3g", figures.transit_time_factor) + ", below " +
+                             g("%g", thresholds.transverse_from_t) +
+                             ", where the crest is not well defined)"));
+  lines.push_back(
+      "the closed form holds for small offsets at constant speed and is shown, not judged; at v = "
+      "c the two parts nearly cancel, and their sum is a small leftover it does not describe");
   if (figures.momentum_mev) {
-    lines.push_back("focal length f = p c / (-kick) with p c = " + g("%.6g", *figures.momentum_mev) +
-                    " MeV at entry: positive focuses");
+    lines.push_back("focal length f = p c / (-kick) with p c = " +
+                    g("%.6g", *figures.momentum_mev) + " MeV at entry: positive focuses");
   }
-  lines.push_back("threshold: " + g("%g", thresholds.transverse) +
-                  " (map against table, each part on its own; the sum is never judged by its own size)");
+  lines.push_back(
+      "threshold: " + g("%g", thresholds.transverse) +
+      " (map against table, each part on its own; the sum is never judged by its own size)");
   return lines;
 }
 
 JsonValue transverse_json(const TransverseKickFigures& figures) {
   using J = JsonValue;
   J json = J::object();
-  json.add("piece", J::of(figures.cell ? "cell" : "map"))
-      .add("sigma_h", J::of(figures.sigma_h));
+  json.add("piece", J::of(figures.cell ? "cell" : "map")).add("sigma_h", J::of(figures.sigma_h));
   J offsets = J::array();
   for (const double offset : figures.offsets_cm) offsets.push(J::of(offset));
   J deltas = J::array();

@@ -96,7 +96,9 @@ double largest_of(const Kicks& kicks, double KickParts::*part) {
 
 }  // namespace
 
-int sigma_of_ampere(double ampere_mhz) { return ampere_mhz < 0.0 ? 1 : -1; }
+int sigma_of_ampere(double ampere_mhz) {
+  return ampere_mhz < 0.0 ? 1 : -1;
+}
 
 OffAxisLines map_off_axis(const MapSubject& subject, double x_cm, bool cell) {
   const MapMesh& mesh = subject.mesh;
@@ -108,7 +110,8 @@ OffAxisLines map_off_axis(const MapSubject& subject, double x_cm, bool cell) {
   const double y_weight = up.second;
   OffAxisLines lines;
   for (int plane = 0; plane < map_planes; ++plane) {
-    const double s = std::abs(static_cast<double>(mesh.z[static_cast<std::size_t>(plane)]) - mesh.z[0]);
+    const double s =
+        std::abs(static_cast<double>(mesh.z[static_cast<std::size_t>(plane)]) - mesh.z[0]);
     const auto read = [&](int component) {
       const auto value = [&](int r, int c) {
         return static_cast<double>(subject.field(plane, r, c, component));
@@ -146,7 +149,8 @@ OffAxisLines table_off_axis(const MapSubject& subject, double x_cm, bool cell) {
       return (1 - line.fraction) * values[table.at(line.lower, k)] +
              line.fraction * values[table.at(line.upper, k)];
     };
-    points.push_back({std::clamp(s, 0.0, length), {er_sign * read(table.ER) / emax, read(table.H) / emax}});
+    points.push_back(
+        {std::clamp(s, 0.0, length), {er_sign * read(table.ER) / emax, read(table.H) / emax}});
   }
   std::stable_sort(points.begin(), points.end(),
                    [](const auto& a, const auto& b) { return a.first < b.first; });
@@ -171,7 +175,8 @@ double paraxial_kick(const AxisField& axis, double amplitude, double frequency_m
   const double k = k0 / beta;
   const double phase = phase_deg * radians_per_degree;
   const double length = axis.s_cm.back() - axis.s_cm.front();
-  const double ends = axis.m.back() * std::cos(k * length + phase) - axis.m.front() * std::cos(phase);
+  const double ends =
+      axis.m.back() * std::cos(k * length + phase) - axis.m.front() * std::cos(phase);
   double kick = -ends / (2.0 * beta);
   const double gamma_factor = 1.0 - beta * beta;  // 1 / gamma^2
   if (gamma_factor > 0.0) {
@@ -207,7 +212,8 @@ TransverseKickFigures transverse_kick(const TransverseInputs& inputs,
   }
   figures.crest_phase_deg = *inputs.crest_phase_deg;
   figures.transit_time_factor = inputs.crest_transit_time;
-  const AxisField axis = inputs.cell ? mirrored_cell(inputs.axis_line, subject.mesh.side) : inputs.axis_line;
+  const AxisField axis =
+      inputs.cell ? mirrored_cell(inputs.axis_line, subject.mesh.side) : inputs.axis_line;
   const std::array<OffAxisLines, 4> lines = {
       map_off_axis(subject, figures.offsets_cm[0], inputs.cell),
       map_off_axis(subject, figures.offsets_cm[1], inputs.cell),
@@ -234,15 +240,19 @@ TransverseKickFigures transverse_kick(const TransverseInputs& inputs,
   const int sigma = figures.sigma_h;
   for (std::size_t p = 0; p < transverse_deltas_deg.size(); ++p) {
     const double phase = figures.crest_phase_deg + transverse_deltas_deg[p];
-    figures.paraxial[p] = beta > 0.0 ? paraxial_kick(axis, amplitude, *inputs.frequency_mhz, beta, charge, phase) : 0.0;
+    figures.paraxial[p] =
+        beta > 0.0 ? paraxial_kick(axis, amplitude, *inputs.frequency_mhz, beta, charge, phase)
+                   : 0.0;
     if (!tracked) {
       for (std::size_t line = 0; line < lines.size(); ++line) {
-        (*kicks[line])[p] = light_kick(lines[line], amplitude, k0, charge, sigma, phase, offsets[line]);
+        (*kicks[line])[p] =
+            light_kick(lines[line], amplitude, k0, charge, sigma, phase, offsets[line]);
       }
       continue;
     }
     std::vector<std::pair<LineReader, LineReader>> readers;
-    for (const OffAxisLines& line : lines) readers.emplace_back(LineReader(line.ex), LineReader(line.hy));
+    for (const OffAxisLines& line : lines)
+      readers.emplace_back(LineReader(line.ex), LineReader(line.hy));
     const double phi = phase * radians_per_degree;
     // d(p_r c)/du = q (c / w) (E_x cos - beta Z0 sigma H_y sin) per offset, two sums per line.
     const PathRates rates = [&](double s, double u, double speed, double* out) {

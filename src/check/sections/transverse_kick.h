@@ -16,7 +16,8 @@
 // given per cm of offset, positive away from the axis, as its electric part (from E_x) and
 // its magnetic part (from B_y). The closed form for constant velocity is
 //
-//   d(p_r c) / x = -(q / (2 beta)) [Ez cos theta]_ends - (q k0 / (2 beta^2 gamma^2)) integral Ez sin theta ds,
+//   d(p_r c) / x = -(q / (2 beta)) [Ez cos theta]_ends - (q k0 / (2 beta^2 gamma^2)) integral Ez
+//   sin theta ds,
 //
 // theta = w s / (beta c) + phi, k0 = w / c.
 #pragma once
@@ -56,13 +57,13 @@ using KicksOverPhases = std::array<KickParts, transverse_deltas_deg.size()>;
 
 struct TransverseKickFigures {
   TransverseMissing missing = TransverseMissing::none;
-  bool cell = false;       // the cell the side 1 and side -1 maps make, else the map
+  bool cell = false;  // the cell the side 1 and side -1 maps make, else the map
   int sigma_h = -1;
   double beam_radius_cm = 0.0;
   std::array<double, 2> offsets_cm{};  // inner, outer
-  double crest_phase_deg = 0.0;  // the piece's tracked crest (section 7)
-  double amplitude = 0.0;        // |EMAX|
-  bool light = true;             // v = c, else the particle
+  double crest_phase_deg = 0.0;        // the piece's tracked crest (section 7)
+  double amplitude = 0.0;              // |EMAX|
+  bool light = true;                   // v = c, else the particle
   int charge = 1;
   std::optional<double> momentum_mev;  // p c at entry, for a named particle
   // Over the phases, at the inner offset unless named outer.

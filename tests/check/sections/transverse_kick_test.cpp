@@ -1,7 +1,6 @@
 #include "check/sections/transverse_kick.h"
 
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <cmath>
@@ -25,7 +24,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-
 using Field = std::function<double(double r_cm, double z_cm)>;
 
 // The kinds of the section's findings, as the report judges its figures.
@@ -34,7 +32,8 @@ std::vector<FindingKind> findings_of(const TransverseKickFigures& figures) {
   report.transverse = figures;
   judge(report);
   std::vector<FindingKind> kinds;
-  for (const Finding& finding : report.findings_of(Section::transverse)) kinds.push_back(finding.kind);
+  for (const Finding& finding : report.findings_of(Section::transverse))
+    kinds.push_back(finding.kind);
   return kinds;
 }
 
@@ -42,16 +41,15 @@ std::vector<FindingKind> findings_of(const TransverseKickFigures& figures) {
 // the map the conversion makes of it for one side.
 class Converted {
  public:
-  Converted(const std::string& name, double z_max, int z_increments, double r_max,
-            int r_increments, double mhz, const Field& ez, const Field& er, const Field& h,
-            int side) {
+  Converted(const std::string& name, double z_max, int z_increments, double r_max, int r_increments,
+            double mhz, const Field& ez, const Field& er, const Field& h, int side) {
     dir_ = fs::temp_directory_path() / ("cavmap-transverse-" + std::to_string(::getpid()));
     fs::create_directories(dir_);
     const fs::path path = dir_ / (name + ".t7");
     {
       std::ofstream out(path, std::ios::binary);
-      out << "0 " << z_max << ' ' << z_increments << '\n' << mhz << "\n0 " << r_max << ' '
-          << r_increments << '\n';
+      out << "0 " << z_max << ' ' << z_increments << '\n'
+          << mhz << "\n0 " << r_max << ' ' << r_increments << '\n';
       for (int l = 0; l <= r_increments; ++l) {
         for (int k = 0; k <= z_increments; ++k) {
           const double r = r_max * l / r_increments;
@@ -59,8 +57,8 @@ class Converted {
           const double e_z = ez(r, z);
           const double e_r = er(r, z);
           char row[160];
-          std::snprintf(row, sizeof row, "%.10e %.10e %.10e %.10e\n", e_z, e_r, std::hypot(e_z, e_r),
-                        h(r, z));
+          std::snprintf(row, sizeof row, "%.10e %.10e %.10e %.10e\n", e_z, e_r,
+                        std::hypot(e_z, e_r), h(r, z));
           out << row;
         }
       }
@@ -69,10 +67,11 @@ class Converted {
     if (!read.table) throw std::runtime_error(read.fault);
     table_ = std::move(*read.table);
     field_.values.resize(map_points * map_components);
-    MeshMade made = lay_out_map(table_, side, 0.0f, [this](const MapMesh&, int plane, const float* values) {
-      std::copy(values, values + points_per_plane * map_components,
-                field_.values.begin() + static_cast<std::ptrdiff_t>(MapField::at(plane, 0, 0)));
-    });
+    MeshMade made =
+        lay_out_map(table_, side, 0.0f, [this](const MapMesh&, int plane, const float* values) {
+          std::copy(values, values + points_per_plane * map_components,
+                    field_.values.begin() + static_cast<std::ptrdiff_t>(MapField::at(plane, 0, 0)));
+        });
     if (!made.mesh) throw std::runtime_error(made.fault);
     mesh_ = std::move(*made.mesh);
     frequency_mhz_ = mhz;
@@ -204,7 +203,8 @@ TEST_P(HalfCellKick, MapAndTableFollowTheClosedForm) {
   for (std::size_t p = 0; p < transverse_deltas_deg.size(); ++p) {
     const KickParts expected = closed_form(gaussian_cell_axis(c.peak), 2.0 * half_length_cm,
                                            half_cell_mhz, beta, crest + transverse_deltas_deg[p]);
-    const std::string what = std::string(c.name) + " delta " + std::to_string(transverse_deltas_deg[p]);
+    const std::string what =
+        std::string(c.name) + " delta " + std::to_string(transverse_deltas_deg[p]);
     expect_parts_near(figures.map[p], expected, scale, 3e-3, "map " + what);
     expect_parts_near(figures.table[p], expected, scale, 3e-3, "table " + what);
     // The field is linear in r: the outer offset's kick per offset is the inner's.
@@ -222,10 +222,12 @@ TEST_P(HalfCellKick, MapAndTableFollowTheClosedForm) {
     // The slow particle's electric part is 1 / beta^2 of the magnetic, with the other sign.
     EXPECT_NEAR(figures.map[2].electric, -figures.map[2].magnetic / (beta * beta), 3e-3 * scale);
     // f = p c / (-kick): focusing is a positive focal length.
-    const double momentum = std::sqrt(*c.particle->kinetic_mev * (*c.particle->kinetic_mev + 2 * c.particle->kind.rest_mev));
+    const double momentum = std::sqrt(*c.particle->kinetic_mev *
+                                      (*c.particle->kinetic_mev + 2 * c.particle->kind.rest_mev));
     for (std::size_t p = 0; p < transverse_deltas_deg.size(); ++p) {
       if (!figures.focal_length_m[p]) continue;
-      EXPECT_NEAR(*figures.focal_length_m[p] * -figures.map[p].total(), momentum * 0.01, 1e-9 * momentum);
+      EXPECT_NEAR(*figures.focal_length_m[p] * -figures.map[p].total(), momentum * 0.01,
+                  1e-9 * momentum);
     }
   }
 }
@@ -256,8 +258,8 @@ TEST(SampleKick, MapFollowsTheClosedFormAtVEqualsCAndHalfOfIt) {
     const double beta = particle ? 0.5 : 1.0;
     const double scale = largest_part(figures.map);
     for (std::size_t p = 0; p < transverse_deltas_deg.size(); ++p) {
-      const KickParts expected =
-          closed_form(axis, tm011::kCavityLength, tm011::frequency_mhz(), beta, crest + transverse_deltas_deg[p]);
+      const KickParts expected = closed_form(axis, tm011::kCavityLength, tm011::frequency_mhz(),
+                                             beta, crest + transverse_deltas_deg[p]);
       const std::string what = (particle ? "beta 0.5" : "v = c") + std::string(" delta ") +
                                std::to_string(transverse_deltas_deg[p]);
       // The table's nodes: the mode's field bends in r as J1 does, (kr x)^2 / 8 at the inner
@@ -265,7 +267,8 @@ TEST(SampleKick, MapFollowsTheClosedFormAtVEqualsCAndHalfOfIt) {
       // values without interpolating in r (a step the tracker meets too): 1.5 % of the parts.
       expect_parts_near(figures.table[p], expected, scale, 3e-3, "table " + what);
       expect_parts_near(figures.map[p], expected, scale, 1.5e-2, "map " + what);
-      EXPECT_NEAR(figures.table[p].total(), expected.electric + expected.magnetic, 3e-3 * scale) << what;
+      EXPECT_NEAR(figures.table[p].total(), expected.electric + expected.magnetic, 3e-3 * scale)
+          << what;
       EXPECT_NEAR(figures.paraxial[p], expected.electric + expected.magnetic, 3e-3 * scale) << what;
     }
   }
@@ -295,10 +298,12 @@ TEST(HalfCellKickFault, TheOtherSignOfHAndAScaledRadialFieldAreFindings) {
       }
     }
     for (const std::optional<Particle>& particle :
-         {std::optional<Particle>{}, std::optional<Particle>{Particle{{proton_rest_mev, 1}, 2.5}}}) {
+         {std::optional<Particle>{},
+          std::optional<Particle>{Particle{{proton_rest_mev, 1}, 2.5}}}) {
       const TransverseKickFigures figures = half.kick(true, particle, 0.0, 1.6);
       ASSERT_TRUE(figures.computed());
-      const std::string what = "fault " + std::to_string(fault) + (particle ? " protons" : " v = c");
+      const std::string what =
+          "fault " + std::to_string(fault) + (particle ? " protons" : " v = c");
       std::vector<FindingKind> expected;
       if (fault == 1) expected = {FindingKind::transverse_magnetic};
       if (fault == 2) expected = {FindingKind::transverse_electric};
@@ -338,9 +343,13 @@ TEST(HalfCellKickMissing, NoFrequencyOrNoCrestGivesNoFigures) {
                        gaussian_er(1.0), gaussian_h(1.0), -1);
   const MapSubject subject = half.subject();
   const AxisLines lines = axis_lines(subject);
-  EXPECT_EQ(transverse_kick({subject, lines.map, true, std::nullopt, std::nullopt, 0.0, 1.0, 400.0, 1.0}).missing,
-            TransverseMissing::no_frequency);
-  EXPECT_EQ(transverse_kick({subject, lines.map, true, 400.0, std::nullopt, std::nullopt, 1.0, 400.0, 1.0}).missing,
+  EXPECT_EQ(
+      transverse_kick({subject, lines.map, true, std::nullopt, std::nullopt, 0.0, 1.0, 400.0, 1.0})
+          .missing,
+      TransverseMissing::no_frequency);
+  EXPECT_EQ(transverse_kick(
+                {subject, lines.map, true, 400.0, std::nullopt, std::nullopt, 1.0, 400.0, 1.0})
+                .missing,
             TransverseMissing::no_crest);
   EXPECT_EQ(sigma_of_ampere(400.0), -1);
   EXPECT_EQ(sigma_of_ampere(-400.0), 1);
