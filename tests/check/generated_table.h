@@ -15,7 +15,7 @@
 
 #include "check/inputs/map_file.h"
 #include "check/inputs/map_subject.h"
-#include "check/inputs/table_grid.h"
+#include "check/inputs/checked_table.h"
 #include "e2e/run_cavmap.h"
 
 namespace cavmap::testing {
@@ -67,21 +67,21 @@ class TableOnDisk {
   explicit TableOnDisk(const GeneratedTable& table, const std::string& name = "table.t7")
       : path_(dir_ / name) {
     write_file(path_, table.t7_text());
-    TableRead read = read_table_grid(path_.string());
+    TableRead read = read_checked_table(path_.string());
     if (!read.table) {
       ADD_FAILURE() << read.fault;
       return;
     }
     grid_ = std::move(*read.table);
   }
-  const TableGrid& grid() const { return grid_; }
+  const CheckedTable& grid() const { return grid_; }
   const fs::path& path() const { return path_; }
   const fs::path& dir() const { return dir_.path(); }
 
  private:
   ScratchDir dir_;
   fs::path path_;
-  TableGrid grid_;
+  CheckedTable grid_;
 };
 
 // The map the conversion makes from a table, held whole, with its mesh.
@@ -90,7 +90,7 @@ struct ConvertedMap {
   MapMesh mesh;
 };
 
-inline ConvertedMap converted_map(const TableGrid& table, int side, float offset) {
+inline ConvertedMap converted_map(const CheckedTable& table, int side, float offset) {
   ConvertedMap map;
   map.field.values.assign(static_cast<std::size_t>(map_points) * map_components, 0.0f);
   const MeshMade made =

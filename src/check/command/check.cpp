@@ -17,7 +17,7 @@
 #include "check/report/report_text.h"
 #include "check/inputs/settings.h"
 #include "check/report/shape_lines.h"
-#include "check/inputs/table_grid.h"
+#include "check/inputs/checked_table.h"
 #include "check/numerics/text_format.h"
 #include "check/report/verdict.h"
 #include "check/sections/transverse_kick.h"
@@ -103,7 +103,7 @@ bool same_file(const std::string& a, const std::string& b) {
 }
 
 // What the report says of the table: its kind, size, bounds and the nodes on its axis.
-TableSummary table_summary(const TableGrid& table) {
+TableSummary table_summary(const CheckedTable& table) {
   TableSummary summary;
   summary.kind = table.kind;
   summary.emax_mv_per_m = table.EMAX();
@@ -126,7 +126,7 @@ TableSummary table_summary(const TableGrid& table) {
 }
 
 // The record beside the map, and whether the table checked is the one it names.
-RecordIdentity record_identity(const MapRecordFile& record, const TableGrid& table,
+RecordIdentity record_identity(const MapRecordFile& record, const CheckedTable& table,
                                const std::string& table_path, bool table_from_record) {
   RecordIdentity identity;
   identity.file = name_alone(record.path);
@@ -190,7 +190,7 @@ void track_axis(Report& report, const MapSubject& subject, const CheckOptions& o
   report.driving.drive = half_and_cell(lines.map, report.side, emax, frequency, options.particle,
                                        options.wanted_gain_mev, report.shape, budget);
   if (options.particle && !options.particle->at_light_speed()) {
-    report.driving.light = half_and_cell(lines.map, report.side, emax, frequency,
+    report.driving.speed_of_light = half_and_cell(lines.map, report.side, emax, frequency,
                                          at_light_speed(options.particle->kind),
                                          options.wanted_gain_mev, report.shape);
   }
@@ -215,7 +215,7 @@ void track_axis(Report& report, const MapSubject& subject, const CheckOptions& o
 Report map_report(const MapSubject& subject, FaithfulnessFigures faithfulness,
                   const MapSettings& settings, const RecordRead& read, const CheckOptions& options,
                   const std::string& map_path) {
-  const TableGrid& table = subject.table;
+  const CheckedTable& table = subject.table;
   const MapMesh& mesh = subject.mesh;
   const std::string& table_path = *settings.table.value;
   Report report;
@@ -281,14 +281,14 @@ MapCheck check_map(const CheckOptions& options, const std::string& map_path) {
   const bool table_from_record = settings.table.source == from_record;
   check.table = table_path;
   TableRead table_read =
-      read_table_grid(table_path, table_from_record ? TableFiles::regular_only : TableFiles::any);
+      read_checked_table(table_path, table_from_record ? TableFiles::regular_only : TableFiles::any);
   if (!table_read.table) {
     const bool name_at_fault = table_from_record && table_read.table_at_fault;
     return bad_input(check, table_path,
                      table_read.fault +
                          (name_at_fault ? " (the table its record names; give --table)" : ""));
   }
-  const TableGrid& table = *table_read.table;
+  const CheckedTable& table = *table_read.table;
   take_stated_frequency(settings, table.frequency_mhz);
   const auto offset = static_cast<float>(*settings.offset.value);
   FaithfulLayout layout = lay_out_faithfully(map.field, table, *settings.side.value, offset);

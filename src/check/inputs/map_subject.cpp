@@ -18,7 +18,7 @@ int nearest_to_zero(std::span<const float> values) {
 }
 
 // Whether each node of the table carries any field, worked out once for the whole map.
-std::vector<unsigned char> nodes_with_field(const TableGrid& table) {
+std::vector<unsigned char> nodes_with_field(const CheckedTable& table) {
   std::vector<unsigned char> marks(static_cast<std::size_t>(table.nr) * static_cast<std::size_t>(table.nz));
   for (int l = 0; l < table.nr; ++l) {
     for (int k = 0; k < table.nz; ++k) marks[table.at(l, k)] = table.carries_field(l, k);
@@ -28,7 +28,7 @@ std::vector<unsigned char> nodes_with_field(const TableGrid& table) {
 
 // Whether the node (L, K) of the grid carries any field: a place beyond the table's own
 // nodes holds none, as in the conversion's store.
-bool carries(const TableGrid& table, const std::vector<unsigned char>& marks, std::int32_t L,
+bool carries(const CheckedTable& table, const std::vector<unsigned char>& marks, std::int32_t L,
              std::int32_t K) {
   const std::int64_t l = std::int64_t{L} - table.index().LMIN;
   const std::int64_t k = std::int64_t{K} - table.index().KMIN;
@@ -41,7 +41,7 @@ bool carries(const TableGrid& table, const std::vector<unsigned char>& marks, st
 // lines in use) and whether it took its value only from nodes that carry field.
 class PlaneTally final : public PlaneSink {
  public:
-  PlaneTally(const TableGrid& table, MapMesh& mesh, const MapPlaneTaker& take)
+  PlaneTally(const CheckedTable& table, MapMesh& mesh, const MapPlaneTaker& take)
       : table_(table), mesh_(mesh), take_(take), marks_(nodes_with_field(table)) {
     made_plane_.resize(static_cast<std::size_t>(points_per_plane) * map_components);
   }
@@ -76,7 +76,7 @@ class PlaneTally final : public PlaneSink {
   }
 
  private:
-  const TableGrid& table_;
+  const CheckedTable& table_;
   MapMesh& mesh_;
   const MapPlaneTaker& take_;
   const std::vector<unsigned char> marks_;
@@ -85,7 +85,7 @@ class PlaneTally final : public PlaneSink {
 
 }  // namespace
 
-MeshMade lay_out_map(const TableGrid& table, int side, float offset, const MapPlaneTaker& take) {
+MeshMade lay_out_map(const CheckedTable& table, int side, float offset, const MapPlaneTaker& take) {
   MeshMade made;
   // The conversion's own refusals, then its mesh for the offset.
   const RegionCheck region = check_mapped_region(table.grid);

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "check/inputs/map_file.h"
-#include "check/inputs/table_grid.h"
+#include "check/inputs/checked_table.h"
 #include "grid/interp_kernel.h"
 #include "map/output_mesh.h"
 #include "map/plane_generator.h"
@@ -63,13 +63,13 @@ struct MeshMade {
 // own plane generator plane by plane in file order; each plane (its points' six components,
 // rows by columns) is handed to `take` with the mesh as it is made, and not kept.
 using MapPlaneTaker = std::function<void(const MapMesh& mesh, int plane, const float* values)>;
-MeshMade lay_out_map(const TableGrid& table, int side, float offset,
+MeshMade lay_out_map(const CheckedTable& table, int side, float offset,
                      const MapPlaneTaker& take = {});
 
 // Everything a section needs.
 struct MapSubject {
   const MapField& field;
-  const TableGrid& table;
+  const CheckedTable& table;
   const MapMesh& mesh;
   std::optional<double> frequency_mhz;  // given, recorded or stated
 };

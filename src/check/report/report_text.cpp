@@ -11,13 +11,9 @@
 namespace cavmap {
 namespace {
 
-std::string g(const char* format, double value) {
-  return format_number(format, value);
-}
-
 std::string at(const Report& report, const PointPlace& where) {
   return "plane " + std::to_string(where.plane) + ", row " + std::to_string(where.row) +
-         ", column " + std::to_string(where.column) + " (r = " + g("%.4g", where.r_cm) +
+         ", column " + std::to_string(where.column) + " (r = " + format_number("%.4g", where.r_cm) +
          " cm, " + place_in_s(report, where.z_cm) + ")";
 }
 
@@ -26,20 +22,20 @@ std::string crest_text(const CrestFigures& crest) {
   if (!crest.tracked) return "not tracked (" + reason + ")";
   if (crest.cannot_start) return reason;
   if (!crest.gains) return "no gain: " + reason;
-  return "crest phase " + g("%.3f", crest.crest_phase_deg) + " deg, gain " +
-         g("%.7g", crest.gain_mev) + " MeV, T = " + g("%.6f", crest.transit_time_factor);
+  return "crest phase " + format_number("%.3f", crest.crest_phase_deg) + " deg, gain " +
+         format_number("%.7g", crest.gain_mev) + " MeV, T = " + format_number("%.6f", crest.transit_time_factor);
 }
 
 // What the amplitude and its crest phase are for a wanted gain, or why there is none.
 std::string amplitude_text(const std::optional<AmplitudeFigures>& amplitude, double wanted) {
   if (!amplitude) return "";
   if (!amplitude->tracked)
-    return "for " + g("%g", wanted) + " MeV: not tracked (" + no_figure_text(amplitude->why) + ")";
+    return "for " + format_number("%g", wanted) + " MeV: not tracked (" + no_figure_text(amplitude->why) + ")";
   if (!amplitude->found) {
-    return "for " + g("%g", wanted) + " MeV: no amplitude (" + no_figure_text(amplitude->why) + ")";
+    return "for " + format_number("%g", wanted) + " MeV: no amplitude (" + no_figure_text(amplitude->why) + ")";
   }
-  return "for " + g("%g", wanted) + " MeV: amplitude " + g("%.6g", amplitude->amplitude_mv_per_m) +
-         " MV/m at crest phase " + g("%.3f", amplitude->crest_phase_deg) + " deg";
+  return "for " + format_number("%g", wanted) + " MeV: amplitude " + format_number("%.6g", amplitude->amplitude_mv_per_m) +
+         " MV/m at crest phase " + format_number("%.3f", amplitude->crest_phase_deg) + " deg";
 }
 
 // What V0 is, where the report first gives it.
@@ -52,12 +48,12 @@ std::string v0_definition_line() {
 std::string tracked_t_definition() { return "T = the crest gain / (|q| V0)"; }
 
 // The v = c figures, named with the charge they are for.
-std::string light_name(int charge) { return "v = c (charge " + charge_text(charge) + ")"; }
+std::string speed_of_light_name(int charge) { return "v = c (charge " + charge_text(charge) + ")"; }
 
 // T(beta) beside T, where it is given.
 std::string constant_velocity_text(const DriveFigures& figures) {
   if (!figures.constant_velocity_t) return "";
-  return "; T(beta) = " + g("%.6f", *figures.constant_velocity_t);
+  return "; T(beta) = " + format_number("%.6f", *figures.constant_velocity_t);
 }
 
 // What T and T(beta) are, and the beta of the drive's particle.
@@ -70,16 +66,16 @@ std::string transit_time_line(const DrivingFigures& figures) {
   }
   line += figures.drive.half.beta == 1.0
               ? "at beta = 1 (v = c)"
-              : "at the entry's beta = " + g("%.6g", figures.drive.half.beta) +
-                    (figures.light ? " (v = c: beta = 1)" : "");
+              : "at the entry's beta = " + format_number("%.6g", figures.drive.half.beta) +
+                    (figures.speed_of_light ? " (v = c: beta = 1)" : "");
   return line;
 }
 
 std::string drive_line(const std::string& name, const DriveFigures& figures, double wanted,
                        const std::string& stretch) {
-  std::string line = std::string(name) + " (" + stretch + "): length " + g("%.7g", figures.length_cm) +
-                     " cm, V0 = " + g("%.7g", figures.v0_mv) + " MV, E0 = " +
-                     g("%.7g", figures.e0_mv_per_m) + " MV/m";
+  std::string line = std::string(name) + " (" + stretch + "): length " + format_number("%.7g", figures.length_cm) +
+                     " cm, V0 = " + format_number("%.7g", figures.v0_mv) + " MV, E0 = " +
+                     format_number("%.7g", figures.e0_mv_per_m) + " MV/m";
   if (figures.crest) {
     line += "; at |EMAX|: " + crest_text(*figures.crest) + constant_velocity_text(figures);
     line += "; " + amplitude_text(figures.amplitude, wanted);
@@ -129,18 +125,18 @@ std::vector<std::string> faithfulness_lines(const Report& report, const Faithful
     // An offset of more than XAPER moves every point of the mesh beyond it.
     lines.push_back("no point of the map lies within XAPER of the table's axis: nothing compared");
   } else {
-    lines.push_back("largest |E difference|: " + g("%.3g", e.largest) + " of EMAX (" + e.component +
-                    " " + g("%.7g", e.map) + " against " + g("%.7g", e.table) + "), at " +
+    lines.push_back("largest |E difference|: " + format_number("%.3g", e.largest) + " of EMAX (" + e.component +
+                    " " + format_number("%.7g", e.map) + " against " + format_number("%.7g", e.table) + "), at " +
                     at(report, e.at));
-    lines.push_back("largest |H difference|: " + g("%.3g", b.largest) + " of the largest |H| (" +
-                    g("%.6g", figures.largest_b) + " (A/m)/(MV/m)) (" + b.component +
+    lines.push_back("largest |H difference|: " + format_number("%.3g", b.largest) + " of the largest |H| (" +
+                    format_number("%.6g", figures.largest_b) + " (A/m)/(MV/m)) (" + b.component +
                     ", which holds H), at " + at(report, b.at));
   }
-  lines.push_back("threshold: " + g("%g", limit));
+  lines.push_back("threshold: " + format_number("%g", limit));
   if (figures.other_settings_tried) {
     lines.push_back(figures.matches
                         ? "the map matches side " + std::to_string(figures.matches->side) +
-                              ", offset " + g("%g", figures.matches->offset_cm) + " cm"
+                              ", offset " + format_number("%g", figures.matches->offset_cm) + " cm"
                         : "the map matches neither side with this offset or none");
   }
   return lines;
@@ -154,13 +150,13 @@ std::vector<std::string> resolution_lines(const Report& report, const Resolution
           std::to_string(figures.near_metal) +
           " left out: in a cell next to a node without field)"};
   if (figures.points > 0) {
-    lines.push_back("largest difference: " + g("%.3g", figures.largest) +
+    lines.push_back("largest difference: " + format_number("%.3g", figures.largest) +
                     " (of |EMAX| for E, of the largest |H| for H), " + figures.component +
-                    " at r = " + g("%.4g", figures.r_cm) + " cm, " +
+                    " at r = " + format_number("%.4g", figures.r_cm) + " cm, " +
                     place_in_s(report, figures.z_cm));
-    lines.push_back("root mean square: " + g("%.3g", figures.rms));
+    lines.push_back("root mean square: " + format_number("%.3g", figures.rms));
   }
-  lines.push_back("threshold: " + g("%g", limit) + " (root mean square)");
+  lines.push_back("threshold: " + format_number("%g", limit) + " (root mean square)");
   // The conversion warns when the table has fewer nodes across (or along) than half the
   // map's points: the map then reads the table between its nodes, which loses nothing by
   // itself. What matters is whether the table resolves its field, which this section
@@ -181,15 +177,15 @@ std::vector<std::string> resolution_lines(const Report& report, const Resolution
 std::vector<std::string> energy_gain_lines(const EnergyGainFigures& figures, const Thresholds& limits) {
   std::vector<std::string> lines = {"line nearest the axis: row " + std::to_string(figures.row) +
                                     ", column " + std::to_string(figures.column) + " (r = " +
-                                    g("%.3g", figures.r_cm) + " cm)"};
+                                    format_number("%.3g", figures.r_cm) + " cm)"};
   lines.push_back(v0_definition_line());
-  lines.push_back("map: V0 = " + g("%.7g", figures.map.v0_mv) + " MV");
-  lines.push_back("table: V0 = " + g("%.7g", figures.table.v0_mv) + " MV");
-  lines.push_back("V0 difference (map - table) / table: " + g("%.3g", figures.v0_difference));
+  lines.push_back("map: V0 = " + format_number("%.7g", figures.map.v0_mv) + " MV");
+  lines.push_back("table: V0 = " + format_number("%.7g", figures.table.v0_mv) + " MV");
+  lines.push_back("V0 difference (map - table) / table: " + format_number("%.3g", figures.v0_difference));
   const AxisGain& tracking = figures.tracking;
   if (tracking.frequency.mhz) {
-    lines.push_back("tracked at amplitude |EMAX| = " + g("%.7g", tracking.amplitude) + " MV/m, " +
-                    g("%.7g", *tracking.frequency.mhz) + " MHz (" + tracking.frequency.from +
+    lines.push_back("tracked at amplitude |EMAX| = " + format_number("%.7g", tracking.amplitude) + " MV/m, " +
+                    format_number("%.7g", *tracking.frequency.mhz) + " MHz (" + tracking.frequency.from +
                     "), in E = A m(s) cos(w t + phi), s and t = 0 at the map's first plane; " +
                     tracked_t_definition() + ":");
     const auto pair_lines = [&lines](const std::string& who, const TrackedPair& pair) {
@@ -202,36 +198,36 @@ std::vector<std::string> energy_gain_lines(const EnergyGainFigures& figures, con
       lines.push_back(who + ": map: " + crest_text(pair.map));
       lines.push_back(who + ": table: " + crest_text(pair.table));
       if (pair.map.gains && pair.table.gains) {
-        lines.push_back(who + ": gain difference (map - table) " + g("%.3g", pair.gain_difference) +
-                        " of the table's gain, " + g("%.3g", pair.gain_difference_of_v0) +
+        lines.push_back(who + ": gain difference (map - table) " + format_number("%.3g", pair.gain_difference) +
+                        " of the table's gain, " + format_number("%.3g", pair.gain_difference_of_v0) +
                         " of |q| V0; crest phase difference " +
-                        g("%.3g", pair.crest_phase_difference_deg) + " deg");
+                        format_number("%.3g", pair.crest_phase_difference_deg) + " deg");
       }
     };
-    if (tracking.light) pair_lines(light_name(tracking.light_charge), *tracking.light);
+    if (tracking.speed_of_light) pair_lines(speed_of_light_name(tracking.speed_of_light_charge), *tracking.speed_of_light);
     if (tracking.tracked && tracking.particle) pair_lines(particle_text(*tracking.particle), *tracking.tracked);
   } else {
     lines.push_back("no frequency (give --frequency; the table's fields imply none from 1 MHz to "
                     "100 GHz): no tracking");
   }
-  lines.push_back("thresholds: " + g("%g", limits.voltage) + " (V0, relative), " +
-                  g("%g", limits.gain) + " of |q| V0 (the gain), " + g("%g", limits.crest_phase_deg) +
-                  " deg (the crest phase, where T is " + g("%g", limits.crest_phase_from_t) +
+  lines.push_back("thresholds: " + format_number("%g", limits.voltage) + " (V0, relative), " +
+                  format_number("%g", limits.gain) + " of |q| V0 (the gain), " + format_number("%g", limits.crest_phase_deg) +
+                  " deg (the crest phase, where T is " + format_number("%g", limits.crest_phase_from_t) +
                   " or more)");
   return lines;
 }
 
 std::vector<std::string> map_ends_lines(const Report& report, const Thresholds& limits) {
   const MapEndFields& ends = report.energy_gain.ends;
-  std::string line = "on the axis at the map's ends: |Ez| " + g("%.3g", ends.first_plane) +
+  std::string line = "on the axis at the map's ends: |Ez| " + format_number("%.3g", ends.first_plane) +
                      " of |EMAX| at its first plane (" + place_in_s(report, ends.first_z_cm) +
-                     "), " + g("%.3g", ends.last_plane) + " at its last (" +
+                     "), " + format_number("%.3g", ends.last_plane) + " at its last (" +
                      place_in_s(report, ends.last_z_cm) + ")";
   if (report.shape.half_cell()) {
     const bool last_is_far = report.side == -1;
     line +=
         "; the end away from the mirror plane, the " + std::string(last_is_far ? "last" : "first") +
-        " plane, is where the table stops, judged there: threshold " + g("%g", limits.cut_field) +
+        " plane, is where the table stops, judged there: threshold " + format_number("%g", limits.cut_field) +
         " of |EMAX|; the cell the two maps make ends so at both "
         "its outer ends";
   } else {
@@ -247,7 +243,7 @@ std::vector<std::string> table_physics_lines(const Report& report, const TablePh
                                              const std::string& frequency_source) {
   std::vector<std::string> lines = {"Ampere's law (curl H = eps0 w E) over " +
                                     std::to_string(figures.nodes) + " interior nodes: " +
-                                    g("%.6g", figures.ampere_mhz) + " MHz"};
+                                    format_number("%.6g", figures.ampere_mhz) + " MHz"};
   for (const RefusedFrequency& refused : report.refused_frequencies) {
     lines.push_back(refused_frequency_text(refused) +
                     " (a frequency is above 0 and finite, as "
@@ -255,12 +251,12 @@ std::vector<std::string> table_physics_lines(const Report& report, const TablePh
   }
   if (figures.stated_mhz) {
     const std::string source = frequency_source == from_given ? "given" : "stated by the table";
-    lines.push_back(source + ": " + g("%.6g", *figures.stated_mhz) + " MHz, difference " +
-                    g("%+.3g", figures.difference));
-    lines.push_back("threshold: " + g("%g", limit) + " (relative)");
+    lines.push_back(source + ": " + format_number("%.6g", *figures.stated_mhz) + " MHz, difference " +
+                    format_number("%+.3g", figures.difference));
+    lines.push_back("threshold: " + format_number("%g", limit) + " (relative)");
   } else {
     lines.push_back("no stated frequency (give --frequency): judged only against " +
-                    g("%g", plausible_low_mhz) + " MHz to " + g("%g", plausible_high_mhz / 1e3) +
+                    format_number("%g", plausible_low_mhz) + " MHz to " + format_number("%g", plausible_high_mhz / 1e3) +
                     " GHz, which a wrong unit of length does not leave");
   }
   if (!figures.suspected_unit.empty()) {
@@ -269,9 +265,9 @@ std::vector<std::string> table_physics_lines(const Report& report, const TablePh
   if (figures.divergence) {
     const TableDivergence& d = *figures.divergence;
     lines.push_back("|div E| x spacing / largest |E| over " + std::to_string(d.nodes) +
-                    " nodes off metal walls: largest " + g("%.3g", d.largest) + " at r = " +
-                    g("%.4g", d.r_cm) + " cm, " + place_in_s(report, d.z_cm) + "; rms " +
-                    g("%.3g", d.rms) + " (" + not_judged_divergence + ")");
+                    " nodes off metal walls: largest " + format_number("%.3g", d.largest) + " at r = " +
+                    format_number("%.4g", d.r_cm) + " cm, " + place_in_s(report, d.z_cm) + "; rms " +
+                    format_number("%.3g", d.rms) + " (" + not_judged_divergence + ")");
   }
   return lines;
 }
@@ -288,14 +284,14 @@ std::vector<std::string> map_physics_lines(const Report& report, const MapPhysic
     return {over + ": no point to take it at, nothing to judge"};
   }
   return {
-      over + ": " + g("%.6g", figures.ampere_mhz) + " MHz",
-      reference ? "against the table's " + g("%.6g", *table_mhz) + " MHz: difference " +
-                      g("%+.3g", ratio)
+      over + ": " + format_number("%.6g", figures.ampere_mhz) + " MHz",
+      reference ? "against the table's " + format_number("%.6g", *table_mhz) + " MHz: difference " +
+                      format_number("%+.3g", ratio)
                 : "no frequency of the table to judge it against",
-      "threshold: " + g("%g", limit) + " (relative)",
+      "threshold: " + format_number("%g", limit) + " (relative)",
       "|div E| x spacing / largest |E| over " + std::to_string(d.points) +
-          " points off metal walls: largest " + g("%.3g", d.largest) + " at " + at(report, d.at) +
-          "; rms " + g("%.3g", d.rms) + " (" + not_judged_divergence + ")",
+          " points off metal walls: largest " + format_number("%.3g", d.largest) + " at " + at(report, d.at) +
+          "; rms " + format_number("%.3g", d.rms) + " (" + not_judged_divergence + ")",
   };
 }
 
@@ -304,16 +300,16 @@ std::vector<std::string> tracker_view_lines(const Report& report, double limit) 
   const auto largest_text = [&report](const TrackerLargest& largest) {
     const std::string where =
         largest.last_plane ? ", on the table's z max, where the map holds node values along r" : "";
-    return g("%.3g", largest.largest) + " of EMAX, " + largest.component + " at r = " +
-           g("%.4g", largest.r_cm) + " cm, " + place_in_s(report, largest.z_cm) + ", azimuth " +
-           g("%g", largest.azimuth_deg) + " deg" + where + " (map " + g("%.4g", largest.map) +
-           ", table " + g("%.4g", largest.table) + ")";
+    return format_number("%.3g", largest.largest) + " of EMAX, " + largest.component + " at r = " +
+           format_number("%.4g", largest.r_cm) + " cm, " + place_in_s(report, largest.z_cm) + ", azimuth " +
+           format_number("%g", largest.azimuth_deg) + " deg" + where + " (map " + format_number("%.4g", largest.map) +
+           ", table " + format_number("%.4g", largest.table) + ")";
   };
   std::vector<std::string> lines;
   lines.push_back(figures.beam_below_radius
-                      ? "beam region: r below the bore, " + g("%.4g", figures.beam_radius_cm) +
+                      ? "beam region: r below the bore, " + format_number("%.4g", figures.beam_radius_cm) +
                             " cm, whose radial line meets the metal (or give --beam-radius)"
-                      : "beam region: r up to " + g("%.4g", figures.beam_radius_cm) + " cm (" +
+                      : "beam region: r up to " + format_number("%.4g", figures.beam_radius_cm) + " cm (" +
                             (report.shape.bore_from_metal ? "XAPER, inside the bore"
                                                           : "no bore: XAPER") +
                             ", or --beam-radius)");
@@ -323,7 +319,7 @@ std::vector<std::string> tracker_view_lines(const Report& report, double limit) 
   } else {
     lines.push_back("in the beam region: " + std::to_string(figures.beam_nodes) +
                     " nodes with field, each from " + std::to_string(figures.azimuths) +
-                    " azimuths; root mean square " + g("%.3g", figures.rms_beam) +
+                    " azimuths; root mean square " + format_number("%.3g", figures.rms_beam) +
                     " of EMAX (H as Z0 H)");
     if (figures.largest_beam) {
       lines.push_back("largest difference in the beam region: " + largest_text(*figures.largest_beam));
@@ -337,15 +333,15 @@ std::vector<std::string> tracker_view_lines(const Report& report, double limit) 
     compared += ", " + std::to_string(figures.outside) +
                 " places (node and azimuth) beyond the rows, which the offset moves";
   }
-  lines.push_back(compared + "; root mean square " + g("%.3g", figures.rms));
+  lines.push_back(compared + "; root mean square " + format_number("%.3g", figures.rms));
   if (figures.largest) lines.push_back("largest difference within XAPER: " + largest_text(*figures.largest));
   if (figures.axis) {
     const TrackerAxis& axis = *figures.axis;
-    lines.push_back("on the axis: largest Ez difference " + g("%.3g", axis.largest) +
-                    " of EMAX at " + place_in_s(report, axis.z_cm) + " (map " + g("%.4g", axis.map) +
-                    ", table " + g("%.4g", axis.table) + ")");
+    lines.push_back("on the axis: largest Ez difference " + format_number("%.3g", axis.largest) +
+                    " of EMAX at " + place_in_s(report, axis.z_cm) + " (map " + format_number("%.4g", axis.map) +
+                    ", table " + format_number("%.4g", axis.table) + ")");
   }
-  lines.push_back("threshold: " + g("%g", limit) + " (root mean square in the beam region)");
+  lines.push_back("threshold: " + format_number("%g", limit) + " (root mean square in the beam region)");
   return lines;
 }
 
@@ -374,9 +370,9 @@ std::vector<std::string> driving_lines(const Report& report) {
   const std::string& unit = figures.e_unit;
   const double emax = figures.emax;
   std::vector<std::string> lines = {
-      "EMAX = " + g("%.7g", emax) + " " + unit +
+      "EMAX = " + format_number("%.7g", emax) + " " + unit +
           ": the map holds the fields divided by EMAX with its sign, so amplitude " +
-          g("%.7g", std::fabs(emax)) + " " + unit + " gives the solver's own field" +
+          format_number("%.7g", std::fabs(emax)) + " " + unit + " gives the solver's own field" +
           (emax < 0 ? " reversed, which the phase takes up (amplitudes here are positive, each "
                       "with its crest phase)"
                     : ""),
@@ -384,7 +380,7 @@ std::vector<std::string> driving_lines(const Report& report) {
   if (figures.frequency_mhz) {
     lines.push_back("convention: the tracker's field E(s, t) = A m(s) cos(w t + phi), A > 0, m the "
                     "map's on-axis EZ read linearly between its planes, s and t = 0 at the first "
-                    "plane; " + g("%.7g", *figures.frequency_mhz) + " MHz (" + figures.frequency_from +
+                    "plane; " + format_number("%.7g", *figures.frequency_mhz) + " MHz (" + figures.frequency_from +
                     "); " + convention_particle_text(figures.particle));
   } else {
     lines.push_back("no frequency (give --frequency MHZ; the table's fields imply none from 1 MHz "
@@ -392,28 +388,28 @@ std::vector<std::string> driving_lines(const Report& report) {
   }
   const double wanted = figures.wanted_gain_mev;
   const double length = std::fabs(report.last_plane_z_cm - report.first_plane_z_cm);
-  const std::string half_stretch = "the map, s from 0 to " + g("%.6g", length) + " cm";
+  const std::string half_stretch = "the map, s from 0 to " + format_number("%.6g", length) + " cm";
   const std::string cell_stretch = "the side 1 map, then the side -1 map, s from 0 to " +
-                                   g("%.6g", 2 * length) + " cm, t = 0 at the side 1 map's first plane";
+                                   format_number("%.6g", 2 * length) + " cm, t = 0 at the side 1 map's first plane";
   // A table that is not one half of a cell is a structure of its own: its row is the map's,
   // never a half's.
   const bool half_cell = report.shape.half_cell();
   const char* map_row = half_cell ? "half" : "map";
   lines.push_back(drive_line(
       map_row, figures.drive.half, wanted,
-      half_cell ? half_stretch : "the structure, s from 0 to " + g("%.6g", length) + " cm"));
+      half_cell ? half_stretch : "the structure, s from 0 to " + format_number("%.6g", length) + " cm"));
   if (figures.drive.cell) {
     lines.push_back(drive_line("cell", *figures.drive.cell, wanted, cell_stretch));
   } else {
     lines.push_back("cell: left out: " + cell_reason_text(report.shape, report.first_plane_z_cm,
                                                           report.last_plane_z_cm));
   }
-  if (figures.light) {
-    const std::string light = light_name(charge_of(figures.particle));
-    lines.push_back(drive_line(light + (half_cell ? ", half" : ", map"), figures.light->half,
+  if (figures.speed_of_light) {
+    const std::string v_c = speed_of_light_name(charge_of(figures.particle));
+    lines.push_back(drive_line(v_c + (half_cell ? ", half" : ", map"), figures.speed_of_light->half,
                                wanted, "the map"));
-    if (figures.light->cell) {
-      lines.push_back(drive_line(light + ", cell", *figures.light->cell, wanted, "the cell"));
+    if (figures.speed_of_light->cell) {
+      lines.push_back(drive_line(v_c + ", cell", *figures.speed_of_light->cell, wanted, "the cell"));
     }
   }
   if (figures.frequency_mhz) lines.push_back(transit_time_line(figures));
@@ -422,22 +418,22 @@ std::vector<std::string> driving_lines(const Report& report) {
     const std::string over =
         figures.field_part
             ? "E0 is the average |Ez| over the part of the axis that carries field, s from " +
-                  g("%.6g", figures.field_part->from_s_cm) + " to " +
-                  g("%.6g", figures.field_part->to_s_cm) +
+                  format_number("%.6g", figures.field_part->from_s_cm) + " to " +
+                  format_number("%.6g", figures.field_part->to_s_cm) +
                   " cm, V0 / its length, V0 the integral of |Ez| ds over the map"
             : "E0 is the average |Ez| over the length, V0 / length, V0 the integral of |Ez| ds "
               "over it";
     lines.push_back(over +
                     "; the amplitude for a wanted "
                     "V0 of the map is " +
-                    g("%.6g", *figures.amplitude_per_v0) + " x V0 (" + unit +
+                    format_number("%.6g", *figures.amplitude_per_v0) + " x V0 (" + unit +
                     " per MV), for a wanted E0 " +
-                    g("%.6g", figures.amplitude_per_e0.value_or(NAN)) + " x E0");
+                    format_number("%.6g", figures.amplitude_per_e0.value_or(NAN)) + " x E0");
   } else {
     lines.push_back("no field on the line nearest the axis: V0 is 0, no amplitude follows from it");
   }
-  lines.push_back("CCELL: XAPER = " + g("%.9g", figures.xaper_cm) + " cm, YAPER = " +
-                  g("%.9g", figures.yaper_cm) + " cm, SYM = " + std::to_string(figures.sym));
+  lines.push_back("CCELL: XAPER = " + format_number("%.9g", figures.xaper_cm) + " cm, YAPER = " +
+                  format_number("%.9g", figures.yaper_cm) + " cm, SYM = " + std::to_string(figures.sym));
   return lines;
 }
 
@@ -513,11 +509,11 @@ std::vector<std::string> report_lines(const Report& report) {
   if (!settings_line.empty()) lines.push_back(settings_line);
   lines.push_back("map " + map_name + ", table " + table_name + " (" + table.kind + ", " +
                   std::to_string(table.nodes_r) + " x " + std::to_string(table.nodes_z) +
-                  " nodes in r x z, DR " + g("%.5g", table.dr_cm) + " cm, DZ " +
-                  g("%.5g", table.dz_cm) + " cm), side " + std::to_string(report.side) +
-                  ", offset " + g("%g", report.offset_cm) + " cm");
-  lines.push_back("EMAX " + g("%.7g", table.emax_mv_per_m) + " MV/m, XAPER " +
-                  g("%.7g", report.xaper_cm) + " cm");
+                  " nodes in r x z, DR " + format_number("%.5g", table.dr_cm) + " cm, DZ " +
+                  format_number("%.5g", table.dz_cm) + " cm), side " + std::to_string(report.side) +
+                  ", offset " + format_number("%g", report.offset_cm) + " cm");
+  lines.push_back("EMAX " + format_number("%.7g", table.emax_mv_per_m) + " MV/m, XAPER " +
+                  format_number("%.7g", report.xaper_cm) + " cm");
   if (!report.record) {
     lines.push_back("record: none beside the map (a map of an older cavmap, or renamed)");
   } else {

@@ -9,8 +9,6 @@
 namespace cavmap {
 namespace {
 
-std::string g(const char* format, double value) { return format_number(format, value); }
-
 const char* kind_word(ZMinKind kind) {
   switch (kind) {
     case ZMinKind::mid_plane: return "mid-plane";
@@ -21,7 +19,7 @@ const char* kind_word(ZMinKind kind) {
 
 }  // namespace
 
-TableShape shape_of_table(const TableGrid& table, double xaper_cm) {
+TableShape shape_of_table(const CheckedTable& table, double xaper_cm) {
   TableNodes nodes;
   nodes.nr = table.nr;
   nodes.nz = table.nz;
@@ -51,8 +49,8 @@ std::string s_and_z(const MapMesh& mesh, double z_cm) {
 }
 
 std::string radial_run_text(const RadialRun& run) {
-  if (run.first_r_cm == run.last_r_cm) return "at r = " + g("%.4g", run.first_r_cm) + " cm";
-  return "from r = " + g("%.4g", run.first_r_cm) + " to " + g("%.4g", run.last_r_cm) + " cm";
+  if (run.first_r_cm == run.last_r_cm) return "at r = " + format_number("%.4g", run.first_r_cm) + " cm";
+  return "from r = " + format_number("%.4g", run.first_r_cm) + " to " + format_number("%.4g", run.last_r_cm) + " cm";
 }
 
 std::string cell_reason_text(const TableShape& shape, double first_plane_z_cm,
@@ -61,7 +59,7 @@ std::string cell_reason_text(const TableShape& shape, double first_plane_z_cm,
     case HalfCellObstacle::whole_cell:
       return std::string("the table holds a whole cell (its on-axis Ez is ") +
              (shape.whole_cell_kind == WholeCellKind::symmetric ? "symmetric" : "antisymmetric") +
-             " about z = " + g("%.6g", shape.whole_cell_mid_z_cm) +
+             " about z = " + format_number("%.6g", shape.whole_cell_mid_z_cm) +
              " cm): the map is the whole structure, and its mirror image makes no cell of it";
     case HalfCellObstacle::z_min_wall:
       return "the table's z min is a metal wall, not the mid-plane of a cell";
@@ -83,25 +81,25 @@ std::string cell_reason_text(const TableShape& shape, const MapMesh& mesh) {
 }
 
 std::vector<std::string> shape_lines(const TableShape& shape, const MapMesh& mesh,
-                                     const TableGrid& table) {
+                                     const CheckedTable& table) {
   const double z_min = table.ZMIN();
   const double z_max = table.ZMAX();
   const double length = std::fabs(static_cast<double>(mesh.z.back()) - mesh.z.front());
   std::vector<std::string> lines;
   lines.push_back("the conversion takes the table to hold one half of a cell, its mid-plane at the "
-                  "table's z min (" + g("%.6g", z_min) + " cm), its other end at z max (" +
-                  g("%.6g", z_max) + " cm): side -1 is that half as the table holds it, side 1 "
+                  "table's z min (" + format_number("%.6g", z_min) + " cm), its other end at z max (" +
+                  format_number("%.6g", z_max) + " cm): side -1 is that half as the table holds it, side 1 "
                   "its mirror image upstream of the mid-plane");
   lines.push_back("this map (side " + std::to_string(mesh.side) + ") runs from s = 0 at table z = " +
-                  g("%.6g", mesh.z.front()) + " cm to s = " + g("%.6g", length) +
-                  " cm at table z = " + g("%.6g", mesh.z.back()) +
+                  format_number("%.6g", mesh.z.front()) + " cm to s = " + format_number("%.6g", length) +
+                  " cm at table z = " + format_number("%.6g", mesh.z.back()) +
                   " cm; every z below is this s, the table's z in parentheses");
-  const std::string thresholds = "thresholds " + g("%g", kMirrorErFraction) +
+  const std::string thresholds = "thresholds " + format_number("%g", kMirrorErFraction) +
                                  " of |EMAX| for |Er| at every node of z min inside the bore, " +
-                                 g("%g", kMirrorSlopeFraction) + " of its steepest for the slope";
-  const std::string figures = "|Er| up to " + g("%.3g", shape.z_min_er_fraction) +
+                                 format_number("%g", kMirrorSlopeFraction) + " of its steepest for the slope";
+  const std::string figures = "|Er| up to " + format_number("%.3g", shape.z_min_er_fraction) +
                               " of |EMAX| inside the bore, on-axis |dEz/dz| " +
-                              g("%.3g", shape.z_min_slope_fraction) + " of its steepest";
+                              format_number("%.3g", shape.z_min_slope_fraction) + " of its steepest";
   switch (shape.z_min_kind) {
     case ZMinKind::mid_plane:
       lines.push_back("the table's z min is a plane the field is mirror-symmetric about (" + figures +
@@ -127,23 +125,23 @@ std::vector<std::string> shape_lines(const TableShape& shape, const MapMesh& mes
   }
   if (shape.whole_cell_kind == WholeCellKind::none) {
     lines.push_back("no whole cell: the on-axis Ez is neither symmetric (" +
-                    g("%.3g", shape.symmetry_deviation) + ") nor antisymmetric (" +
-                    g("%.3g", shape.antisymmetry_deviation) + ") about the middle of the z range, "
-                    "of |EMAX|, threshold " + g("%g", kWholeCellFraction));
+                    format_number("%.3g", shape.symmetry_deviation) + ") nor antisymmetric (" +
+                    format_number("%.3g", shape.antisymmetry_deviation) + ") about the middle of the z range, "
+                    "of |EMAX|, threshold " + format_number("%g", kWholeCellFraction));
   } else {
     const bool symmetric = shape.whole_cell_kind == WholeCellKind::symmetric;
     lines.push_back(std::string("a whole cell: the on-axis Ez is ") +
                     (symmetric ? "symmetric" : "antisymmetric (it changes sign)") + " about " +
                     s_and_z(mesh, shape.whole_cell_mid_z_cm) + ", within " +
-                    g("%.3g", symmetric ? shape.symmetry_deviation : shape.antisymmetry_deviation) +
-                    " of |EMAX| (threshold " + g("%g", kWholeCellFraction) +
+                    format_number("%.3g", symmetric ? shape.symmetry_deviation : shape.antisymmetry_deviation) +
+                    " of |EMAX| (threshold " + format_number("%g", kWholeCellFraction) +
                     "): the map is the whole structure, not one half of it");
   }
-  lines.push_back("on-axis peak: Ez " + g("%.7g", shape.peak_ez) + " MV/m at " +
+  lines.push_back("on-axis peak: Ez " + format_number("%.7g", shape.peak_ez) + " MV/m at " +
                   s_and_z(mesh, shape.peak_z_cm));
-  const std::string opposite = g("%.3g", shape.opposite_fraction) +
+  const std::string opposite = format_number("%.3g", shape.opposite_fraction) +
                                " of |EMAX| with the sign opposite to EMAX's (threshold " +
-                               g("%g", kSignChangeFraction) + ")";
+                               format_number("%g", kSignChangeFraction) + ")";
   lines.push_back(shape.sign_change_z_cm
                       ? "the on-axis Ez changes sign at " + s_and_z(mesh, *shape.sign_change_z_cm) +
                             ": it reaches " + opposite
@@ -168,14 +166,14 @@ std::vector<std::string> shape_lines(const TableShape& shape, const MapMesh& mes
                     ": the on-axis figures are those of the field that remains" + averaged);
   }
   lines.push_back(shape.bore_from_metal
-                      ? "bore: r = " + g("%.4g", shape.bore_cm) +
+                      ? "bore: r = " + format_number("%.4g", shape.bore_cm) +
                             " cm, the smallest r > 0 of a node without field at a z where the "
                             "on-axis node carries field"
                       : std::string(shape.axis_in_metal.empty()
                                         ? "bore: no node without field off the axis"
                                         : "bore: no node without field off the axis at a z "
                                           "where the on-axis node carries field") +
-                            "; XAPER, " + g("%.4g", shape.bore_cm) + " cm, stands for it");
+                            "; XAPER, " + format_number("%.4g", shape.bore_cm) + " cm, stands for it");
   const std::string reason = cell_reason_text(shape, mesh);
   lines.push_back(reason.empty() ? "so the table is one half of a cell, as the conversion assumes: "
                                    "section 7 gives the cell's figures too"
@@ -184,64 +182,63 @@ std::vector<std::string> shape_lines(const TableShape& shape, const MapMesh& mes
 }
 
 JsonValue shape_json(const TableShape& shape, const MapMesh& mesh) {
-  using J = JsonValue;
-  J json = J::object();
-  json.add("z_min", J::of(kind_word(shape.z_min_kind)))
-      .add("z_min_er_of_emax", J::of(shape.z_min_er_fraction))
-      .add("z_min_slope_of_steepest", J::of(shape.z_min_slope_fraction));
+  JsonValue json = JsonValue::object();
+  json.add("z_min", JsonValue::of(kind_word(shape.z_min_kind)))
+      .add("z_min_er_of_emax", JsonValue::of(shape.z_min_er_fraction))
+      .add("z_min_slope_of_steepest", JsonValue::of(shape.z_min_slope_fraction));
   if (shape.whole_cell_kind == WholeCellKind::none) {
-    json.add("whole_cell_mid_cm", J{}).add("whole_cell_kind", J{});
+    json.add("whole_cell_mid_cm", JsonValue{}).add("whole_cell_kind", JsonValue{});
   } else {
-    json.add("whole_cell_mid_cm", J::of(shape.whole_cell_mid_z_cm))
-        .add("whole_cell_kind", J::of(shape.whole_cell_kind == WholeCellKind::symmetric
+    json.add("whole_cell_mid_cm", JsonValue::of(shape.whole_cell_mid_z_cm))
+        .add("whole_cell_kind", JsonValue::of(shape.whole_cell_kind == WholeCellKind::symmetric
                                           ? "symmetric"
                                           : "antisymmetric"));
   }
-  json.add("symmetry_deviation", J::of(shape.symmetry_deviation))
-      .add("antisymmetry_deviation", J::of(shape.antisymmetry_deviation));
+  json.add("symmetry_deviation", JsonValue::of(shape.symmetry_deviation))
+      .add("antisymmetry_deviation", JsonValue::of(shape.antisymmetry_deviation));
   if (shape.axis_in_metal.empty()) {
-    json.add("axis_in_metal_cm", J{});
+    json.add("axis_in_metal_cm", JsonValue{});
   } else {
-    J extent = J::array();
-    extent.push(J::of(shape.axis_in_metal.front().first_z_cm))
-        .push(J::of(shape.axis_in_metal.back().last_z_cm));
+    JsonValue extent = JsonValue::array();
+    extent.push(JsonValue::of(shape.axis_in_metal.front().first_z_cm))
+        .push(JsonValue::of(shape.axis_in_metal.back().last_z_cm));
     json.add("axis_in_metal_cm", std::move(extent));
   }
-  J runs = J::array();
+  JsonValue runs = JsonValue::array();
   for (const AxisMetalRun& run : shape.axis_in_metal) {
-    J pair = J::array();
-    pair.push(J::of(run.first_z_cm)).push(J::of(run.last_z_cm));
+    JsonValue pair = JsonValue::array();
+    pair.push(JsonValue::of(run.first_z_cm)).push(JsonValue::of(run.last_z_cm));
     runs.push(std::move(pair));
   }
   json.add("axis_in_metal_runs_cm", std::move(runs))
-      .add("peak_cm", J::of(shape.peak_z_cm))
-      .add("peak_s_cm", J::of(s_of_table_z(mesh, shape.peak_z_cm)))
-      .add("peak_ez_mv_per_m", J::of(shape.peak_ez))
-      .add("bore_cm", J::of(shape.bore_cm))
-      .add("bore_from_metal", J::of(shape.bore_from_metal));
-  J z_min_runs = J::array();
+      .add("peak_cm", JsonValue::of(shape.peak_z_cm))
+      .add("peak_s_cm", JsonValue::of(s_of_table_z(mesh, shape.peak_z_cm)))
+      .add("peak_ez_mv_per_m", JsonValue::of(shape.peak_ez))
+      .add("bore_cm", JsonValue::of(shape.bore_cm))
+      .add("bore_from_metal", JsonValue::of(shape.bore_from_metal));
+  JsonValue z_min_runs = JsonValue::array();
   for (const RadialRun& run : shape.z_min_runs) {
-    J item = J::object();
-    item.add("from_r_cm", J::of(run.first_r_cm))
-        .add("to_r_cm", J::of(run.last_r_cm))
-        .add("with_field", J::of(run.with_field));
+    JsonValue item = JsonValue::object();
+    item.add("from_r_cm", JsonValue::of(run.first_r_cm))
+        .add("to_r_cm", JsonValue::of(run.last_r_cm))
+        .add("with_field", JsonValue::of(run.with_field));
     z_min_runs.push(std::move(item));
   }
   json.add("z_min_radial_runs", std::move(z_min_runs))
-      .add("z_min_er_threshold", J::of(kMirrorErFraction))
-      .add("z_min_slope_threshold", J::of(kMirrorSlopeFraction))
-      .add("opposite_ez_of_emax", J::of(shape.opposite_fraction))
-      .add("sign_change_threshold", J::of(kSignChangeFraction))
-      .add("sign_change_cm", shape.sign_change_z_cm ? J::of(*shape.sign_change_z_cm) : J{})
+      .add("z_min_er_threshold", JsonValue::of(kMirrorErFraction))
+      .add("z_min_slope_threshold", JsonValue::of(kMirrorSlopeFraction))
+      .add("opposite_ez_of_emax", JsonValue::of(shape.opposite_fraction))
+      .add("sign_change_threshold", JsonValue::of(kSignChangeFraction))
+      .add("sign_change_cm", shape.sign_change_z_cm ? JsonValue::of(*shape.sign_change_z_cm) : JsonValue{})
       .add("sign_change_s_cm",
-           shape.sign_change_z_cm ? J::of(s_of_table_z(mesh, *shape.sign_change_z_cm)) : J{});
-  J part;
+           shape.sign_change_z_cm ? JsonValue::of(s_of_table_z(mesh, *shape.sign_change_z_cm)) : JsonValue{});
+  JsonValue part;
   if (shape.axis_field_part) {
-    part = J::array();
-    part.push(J::of(shape.axis_field_part->from_cm)).push(J::of(shape.axis_field_part->to_cm));
+    part = JsonValue::array();
+    part.push(JsonValue::of(shape.axis_field_part->from_cm)).push(JsonValue::of(shape.axis_field_part->to_cm));
   }
   json.add("axis_field_part_from_z_min_cm", std::move(part))
-      .add("half_cell", J::of(shape.half_cell()));
+      .add("half_cell", JsonValue::of(shape.half_cell()));
   return json;
 }
 

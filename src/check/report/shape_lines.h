@@ -13,10 +13,10 @@
 namespace cavmap {
 
 // The table's shape, from its nodes as the check holds them.
-TableShape shape_of_table(const TableGrid& table, double xaper_cm);
+TableShape shape_of_table(const CheckedTable& table, double xaper_cm);
 
 std::vector<std::string> shape_lines(const TableShape& shape, const MapMesh& mesh,
-                                     const TableGrid& table);
+                                     const CheckedTable& table);
 
 // The key table_shape of --json.
 JsonValue shape_json(const TableShape& shape, const MapMesh& mesh);

@@ -10,10 +10,6 @@
 namespace cavmap {
 namespace {
 
-std::string g(const char* format, double value) {
-  return format_number(format, value);
-}
-
 std::string missing_text(TransverseMissing missing) {
   switch (missing) {
     case TransverseMissing::no_frequency:
@@ -31,8 +27,8 @@ std::string missing_text(TransverseMissing missing) {
 }
 
 std::string parts_text(const KickParts& kick) {
-  return g("%.5g", kick.total()) + " (electric " + g("%.5g", kick.electric) + ", magnetic " +
-         g("%.5g", kick.magnetic) + ")";
+  return format_number("%.5g", kick.total()) + " (electric " + format_number("%.5g", kick.electric) + ", magnetic " +
+         format_number("%.5g", kick.magnetic) + ")";
 }
 
 JsonValue list(const OverPhases& values) {
@@ -59,92 +55,91 @@ std::vector<std::string> transverse_lines(const Report& report) {
                                  "map mirrored as the conversion mirrors it: planes reversed, EX "
                                  "and EY negated; t = 0 at the side 1 map's first plane)"
                                : "piece: the map (t = 0 at its first plane)");
-  const std::string who = figures.light ? "v = c (charge " + charge_text(figures.charge) + ")"
+  const std::string who = figures.speed_of_light ? "v = c (charge " + charge_text(figures.charge) + ")"
                                         : particle_text(*report.driving.particle) + " (charge " +
                                               charge_text(figures.charge) + ")";
   lines.push_back(
       "convention: E(t) = A E cos(w t + phi), B(t) = sigma mu0 A H sin(w t + phi), E and H the "
       "map's values, A = |EMAX| = " +
-      g("%.7g", figures.amplitude) + " MV/m; sigma = " + std::to_string(figures.sigma_h) +
+      format_number("%.7g", figures.amplitude) + " MV/m; sigma = " + std::to_string(figures.sigma_h) +
       " (the table's H satisfies curl H = eps0 w E with a " +
       (figures.sigma_h < 0 ? "positive" : "negative") +
       " frequency, section 4); the kick q c ∫ (E_x - v B_y) dt in MeV per cm of offset, positive "
       "away from the axis; " +
       who);
   lines.push_back(
-      "line: x = " + g("%.4g", figures.offsets_cm[0]) + " cm and " +
-      g("%.4g", figures.offsets_cm[1]) + " cm (0.25 and 0.5 of the beam radius " +
-      g("%.4g", figures.beam_radius_cm) +
+      "line: x = " + format_number("%.4g", figures.offsets_cm[0]) + " cm and " +
+      format_number("%.4g", figures.offsets_cm[1]) + " cm (0.25 and 0.5 of the beam radius " +
+      format_number("%.4g", figures.beam_radius_cm) +
       " cm), y = 0, parallel to the axis, with the speed and time of the tracking along the axis");
   if (!figures.computed()) {
     lines.push_back(missing_text(figures.missing));
-    lines.push_back("threshold: " + g("%g", thresholds.transverse) +
+    lines.push_back("threshold: " + format_number("%g", thresholds.transverse) +
                     " (map against table, each part)");
     return lines;
   }
   lines.push_back("phases: delta = -90, 0, +90 deg from the piece's crest phase " +
-                  g("%.3f", figures.crest_phase_deg) + " deg (section 7): phi = crest + delta");
+                  format_number("%.3f", figures.crest_phase_deg) + " deg (section 7): phi = crest + delta");
   for (std::size_t p = 0; p < transverse_deltas_deg.size(); ++p) {
-    std::string line = "delta " + g("%+.0f", transverse_deltas_deg[p]) + " deg: map " +
+    std::string line = "delta " + format_number("%+.0f", transverse_deltas_deg[p]) + " deg: map " +
                        parts_text(figures.map[p]) + "; table " + parts_text(figures.table[p]) +
-                       "; paraxial closed form " + g("%.5g", figures.paraxial[p]) + " MeV/cm";
+                       "; paraxial closed form " + format_number("%.5g", figures.paraxial[p]) + " MeV/cm";
     if (figures.momentum_mev) {
       line += figures.focal_length_m[p]
-                  ? "; focal length " + g("%.4g", *figures.focal_length_m[p]) + " m"
-                  : "; no focal length (kick below " + g("%g", transverse_least_focusing) +
+                  ? "; focal length " + format_number("%.4g", *figures.focal_length_m[p]) + " m"
+                  : "; no focal length (kick below " + format_number("%g", transverse_least_focusing) +
                         " of the largest)";
     }
     lines.push_back(line);
   }
-  std::string outer = "at x = " + g("%.4g", figures.offsets_cm[1]) + " cm: map";
+  std::string outer = "at x = " + format_number("%.4g", figures.offsets_cm[1]) + " cm: map";
   for (std::size_t p = 0; p < transverse_deltas_deg.size(); ++p) {
-    outer += (p ? ", " : " ") + g("%.5g", figures.map_outer[p].total());
+    outer += (p ? ", " : " ") + format_number("%.5g", figures.map_outer[p].total());
   }
-  outer += " MeV/cm; apart from the inner offset's by " + g("%.3g", figures.offset_spread) +
+  outer += " MeV/cm; apart from the inner offset's by " + format_number("%.3g", figures.offset_spread) +
            " of its largest |kick|" +
-           (figures.offsets_apart() ? ", more than " + g("%g", transverse_offset_spread) +
+           (figures.offsets_apart() ? ", more than " + format_number("%g", transverse_offset_spread) +
                                           ": the field is not linear in r there (shown, not judged)"
                                     : " (shown, not judged)");
   lines.push_back(outer);
-  lines.push_back("map against table: electric part " + g("%.3g", figures.electric_difference) +
-                  ", magnetic part " + g("%.3g", figures.magnetic_difference) +
+  lines.push_back("map against table: electric part " + format_number("%.3g", figures.electric_difference) +
+                  ", magnetic part " + format_number("%.3g", figures.magnetic_difference) +
                   " of that part's largest |value| over the phases" +
                   (transverse_judged(figures)
                        ? ""
                        : " (not judged: the piece's T at its crest is " +
-                             g("%.3g", figures.transit_time_factor) + ", below " +
-                             g("%g", thresholds.transverse_from_t) +
+                             format_number("%.3g", figures.transit_time_factor) + ", below " +
+                             format_number("%g", thresholds.transverse_from_t) +
                              ", where the crest is not well defined)"));
   lines.push_back(
       "the closed form holds for small offsets at constant speed and is shown, not judged; at v = "
       "c the two parts nearly cancel, and their sum is a small leftover it does not describe");
   if (figures.momentum_mev) {
     lines.push_back("focal length f = p c / (-kick) with p c = " +
-                    g("%.6g", *figures.momentum_mev) + " MeV at entry: positive focuses");
+                    format_number("%.6g", *figures.momentum_mev) + " MeV at entry: positive focuses");
   }
   lines.push_back(
-      "threshold: " + g("%g", thresholds.transverse) +
+      "threshold: " + format_number("%g", thresholds.transverse) +
       " (map against table, each part on its own; the sum is never judged by its own size)");
   return lines;
 }
 
 JsonValue transverse_json(const TransverseKickFigures& figures) {
-  using J = JsonValue;
-  J json = J::object();
-  json.add("piece", J::of(figures.cell ? "cell" : "map")).add("sigma_h", J::of(figures.sigma_h));
-  J offsets = J::array();
-  for (const double offset : figures.offsets_cm) offsets.push(J::of(offset));
-  J deltas = J::array();
-  for (const double delta : transverse_deltas_deg) deltas.push(J::of(static_cast<int>(delta)));
+  JsonValue json = JsonValue::object();
+  json.add("piece", JsonValue::of(figures.cell ? "cell" : "map")).add("sigma_h", JsonValue::of(figures.sigma_h));
+  JsonValue offsets = JsonValue::array();
+  for (const double offset : figures.offsets_cm) offsets.push(JsonValue::of(offset));
+  JsonValue deltas = JsonValue::array();
+  for (const double delta : transverse_deltas_deg) deltas.push(JsonValue::of(static_cast<int>(delta)));
   json.add("offsets_cm", std::move(offsets)).add("delta_deg", std::move(deltas));
   if (!figures.computed()) {
-    json.add("crest_phase_deg", J{}).add("not_computed", J::of(missing_text(figures.missing)));
+    json.add("crest_phase_deg", JsonValue{}).add("not_computed", JsonValue::of(missing_text(figures.missing)));
     return json;
   }
   const auto total = [](const KickParts& kick) { return kick.total(); };
   const auto electric = [](const KickParts& kick) { return kick.electric; };
   const auto magnetic = [](const KickParts& kick) { return kick.magnetic; };
-  json.add("crest_phase_deg", J::of(figures.crest_phase_deg))
+  json.add("crest_phase_deg", JsonValue::of(figures.crest_phase_deg))
       .add("kick_mev_per_cm", list_of(figures.map, total))
       .add("kick_electric_mev_per_cm", list_of(figures.map, electric))
       .add("kick_magnetic_mev_per_cm", list_of(figures.map, magnetic))
@@ -152,18 +147,18 @@ JsonValue transverse_json(const TransverseKickFigures& figures) {
       .add("kick_table_electric_mev_per_cm", list_of(figures.table, electric))
       .add("kick_table_magnetic_mev_per_cm", list_of(figures.table, magnetic))
       .add("kick_paraxial_mev_per_cm", list(figures.paraxial));
-  J focal;
+  JsonValue focal;
   if (figures.momentum_mev) {
-    focal = J::array();
-    for (const std::optional<double>& f : figures.focal_length_m) focal.push(J::of(f));
+    focal = JsonValue::array();
+    for (const std::optional<double>& f : figures.focal_length_m) focal.push(JsonValue::of(f));
   }
   json.add("focal_length_m", std::move(focal))
       .add("kick_mev_per_cm_outer", list_of(figures.map_outer, total))
-      .add("electric_difference", J::of(figures.electric_difference))
-      .add("magnetic_difference", J::of(figures.magnetic_difference))
-      .add("offset_spread", J::of(figures.offset_spread))
-      .add("judged", J::of(transverse_judged(figures)))
-      .add("threshold", J::of(thresholds.transverse));
+      .add("electric_difference", JsonValue::of(figures.electric_difference))
+      .add("magnetic_difference", JsonValue::of(figures.magnetic_difference))
+      .add("offset_spread", JsonValue::of(figures.offset_spread))
+      .add("judged", JsonValue::of(transverse_judged(figures)))
+      .add("threshold", JsonValue::of(thresholds.transverse));
   return json;
 }
 

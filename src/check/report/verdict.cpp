@@ -167,7 +167,7 @@ void judge(Report& report) {
                           .figure = pair.crest_phase_difference_deg, .particle = particle});
     }
   };
-  if (gain.tracking.light) tracked_findings(std::nullopt, *gain.tracking.light);
+  if (gain.tracking.speed_of_light) tracked_findings(std::nullopt, *gain.tracking.speed_of_light);
   if (gain.tracking.tracked && gain.tracking.particle) {
     tracked_findings(gain.tracking.particle, *gain.tracking.tracked);
   }

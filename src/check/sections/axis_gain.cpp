@@ -66,7 +66,7 @@ DriveFigures drive(const AxisField& line, double amplitude, const TrackingFreque
 
 AxisLines axis_lines(const MapSubject& subject) {
   const MapMesh& mesh = subject.mesh;
-  const TableGrid& table = subject.table;
+  const CheckedTable& table = subject.table;
   const int row = mesh.axis_row;
   const int column = mesh.axis_column;
   AxisLines lines;
@@ -106,12 +106,12 @@ AxisGain axis_gain(const AxisLines& lines, double emax, const TrackingFrequency&
   gain.frequency = frequency;
   gain.particle = particle;
   gain.amplitude = std::fabs(emax);
-  gain.light_charge = charge_of(particle);
+  gain.speed_of_light_charge = charge_of(particle);
   if (!frequency.mhz || lines.map.s_cm.size() < 2 || lines.table.s_cm.size() < 2) return gain;
   // v = c for the particle's charge (its kind at v = c), +e without one.
-  const std::optional<Particle> light =
+  const std::optional<Particle> v_c =
       particle ? std::optional(at_light_speed(particle->kind)) : std::nullopt;
-  gain.light = tracked_pair(lines, gain.amplitude, *frequency.mhz, light, budget);
+  gain.speed_of_light = tracked_pair(lines, gain.amplitude, *frequency.mhz, v_c, budget);
   if (particle && !particle->at_light_speed())
     gain.tracked = tracked_pair(lines, gain.amplitude, *frequency.mhz, particle, budget);
   return gain;

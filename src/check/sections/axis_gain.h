@@ -43,8 +43,8 @@ struct AxisGain {
   TrackingFrequency frequency;
   std::optional<Particle> particle;  // as given: with or without an energy
   double amplitude = 0.0;  // |EMAX|
-  int light_charge = 1;    // the charge of the v = c pair: the particle's, else +e
-  std::optional<TrackedPair> light;     // v = c, with a frequency
+  int speed_of_light_charge = 1;    // the charge of the v = c pair: the particle's, else +e
+  std::optional<TrackedPair> speed_of_light;     // v = c, with a frequency
   std::optional<TrackedPair> tracked;   // the particle with its energy, with a frequency
 };
 

@@ -6,7 +6,7 @@ namespace cavmap {
 
 DrivingFigures driving(const MapSubject& subject, const EnergyGainFigures& gain,
                        const TableShape& shape) {
-  const TableGrid& table = subject.table;
+  const CheckedTable& table = subject.table;
   DrivingFigures figures;
   figures.emax = table.EMAX();
   const float length = table.ZMAX() - table.ZMIN();

@@ -28,7 +28,7 @@ struct DrivingFigures {
   std::optional<Particle> particle;  // none: v = c, charge +e; without an energy: v = c
   double wanted_gain_mev = 1.0;
   HalfAndCell drive;  // for the particle, or v = c
-  std::optional<HalfAndCell> light;  // v = c for its charge as well, for a particle with an energy
+  std::optional<HalfAndCell> speed_of_light;  // v = c for its charge as well, for a particle with an energy
   // With a frequency given or stated (the v = c voltage of section 3, its phase the argument
   // of the integral of Ez e^{iwz/c} dz over the table's z, from the table's z = 0: no crest
   // phase, whose t = 0 is at the map's first plane):

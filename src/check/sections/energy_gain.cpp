@@ -72,7 +72,7 @@ AxisVoltage axis_voltage(const std::vector<double>& z_cm, const std::vector<doub
 
 EnergyGainFigures energy_gain(const MapSubject& subject) {
   const MapMesh& mesh = subject.mesh;
-  const TableGrid& table = subject.table;
+  const CheckedTable& table = subject.table;
   const int row = mesh.axis_row;
   const int column = mesh.axis_column;
   const double emax = table.EMAX();

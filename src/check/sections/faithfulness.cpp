@@ -94,7 +94,7 @@ class FaithfulnessTally {
 
 }  // namespace
 
-FaithfulLayout lay_out_faithfully(const MapField& field, const TableGrid& table, int side,
+FaithfulLayout lay_out_faithfully(const MapField& field, const CheckedTable& table, int side,
                                   float offset) {
   FaithfulnessTally tally(field);
   FaithfulLayout layout;

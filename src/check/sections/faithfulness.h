@@ -49,7 +49,7 @@ struct FaithfulLayout {
   MeshMade made;
   FaithfulnessFigures figures;  // when the mesh is made
 };
-FaithfulLayout lay_out_faithfully(const MapField& field, const TableGrid& table, int side,
+FaithfulLayout lay_out_faithfully(const MapField& field, const CheckedTable& table, int side,
                                   float offset);
 bool faithful(const FaithfulnessFigures& figures, double limit);
 // Tried: the other side with the offset checked, then, with an offset checked, each side

@@ -21,7 +21,7 @@ struct Cell {
 // Plain bilinear interpolation of the table: unlike the conversion, the last grid lines are
 // interpolated towards too, so this measures the table's spacing, not the conversion's rule
 // at its upper edges.
-Cell cell_of(const TableGrid& table, double r, double z) {
+Cell cell_of(const CheckedTable& table, double r, double z) {
   const double r_place = (r - table.RMIN()) / static_cast<double>(table.DR());
   const double z_place = (z - table.ZMIN()) / static_cast<double>(table.DZ());
   Cell cell{};
@@ -37,7 +37,7 @@ Cell cell_of(const TableGrid& table, double r, double z) {
 }  // namespace
 
 ResolutionFigures resolution(const MapSubject& subject) {
-  const TableGrid& table = subject.table;
+  const CheckedTable& table = subject.table;
   const MapMesh& mesh = subject.mesh;
   const int nr = table.nr;
   const int nz = table.nz;

@@ -80,7 +80,7 @@ std::vector<SuspectedFault> suspected_faults(double figure_mhz, std::optional<do
 }
 
 TablePhysicsFigures table_physics(const MapSubject& subject) {
-  const TableGrid& table = subject.table;
+  const CheckedTable& table = subject.table;
   const int nr = table.nr;
   const int nz = table.nz;
   // SI units throughout: m, V/m, A/m.

@@ -109,7 +109,7 @@ struct ComparedNodes {
 
 ComparedNodes compared_nodes(const MapSubject& subject, const TrackerAxes& axes) {
   const MapMesh& mesh = subject.mesh;
-  const TableGrid& table = subject.table;
+  const CheckedTable& table = subject.table;
   ComparedNodes nodes;
   nodes.lines = std::max(std::min(mesh.index.LMAX - table.index().LMIN + 1, table.nr), 1);
   nodes.tolerance = 0.1 * std::fabs(static_cast<double>(table.DZ()));
@@ -214,7 +214,7 @@ class AxisTally {
     }
   }
   void compared() { used_ = true; }
-  std::optional<TrackerAxis> figure(const TableGrid& table) const {
+  std::optional<TrackerAxis> figure(const CheckedTable& table) const {
     if (table.node_r(0) == 0.0 && used_) return axis_;
     return std::nullopt;
   }
@@ -229,7 +229,7 @@ class AxisTally {
 
 TrackerViewFigures tracker_view(const MapSubject& subject, double beam_radius_cm,
                                 bool below_radius) {
-  const TableGrid& table = subject.table;
+  const CheckedTable& table = subject.table;
   const TrackerAxes axes = tracker_axes(subject.mesh);
   const ComparedNodes nodes = compared_nodes(subject, axes);
   const double emax = table.EMAX();

@@ -134,7 +134,7 @@ OffAxisLines map_off_axis(const MapSubject& subject, double x_cm, bool cell) {
 }
 
 OffAxisLines table_off_axis(const MapSubject& subject, double x_cm, bool cell) {
-  const TableGrid& table = subject.table;
+  const CheckedTable& table = subject.table;
   const MapMesh& mesh = subject.mesh;
   const RadialLine line = radial_line(table, x_cm);
   const double emax = table.EMAX();
@@ -200,7 +200,7 @@ TransverseKickFigures transverse_kick(const TransverseInputs& inputs,
   // A particle without an energy is at v = c with its own charge.
   const std::optional<Particle> tracked =
       inputs.particle && !inputs.particle->at_light_speed() ? inputs.particle : std::nullopt;
-  figures.light = !tracked;
+  figures.speed_of_light = !tracked;
   figures.charge = charge_of(inputs.particle);
   if (!inputs.frequency_mhz) {
     figures.missing = TransverseMissing::no_frequency;

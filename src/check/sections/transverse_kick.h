@@ -63,7 +63,7 @@ struct TransverseKickFigures {
   std::array<double, 2> offsets_cm{};  // inner, outer
   double crest_phase_deg = 0.0;        // the piece's tracked crest (section 7)
   double amplitude = 0.0;              // |EMAX|
-  bool light = true;                   // v = c, else the particle
+  bool v_c = true;                   // v = c, else the particle
   int charge = 1;
   std::optional<double> momentum_mev;  // p c at entry, for a named particle
   // Over the phases, at the inner offset unless named outer.

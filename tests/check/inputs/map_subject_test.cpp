@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "check/generated_table.h"
-#include "check/inputs/table_grid.h"
+#include "check/inputs/checked_table.h"
 
 namespace cavmap {
 namespace {
@@ -41,7 +41,7 @@ class MapSubjectTest : public ::testing::TestWithParam<int> {
   MapSubjectTest() : on_disk_(ring_table()), table_(on_disk_.grid()) {}
 
   testing::TableOnDisk on_disk_;
-  const TableGrid& table_;
+  const CheckedTable& table_;
 };
 
 // The tallies of the check's sink, each point's interpolated and in-field marks, against
@@ -110,7 +110,7 @@ INSTANTIATE_TEST_SUITE_P(BothSides, MapSubjectTest, ::testing::Values(-1, 1));
 
 // A table the map cannot be built from is refused with the conversion's own words.
 TEST(MapSubject, AMeshRefusalIsTheConversionsLine) {
-  TableGrid table;
+  CheckedTable table;
   const MeshMade made = lay_out_map(table, -1, 0.0f);
   EXPECT_FALSE(made.mesh);
   EXPECT_EQ(made.fault, "No on-axis longitudinal field was found: the map cannot be normalised.");

@@ -257,9 +257,9 @@ TEST(ConstantVelocityTransitTime, IsTheDirectIntegralAtTheEntrySpeed) {
   const double closed = std::abs(cosine_fourier(tm011::kLongitudinalWavenumber, k, 0.0, length)) /
                         (2.0 * length / kPi);
   EXPECT_NEAR(*constant_velocity_transit_time(sample, tm011::frequency_mhz(), beta), closed, 1e-6);
-  const AxisTracker light(sample, tm011::frequency_mhz(), std::nullopt);
+  const AxisTracker v_c(sample, tm011::frequency_mhz(), std::nullopt);
   EXPECT_NEAR(*constant_velocity_transit_time(sample, tm011::frequency_mhz(), 1.0),
-              light.crest(1.0).transit_time_factor, 1e-12);
+              v_c.crest(1.0).transit_time_factor, 1e-12);
 
   const double gamma = 1.0 + 2.5 / proton_rest_mev;
   EXPECT_NEAR(entry_beta(Particle{{proton_rest_mev, 1}, 2.5}),
@@ -378,10 +378,10 @@ TEST(AxisTracking, SlowProtonGainIsNotLinearInTheAmplitude) {
 // charge is -e, the v = c figures are for +e).
 TEST(AxisTracking, UltraRelativisticElectronsMatchSpeedOfLight) {
   const AxisField field = sampled(tm011_axis, tm011::kCavityLength, 401);
-  const AxisTracker light(field, tm011::frequency_mhz(), std::nullopt);
+  const AxisTracker v_c(field, tm011::frequency_mhz(), std::nullopt);
   const AxisTracker electrons(field, tm011::frequency_mhz(),
                               Particle{{electron_rest_mev, -1}, 1e6});
-  const CrestFigures c = light.crest(20.0);
+  const CrestFigures c = v_c.crest(20.0);
   const CrestFigures e = electrons.crest(20.0);
   ASSERT_TRUE(e.gains);
   EXPECT_NEAR(e.gain_mev, c.gain_mev, 1e-6 * c.gain_mev);

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "check/inputs/map_subject.h"
-#include "check/inputs/table_grid.h"
+#include "check/inputs/checked_table.h"
 #include "check/numerics/physical_constants.h"
 #include "check/report/verdict.h"
 #include "check/sections/axis_gain.h"
@@ -63,7 +63,7 @@ class Converted {
         }
       }
     }
-    TableRead read = read_table_grid(path.string());
+    TableRead read = read_checked_table(path.string());
     if (!read.table) throw std::runtime_error(read.fault);
     table_ = std::move(*read.table);
     field_.values.resize(map_points * map_components);
@@ -94,7 +94,7 @@ class Converted {
 
  private:
   fs::path dir_;
-  TableGrid table_;
+  CheckedTable table_;
   MapField field_;
   MapMesh mesh_;
   double frequency_mhz_ = 0.0;
@@ -242,7 +242,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The bundled sample, a whole TM011 cavity between end walls (taken as the map alone): the
 // ends' term of the closed form is what is left at v = c, and a heavy particle at half the
-// speed of light, which the field hardly slows, follows the closed form too.
+// speed of v_c, which the field hardly slows, follows the closed form too.
 TEST(SampleKick, MapFollowsTheClosedFormAtVEqualsCAndHalfOfIt) {
   const Converted sample("sample", tm011::kCavityLength, 160, tm011::kCavityRadius, 40,
                          tm011::frequency_mhz(), tm011::ez, tm011::er, tm011::hphi, -1);
@@ -327,7 +327,7 @@ TEST(HalfCellKickCharge, AParticleWithoutAnEnergyIsAtVEqualsCWithItsCharge) {
   const TransverseKickFigures electron =
       half.kick(true, at_light_speed({electron_rest_mev, -1}), 17.0, 1.6);
   ASSERT_TRUE(positive.computed() && electron.computed());
-  EXPECT_TRUE(electron.light);
+  EXPECT_TRUE(electron.speed_of_light);
   EXPECT_EQ(electron.charge, -1);
   EXPECT_FALSE(electron.momentum_mev);
   for (std::size_t p = 0; p < transverse_deltas_deg.size(); ++p) {

@@ -14,7 +14,7 @@
 
 namespace cavmap {
 
-struct TableGrid {
+struct CheckedTable {
   std::string path;
   std::string kind;  // "SHY", "SF7" or "T7"
   FieldGrid grid;    // as the reader left it: the table's own bounds in grid.INDEX
@@ -58,16 +58,16 @@ struct RadialLine {
   double fraction = 0.0;
 
   // Ez of node plane k, read linearly in r along the line.
-  double ez(const TableGrid& table, int k) const {
+  double ez(const CheckedTable& table, int k) const {
     return (1 - fraction) * table.EZ[table.at(lower, k)] + fraction * table.EZ[table.at(upper, k)];
   }
 };
-RadialLine radial_line(const TableGrid& table, double r_cm);
+RadialLine radial_line(const CheckedTable& table, double r_cm);
 
 // The table, or why it cannot be read: one line, without its name (the last line of the
 // reader's refusal, or the plain words of a failure).
 struct TableRead {
-  std::optional<TableGrid> table;
+  std::optional<CheckedTable> table;
   std::string fault;
   bool table_at_fault = true;  // false when the scratch folder is (a full TMPDIR)
 };
@@ -75,6 +75,6 @@ struct TableRead {
 // regular file (a table a record names: never a device, a pipe or a folder, which is not
 // even opened).
 enum class TableFiles { any, regular_only };
-TableRead read_table_grid(const std::string& path, TableFiles files = TableFiles::any);
+TableRead read_checked_table(const std::string& path, TableFiles files = TableFiles::any);
 
 }  // namespace cavmap

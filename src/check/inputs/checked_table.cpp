@@ -1,4 +1,4 @@
-#include "check/inputs/table_grid.h"
+#include "check/inputs/checked_table.h"
 
 #include <algorithm>
 #include <cmath>
@@ -76,14 +76,14 @@ std::string failure_words(const FatalFailure& failure, Streams& streams) {
 
 // The table's size and digest as the conversion records them; none for a table that cannot
 // be read again (a pipe).
-void digest(Streams& streams, TableGrid& table) {
+void digest(Streams& streams, CheckedTable& table) {
   if (!streams.field().repositionable()) return;
   TableDigest digest = digest_table(streams);
   table.bytes = digest.bytes;
   table.sha256 = std::move(digest.sha256);
 }
 
-void copy_nodes(TableGrid& table) {
+void copy_nodes(CheckedTable& table) {
   const Index& index = table.grid.INDEX;
   table.nr = index.LMAX >= index.LMIN ? index.LMAX - index.LMIN + 1 : 0;
   table.nz = index.KMAX >= index.KMIN ? index.KMAX - index.KMIN + 1 : 0;
@@ -105,12 +105,12 @@ void copy_nodes(TableGrid& table) {
 
 }  // namespace
 
-bool TableGrid::warned(ReaderWarning warning) const {
+bool CheckedTable::warned(ReaderWarning warning) const {
   return std::any_of(warnings.begin(), warnings.end(),
                      [warning](const WarningFact& fact) { return fact.warning == warning; });
 }
 
-RadialLine radial_line(const TableGrid& table, double r_cm) {
+RadialLine radial_line(const CheckedTable& table, double r_cm) {
   RadialLine line;
   if (table.nr > 1) {
     const double place = (r_cm - table.RMIN()) / static_cast<double>(table.DR());
@@ -121,7 +121,7 @@ RadialLine radial_line(const TableGrid& table, double r_cm) {
   return line;
 }
 
-TableRead read_table_grid(const std::string& path, TableFiles files) {
+TableRead read_checked_table(const std::string& path, TableFiles files) {
   TableRead read;
   // Looked at before it is opened: opening a pipe waits for its writer.
   if (files == TableFiles::regular_only) {
@@ -139,7 +139,7 @@ TableRead read_table_grid(const std::string& path, TableFiles files) {
   Streams streams;
   streams.keep_console_in_memory();
   Console console(streams);
-  TableGrid table;
+  CheckedTable table;
   table.path = path;
   try {
     const ExistingOpen opened = streams.open_field(path);
