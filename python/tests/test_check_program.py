@@ -241,7 +241,7 @@ def test_command_prints_each_section_and_the_same_figures_as_json(sample_map, ca
     text = printed.out
     assert status == 0
     verdicts = re.findall(r"^  verdict: (.*)$", text, re.M)
-    assert verdicts == ["consistent"] * 6
+    assert verdicts == ["consistent"] * 7
     assert text.rstrip().endswith("\nverdict: consistent")
     status, printed = run_check(arguments + ["--json"], capsys)
     figures = json.loads(printed.out)

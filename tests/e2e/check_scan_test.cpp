@@ -191,8 +191,9 @@ TEST_F(CheckScan, CsvRowsCarryTheFiguresOfEachMapsJson) {
   const std::vector<std::string> header = {
       "map",     "table",    "side",           "table shape", "frequency from",
       "EMAX (MV/m)", "V0 (MV)", "E0 (MV/m)", "frequency (MHz)", "T",
-      "crest phase (deg)", "tracker-view rms in the beam region (of EMAX)", "verdict", "causes",
-      "not verified", "pairs with", "join jump (of EMAX)", "element phase (deg)"};
+      "crest phase (deg)", "tracker-view rms in the beam region (of EMAX)",
+      "RF kick at +90 deg (MeV per cm of offset)", "focal length at +90 deg (m)", "verdict",
+      "causes", "not verified", "pairs with", "join jump (of EMAX)", "element phase (deg)"};
   EXPECT_EQ(records[0], header);
   const std::regex plain_decimal("(-?[0-9]+(\\.[0-9]*[1-9])?)?");  // or empty
 
@@ -200,26 +201,26 @@ TEST_F(CheckScan, CsvRowsCarryTheFiguresOfEachMapsJson) {
     const std::vector<std::string>& row = records[i + 1];
     ASSERT_EQ(row.size(), header.size()) << maps[i];
     EXPECT_EQ(row[0], maps[i]);
-    for (std::size_t column = 5; column < 12; ++column) {
+    for (std::size_t column = 5; column < 14; ++column) {
       EXPECT_TRUE(std::regex_match(row[column], plain_decimal))
           << maps[i] << " " << header[column] << ": " << row[column];
     }
     const RunResult alone = run_check(dir(), {maps[i], "--json"});
     if (alone.status == 2) {
-      EXPECT_EQ(row[12], "bad input");
-      EXPECT_EQ("cavmap-check: " + row[13] + "\n", alone.err);
-      for (std::size_t column = 1; column < 12; ++column) EXPECT_EQ(row[column], "") << column;
-      EXPECT_EQ(row[14], "");
+      EXPECT_EQ(row[14], "bad input");
+      EXPECT_EQ("cavmap-check: " + row[15] + "\n", alone.err);
+      for (std::size_t column = 1; column < 14; ++column) EXPECT_EQ(row[column], "") << column;
+      EXPECT_EQ(row[16], "");
       continue;
     }
     const std::optional<JsonValue> json = read_json(alone.out);
     ASSERT_TRUE(json) << alone.out;
-    EXPECT_EQ(row[14], not_verified_of(*json)) << maps[i];
+    EXPECT_EQ(row[16], not_verified_of(*json)) << maps[i];
     if (json->has("well_formed")) {
       // Without a record: its structure alone, not against a table.
-      EXPECT_EQ(row[12], "well formed");
-      EXPECT_TRUE(row[14].starts_with("the map against its table (no record beside the map"))
-          << row[14];
+      EXPECT_EQ(row[14], "well formed");
+      EXPECT_TRUE(row[16].starts_with("the map against its table (no record beside the map"))
+          << row[16];
       continue;
     }
     const JsonValue& driving = (*json)["driving"];
@@ -245,17 +246,25 @@ TEST_F(CheckScan, CsvRowsCarryTheFiguresOfEachMapsJson) {
     same_figure(9, driving["half"]["t"], 6);
     same_figure(10, driving["half"]["crest_phase_deg"], 6);
     same_figure(11, (*json)["tracker_view"]["rms_beam"], 3);
+    // The RF focusing at +90 deg from the crest, at the inner offset (no focal length at v = c).
+    const JsonValue& transverse = (*json)["transverse"];
+    if (transverse.has("kick_mev_per_cm")) {
+      same_figure(12, transverse["kick_mev_per_cm"].items[2], 5);
+    } else {
+      EXPECT_EQ(row[12], "") << maps[i];
+    }
+    EXPECT_EQ(row[13], "") << maps[i];
     EXPECT_EQ(row[4], driving["frequency_from"].is_null() ? "" : driving["frequency_from"].text);
-    EXPECT_EQ(row[12], (*json)["verdict"].text);
-    EXPECT_EQ(row[13].empty(), row[12] == "consistent") << row[13];
+    EXPECT_EQ(row[14], (*json)["verdict"].text);
+    EXPECT_EQ(row[15].empty(), row[14] == "consistent") << row[15];
   }
   // The T7 file states its frequency, which verifies its lengths; the sample's is the one its
   // fields imply, which does not.
   EXPECT_EQ(records[2][4], "table");
-  EXPECT_EQ(records[2][14], "");
+  EXPECT_EQ(records[2][16], "");
   EXPECT_EQ(records[1][4], "estimated");
-  EXPECT_EQ(records[1][12], "consistent");
-  EXPECT_EQ(records[1][14], "lengths (no frequency: give --frequency MHZ)");
+  EXPECT_EQ(records[1][14], "consistent");
+  EXPECT_EQ(records[1][16], "lengths (no frequency: give --frequency MHZ)");
 
   // One map, asked for a CSV, gets a row too, and still no summary on the console.
   const RunResult one = run_check(dir(), {"b.t7.bfm", "--csv", "one.csv"});

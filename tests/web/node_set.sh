@@ -494,7 +494,7 @@ case_check_cell_pair() {
 text|down.txt.bfm up.txt.bfm --frequency 3023.7 --particle p --energy 2.5 --gain 0.1|0
 json|up.txt.bfm down.txt.bfm --frequency 3023.7 --json|0
 EOF
-  grep -q '^8\. the cell of two maps' "$case_dir/text/web/.out" || fail "no section of the cell of two maps"
+  grep -q '^9\. the cell of two maps' "$case_dir/text/web/.out" || fail "no section of the cell of two maps"
 }
 # --- The check: cavmap-check.js against build/cavmap-check (end) ---
 

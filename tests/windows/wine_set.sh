@@ -698,7 +698,7 @@ case_check_cell_pair() {
     --particle p --energy 2.5 --gain 0.1 --csv pair.csv
   expect_status "$windows" 0
   same_check "$linux" "$windows" pair.csv
-  grep -q '^8\. the cell of two maps' "$windows/.out" || fail "no section of the cell of two maps"
+  grep -q '^9\. the cell of two maps' "$windows/.out" || fail "no section of the cell of two maps"
   run_check linux "$linux" side1/half.txt.bfm side-1/half.txt.bfm --frequency 3023.7 --json
   run_check windows "$windows" side1/half.txt.bfm side-1/half.txt.bfm --frequency 3023.7 --json
   expect_status "$windows" 0

@@ -32,6 +32,14 @@ def convert(folder, name, side, offset, *generator_options):
     return folder / (name + ".bfm"), table
 
 
+def verdict_without_rf_focusing(program):
+    """The program's verdict without the RF focusing's findings, which the model does not
+    hold (the section's own tests are the C++ ones, against closed forms)."""
+    count = sum(len(found) for section, found in program["finding_codes"].items()
+                if section != "transverse")
+    return "consistent" if count == 0 else f"{count} finding" + ("s" if count > 1 else "")
+
+
 def program_report(bfm, *options):
     run = subprocess.run([str(CAVMAP_CHECK), str(bfm), "--json", *map(str, options)],
                          capture_output=True, text=True)
@@ -117,8 +125,9 @@ def test_the_program_and_the_model_agree(tmp_path, case):
     stated = frequency or record.frequency_mhz
     model = model_report(bfm, table, program["side"], program["offset_cm"], stated)
 
-    assert program["verdict"] == model["verdict"]
-    assert program["finding_codes"] == model["finding_codes"]
+    assert verdict_without_rf_focusing(program) == model["verdict"]
+    assert {section: found for section, found in program["finding_codes"].items()
+            if section != "transverse"} == model["finding_codes"]
     assert [len(found) for found in program["findings"].values()] == \
         [len(found) for found in program["finding_codes"].values()]
     assert program["not_verified"] == model["not_verified"]
@@ -147,7 +156,7 @@ def test_the_program_and_the_model_name_the_same_fault_of_units(tmp_path):
                    cwd=tmp_path, check=True, capture_output=True)
     program = program_report(bfm, "--frequency", FREQUENCY_MHZ)
     model = model_report(bfm, table, -1, 0.0, FREQUENCY_MHZ)
-    assert program["verdict"] == model["verdict"] == "1 finding"
+    assert verdict_without_rf_focusing(program) == model["verdict"] == "1 finding"
     assert program["finding_codes"]["table_physics"] == model["finding_codes"]["table_physics"] \
         == ["table_physics.frequency"]
     assert program["table_physics"]["suspected_unit"] == model["table_physics"]["suspected_unit"]

@@ -20,6 +20,7 @@
 #include "check/inputs/checked_table.h"
 #include "check/numerics/text_format.h"
 #include "check/report/verdict.h"
+#include "check/sections/transverse_kick.h"
 #include "platform/platform.h"
 #include "record/record_reader.h"
 
@@ -193,6 +194,21 @@ void track_axis(Report& report, const MapSubject& subject, const CheckOptions& o
                                          at_light_speed(options.particle->kind),
                                          options.wanted_gain_mev, report.shape);
   }
+  // The RF focusing, for the cell where the table is one half of a cell, else for the map,
+  // at the phases from that piece's tracked crest, within the same budget.
+  const DriveFigures& piece =
+      report.driving.drive.cell ? *report.driving.drive.cell : report.driving.drive.half;
+  std::optional<double> piece_crest;
+  double piece_transit_time = 0.0;
+  if (piece.crest && piece.crest->gains) {
+    piece_crest = piece.crest->crest_phase_deg;
+    piece_transit_time = piece.crest->transit_time_factor;
+  }
+  report.transverse =
+      transverse_kick({subject, lines.map, report.driving.drive.cell.has_value(), frequency.mhz,
+                       options.particle, piece_crest, piece_transit_time,
+                       report.table_physics.ampere_mhz, report.tracker_view.beam_radius_cm},
+                      budget);
 }
 
 // The report of a map laid out as the conversion lays it out, worked out and judged.

@@ -1,6 +1,7 @@
 #include "check/numerics/axis_tracking.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstdlib>
 #include <cmath>
@@ -63,18 +64,6 @@ std::complex<double> linear_fourier_piece(double f0, double f1, double h, double
   return h * (f0 * (whole - ramp) + f1 * ramp);
 }
 
-// F = the integral of m(s) e^{i k s} ds over the map, exactly for m linear between planes
-// (s in cm, k in 1/cm).
-std::complex<double> fourier_integral(const AxisField& field, double k) {
-  std::complex<double> total{0.0, 0.0};
-  for (std::size_t i = 0; i + 1 < field.s_cm.size(); ++i) {
-    const double h = field.s_cm[i + 1] - field.s_cm[i];
-    total += std::exp(std::complex<double>{0.0, k * field.s_cm[i]}) *
-             linear_fourier_piece(field.m[i], field.m[i + 1], h, k);
-  }
-  return total;
-}
-
 // Golden-section search for the largest of a function on [low, high]; nothing counts as
 // minus infinity.
 template <typename Function>
@@ -107,6 +96,18 @@ double golden_maximum(Function&& value, double low, double high, double toleranc
 }
 
 }  // namespace
+
+// F = the integral of m(s) e^{i k s} ds over the map, exactly for m linear between planes
+// (s in cm, k in 1/cm).
+std::complex<double> fourier_integral(const AxisField& field, double k) {
+  std::complex<double> total{0.0, 0.0};
+  for (std::size_t i = 0; i + 1 < field.s_cm.size(); ++i) {
+    const double h = field.s_cm[i + 1] - field.s_cm[i];
+    total += std::exp(std::complex<double>{0.0, k * field.s_cm[i]}) *
+             linear_fourier_piece(field.m[i], field.m[i + 1], h, k);
+  }
+  return total;
+}
 
 namespace {
 
@@ -276,18 +277,29 @@ std::optional<double> AxisTracker::gain_mev(double amplitude, double phase_deg) 
 }
 
 PhaseGain AxisTracker::gain(double amplitude, double phase_deg) const {
+  return follow(amplitude, phase_deg, {}).gain;
+}
+
+std::optional<PathSums> AxisTracker::path_sums(double amplitude, double phase_deg,
+                                               const PathRates& rates) const {
+  if (at_light_speed()) return std::nullopt;
+  return follow(amplitude, phase_deg, rates);
+}
+
+PathSums AxisTracker::follow(double amplitude, double phase_deg, const PathRates& rates) const {
   using Outcome = PhaseGain::Outcome;
   const double phase = phase_deg * radians_per_degree;
   if (at_light_speed()) {
     const double k = angular_frequency_ / speed_of_light * kMetresPerCm;  // 1/cm
     const std::complex<double> f = fourier_integral(field_, k);
     const double length = field_.s_cm.empty() ? 0.0 : field_.s_cm.back() - field_.s_cm.front();
-    return {Outcome::gains,
-            charge() * amplitude * kMetresPerCm * std::real(std::polar(1.0, phase) * f),
-            k * length};
+    return {{Outcome::gains,
+             charge() * amplitude * kMetresPerCm * std::real(std::polar(1.0, phase) * f),
+             k * length},
+            {}};
   }
   const std::size_t planes = field_.s_cm.size();
-  if (planes < 2) return {Outcome::gains, 0.0};
+  if (planes < 2) return {{Outcome::gains, 0.0}, {}};
   const double rest = particle_->kind.rest_mev;
   const double entry = *particle_->kinetic_mev;
   // The independent variable is the RF phase u = w t (rad), from 0 where the particle
@@ -305,12 +317,19 @@ PhaseGain AxisTracker::gain(double amplitude, double phase_deg) const {
                                ? -push * field_.m.front() * (wrapped > 0 ? 1.0 : -1.0)
                                : push * field_.m.front() * std::cos(phase);
     if (cannot_start() || !(forward > 0.0)) {
-      return {Outcome::turns_back, 0.0};
+      return {{Outcome::turns_back, 0.0}, {}};
     }
   }
   struct State {
     double s;
     double momentum;
+    std::array<double, kMostPathSums> sums;
+  };
+  // The rates of the sums at one point of the path: u the phase, P the momentum.
+  const auto sum_rates = [&](double s, double u, double momentum) {
+    std::array<double, kMostPathSums> values{};
+    if (rates) rates(s, u, speed_over_c(momentum, rest), values.data());
+    return values;
   };
   // One fourth-order step of h in u from u0, m read on the line of the plane interval
   // [s_cm[i], s_cm[i + 1]] (continued beyond it: the steps that reach past a plane are cut
@@ -327,8 +346,18 @@ PhaseGain AxisTracker::gain(double amplitude, double phase_deg) const {
     const double s2 = ds(from.momentum + h / 2 * p1), p2 = dp(from.s + h / 2 * s1, u0 + h / 2);
     const double s3 = ds(from.momentum + h / 2 * p2), p3 = dp(from.s + h / 2 * s2, u0 + h / 2);
     const double s4 = ds(from.momentum + h * p3), p4 = dp(from.s + h * s3, u0 + h);
-    return State{from.s + h / 6 * (s1 + 2 * s2 + 2 * s3 + s4),
-                 from.momentum + h / 6 * (p1 + 2 * p2 + 2 * p3 + p4)};
+    State to{from.s + h / 6 * (s1 + 2 * s2 + 2 * s3 + s4),
+             from.momentum + h / 6 * (p1 + 2 * p2 + 2 * p3 + p4), from.sums};
+    if (rates) {  // the same stages, the sums feeding nothing back
+      const auto q1 = sum_rates(from.s, u0, from.momentum);
+      const auto q2 = sum_rates(from.s + h / 2 * s1, u0 + h / 2, from.momentum + h / 2 * p1);
+      const auto q3 = sum_rates(from.s + h / 2 * s2, u0 + h / 2, from.momentum + h / 2 * p2);
+      const auto q4 = sum_rates(from.s + h * s3, u0 + h, from.momentum + h * p3);
+      for (int j = 0; j < kMostPathSums; ++j) {
+        to.sums[j] += h / 6 * (q1[j] + 2 * q2[j] + 2 * q3[j] + q4[j]);
+      }
+    }
+    return to;
   };
   long steps = 0;
   const auto take_step = [&]() { return ++steps <= budget_->per_gain() && budget_->take(); };
@@ -337,8 +366,8 @@ PhaseGain AxisTracker::gain(double amplitude, double phase_deg) const {
   for (std::size_t i = 0; i + 1 < planes; ++i) {
     if (field_.s_cm[i + 1] > field_.s_cm[i]) intervals.push_back(i);
   }
-  if (intervals.empty()) return {Outcome::gains, 0.0};
-  State state{field_.s_cm.front(), momentum_of(entry, rest)};
+  if (intervals.empty()) return {{Outcome::gains, 0.0}, {}};
+  State state{field_.s_cm.front(), momentum_of(entry, rest), {}};
   double u = 0.0;
   std::size_t at = 0;  // in intervals
   // The particle is followed until it leaves the map: through its last plane (it gains) or
@@ -348,7 +377,7 @@ PhaseGain AxisTracker::gain(double amplitude, double phase_deg) const {
     const std::size_t i = intervals[at];
     const double lower = field_.s_cm[i];
     const double upper = field_.s_cm[i + 1];
-    if (!take_step()) return {Outcome::not_tracked, 0.0};
+    if (!take_step()) return {{Outcome::not_tracked, 0.0}, {}};
     const State next = step(state, u, kPhasePerStep, i);
     if (next.s < upper && next.s > lower) {
       state = next;
@@ -361,7 +390,7 @@ PhaseGain AxisTracker::gain(double amplitude, double phase_deg) const {
       continue;
     }
     const bool forward = next.s >= upper;
-    if (!forward && at == 0) return {Outcome::turns_back, 0.0};
+    if (!forward && at == 0) return {{Outcome::turns_back, 0.0}, {}};
     const double target = forward ? upper : lower;
     // The part of the step that ends on the plane passed, kept between a part that stays
     // within (low) and one that passes (high), by Newton's steps on ds/du.
@@ -372,7 +401,7 @@ PhaseGain AxisTracker::gain(double amplitude, double phase_deg) const {
     State landed = next;
     for (int tries = 0; tries < kMostLandingTries; ++tries) {
       if (!(h > low && h < high)) h = (low + high) / 2;
-      if (!take_step()) return {Outcome::not_tracked, 0.0};
+      if (!take_step()) return {{Outcome::not_tracked, 0.0}, {}};
       const State trial = step(state, u, h, i);
       const double miss = trial.s - target;
       if (passes(trial.s) ||
@@ -386,7 +415,7 @@ PhaseGain AxisTracker::gain(double amplitude, double phase_deg) const {
       const double speed = per_radian * speed_over_c(trial.momentum, rest);
       h = speed != 0.0 ? h - miss / speed : (low + high) / 2;
     }
-    state = {target, landed.momentum};
+    state = {target, landed.momentum, landed.sums};
     u += high;
     if (!forward) {
       --at;
@@ -394,7 +423,7 @@ PhaseGain AxisTracker::gain(double amplitude, double phase_deg) const {
       break;
     }
   }
-  return {Outcome::gains, kinetic_of(state.momentum, rest) - entry, u};
+  return {{Outcome::gains, kinetic_of(state.momentum, rest) - entry, u}, state.sums};
 }
 
 Passage AxisTracker::passage(double amplitude, double phase_deg, double s_cm) const {

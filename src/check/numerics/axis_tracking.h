@@ -32,6 +32,9 @@
 // Everything is in double precision: s in cm, A in MV/m, energies in MeV, phases in degrees.
 #pragma once
 
+#include <array>
+#include <complex>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -188,6 +191,20 @@ struct Passage {
   double gain_mev = 0.0;
 };
 
+// F = the integral of m(s) e^{i k s} ds over the field's stretch, exactly for m linear
+// between its points (s in cm, k in 1/cm). A point taken twice makes a step of m there.
+std::complex<double> fourier_integral(const AxisField& field, double k);
+
+// Sums taken along a tracked particle's path in the tracking's own steps: each rate is the
+// derivative of its sum with respect to the RF phase u = w t (rad, 0 at s = 0), given where the
+// particle is (s, cm), u and its speed (v / c). The rates feed nothing back into the path.
+inline constexpr int kMostPathSums = 8;
+using PathRates = std::function<void(double s_cm, double u_rad, double beta, double* rates)>;
+struct PathSums {
+  PhaseGain gain;
+  std::array<double, kMostPathSums> sums{};
+};
+
 class AxisTracker {
  public:
   // frequency in MHz, > 0; without a particle, v = c and a charge of +e; a particle without
@@ -218,8 +235,17 @@ class AxisTracker {
 
   int charge() const { return charge_of(particle_); }
 
+  // The particle tracked at one amplitude and phase as gain() tracks it, with sums taken along
+  // its path; nothing at v = c, whose path is s = c t.
+  std::optional<PathSums> path_sums(double amplitude_mv_per_m, double phase_deg,
+                                    const PathRates& rates) const;
+
+  double angular_frequency() const { return angular_frequency_; }
+  const std::optional<Particle>& particle() const { return particle_; }
+
  private:
   bool at_light_speed() const { return !particle_ || particle_->at_light_speed(); }
+  PathSums follow(double amplitude, double phase_deg, const PathRates& rates) const;
   // The crest searched over every phase, or, near a phase, within 10 degrees of it (falling
   // back to every phase when the best lies at that window's edge).
   CrestFigures crest_search(double amplitude, std::optional<double> near_deg) const;

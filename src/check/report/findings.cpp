@@ -56,6 +56,8 @@ const std::vector<FindingRow> finding_table = {
      "table_physics.implausible_frequency"},
     {FindingKind::map_physics_frequency, Section::map_physics, "map_physics.frequency"},
     {FindingKind::tracker_view_rms_beam, Section::tracker_view, "tracker_view.rms_beam"},
+    {FindingKind::transverse_electric, Section::transverse, "transverse.electric"},
+    {FindingKind::transverse_magnetic, Section::transverse, "transverse.magnetic"},
     {FindingKind::pair_join_jump, Section::pair, "pair.join_jump"},
     {FindingKind::pair_gain, Section::pair, "pair.gain"},
     {FindingKind::pair_crest_phase, Section::pair, "pair.crest_phase"},
@@ -146,6 +148,12 @@ std::string sentence(const Finding& finding, const Report* of_map) {
       return "the map read between its points differs from the table's nodes in the beam "
              "region by " +
              figure("%.3g", finding.figure) + " of EMAX (rms)";
+    case FindingKind::transverse_electric:
+    case FindingKind::transverse_magnetic:
+      return std::string("the map's RF focusing differs from the table's: its ") +
+             (finding.kind == FindingKind::transverse_electric ? "electric" : "magnetic") +
+             " part by " + figure("%.3g", finding.figure) +
+             " of that part's largest |value| over the phases";
     case FindingKind::pair_join_jump:
     case FindingKind::pair_gains:
     case FindingKind::pair_gain:

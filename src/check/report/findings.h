@@ -33,6 +33,8 @@ enum class FindingKind {
   table_physics_implausible_frequency,  // figure: implied MHz
   map_physics_frequency,  // figure: the map's MHz, other: the reference; against_table
   tracker_view_rms_beam,  // figure: the rms in the beam region, of EMAX
+  transverse_electric,    // figure: the RF kick's electric part, map against table
+  transverse_magnetic,    // figure: its magnetic part
   // The cell of two maps (particle as in section 3: of the particle, or of v = c without one).
   pair_join_jump,    // figure: the largest jump where the maps meet, of EMAX
   pair_gain,         // figure: the crest gains' difference, two maps against the table's cell

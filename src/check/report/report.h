@@ -16,6 +16,7 @@
 #include "check/sections/table_physics.h"
 #include "check/sections/table_shape.h"
 #include "check/sections/tracker_view.h"
+#include "check/sections/transverse_kick.h"
 #include "json/json_value.h"
 
 namespace cavmap {
@@ -83,6 +84,7 @@ struct Report {
   MapPhysicsFigures map_physics;
   TrackerViewFigures tracker_view;
   DrivingFigures driving;
+  TransverseKickFigures transverse;  // the RF focusing, at the phases from driving's crest
   // The findings in the verdict's order: by section as section_table orders them (the
   // record's first), in each section as judged.
   std::vector<Finding> findings;

@@ -3,6 +3,7 @@
 #include "check/report/cell_lines.h"
 #include "check/report/reasons.h"
 #include "check/report/shape_lines.h"
+#include "check/report/transverse_report.h"
 #include "check/report/verdict.h"
 
 namespace cavmap {
@@ -370,6 +371,8 @@ JsonValue section_json(const Report& report, Section section) {
       return tracker_view_json(report.tracker_view);
     case Section::driving:
       return driving_json(report.driving, report);
+    case Section::transverse:
+      return transverse_json(report.transverse);
     case Section::record:
     case Section::pair:  // of two maps: each map's "pair" object (cell_lines.h)
       break;
@@ -447,7 +450,9 @@ JsonValue report_json(const Report& report) {
       .add("gain_of_v0", JsonValue::of(limits.gain))
       .add("crest_phase_deg", JsonValue::of(limits.crest_phase_deg))
       .add("crest_phase_from_t", JsonValue::of(limits.crest_phase_from_t))
-      .add("cut_field", JsonValue::of(limits.cut_field));
+      .add("cut_field", JsonValue::of(limits.cut_field))
+      .add("transverse", JsonValue::of(limits.transverse))
+      .add("transverse_from_t", JsonValue::of(limits.transverse_from_t));
   json.add("thresholds", std::move(limits_json));
   // Each section's figures under its key, in the table's order.
   for (const SectionRow& row : section_table) {

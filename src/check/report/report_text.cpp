@@ -6,6 +6,7 @@
 #include "check/report/cell_lines.h"
 #include "check/report/reasons.h"
 #include "check/report/shape_lines.h"
+#include "check/report/transverse_report.h"
 #include "check/report/verdict.h"
 
 namespace cavmap {
@@ -509,6 +510,8 @@ std::vector<std::string> section_lines(const Report& report, Section section) {
       return tracker_view_lines(report, limits.tracker_view);
     case Section::driving:
       return driving_lines(report);
+    case Section::transverse:
+      return transverse_lines(report);
     case Section::record:
     case Section::pair:  // of two maps: after both maps' reports (cell_lines.h)
       break;

@@ -20,7 +20,7 @@ std::vector<std::string> no_help(const Thresholds&) {
 
 }  // namespace
 
-const std::array<SectionRow, 9> section_table{{
+const std::array<SectionRow, 10> section_table{{
     {Section::record, 0, "record", "", true, true,
      [](const Thresholds&) -> std::vector<std::string> {
        return {"a table whose SHA-256 is not the record's is a finding too."};
@@ -74,11 +74,21 @@ const std::array<SectionRow, 9> section_table{{
      "7. how to drive the map: the amplitude and crest phase for a wanted energy gain, of "
      "the map (one half) and of the cell",
      false, true, no_help},
-    {Section::pair, 8, "pair",
-     "8. the cell of two maps: the side 1 map, then the side -1 map, as the tracker builds it",
+    {Section::transverse, 8, "transverse",
+     "8. the RF focusing: the radial kick off the axis through the map as the tracker reads "
+     "it, against the table and the paraxial closed form",
+     true, true,
+     [](const Thresholds& limits) -> std::vector<std::string> {
+       return {"8. the RF focusing (the radial kick off the axis), map against table: " +
+                   figure(limits.transverse) + " of",
+               "   each part's (electric, magnetic) largest value over the phases, where the",
+               "   piece's T at its crest is " + figure(limits.transverse_from_t) + " or more"};
+     }},
+    {Section::pair, 9, "pair",
+     "9. the cell of two maps: the side 1 map, then the side -1 map, as the tracker builds it",
      true, false,
      [](const Thresholds& limits) -> std::vector<std::string> {
-       return {"8. the cell of two maps: the jump where they meet, " + figure(limits.join_jump) +
+       return {"9. the cell of two maps: the jump where they meet, " + figure(limits.join_jump) +
                    " of EMAX over the beam",
                "   region; their crest gain and phase against the table's cell as in 3"};
      }},

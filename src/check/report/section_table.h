@@ -38,6 +38,13 @@ struct Thresholds {
   // the table stops: above it the field is cut there. Sound real half cells end at 0.0029 and
   // 0.0101.
   double cut_field = 0.02;
+  // The RF focusing: the radial kick off the axis, map against table, its electric and its
+  // magnetic part each of that part's largest |value| over the three phases (at v = c the
+  // two nearly cancel, so their sum is never judged by its own size); judged only where the
+  // piece's T at its crest is at least transverse_from_t, below which the phases from the
+  // crest mean little.
+  double transverse = 2e-2;
+  double transverse_from_t = 0.01;
   // Where the side 1 and side -1 maps of one table meet: the largest jump of any component
   // over the beam region, of EMAX (H as Z0 H). A mirror plane gives 0 (EZ and H are one
   // plane of the table in both maps, EX and EY twice the table's Er there).
@@ -46,8 +53,8 @@ struct Thresholds {
 inline constexpr Thresholds thresholds{};
 
 // The record's findings come first, then the sections in the report's order; driving is
-// shown, never judged. The pair is the cell of two maps checked together, after both maps'
-// reports.
+// shown, never judged; the RF focusing follows it, its phases taken from driving's crest. The
+// pair is the cell of two maps checked together, after both maps' reports.
 enum class Section {
   record,
   faithfulness,
@@ -57,6 +64,7 @@ enum class Section {
   map_physics,
   tracker_view,
   driving,
+  transverse,
   pair,
 };
 
@@ -74,7 +82,7 @@ struct SectionRow {
   std::vector<std::string> (*threshold_help)(const Thresholds& limits);
 };
 
-extern const std::array<SectionRow, 9> section_table;
+extern const std::array<SectionRow, 10> section_table;
 
 const SectionRow& section_row(Section section);
 

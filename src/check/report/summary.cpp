@@ -11,6 +11,7 @@
 
 #include "check/report/report_text.h"
 #include "check/report/shape_lines.h"
+#include "check/report/transverse_report.h"
 #include "check/report/verdict.h"
 
 namespace cavmap {
@@ -25,7 +26,7 @@ struct Figure {
   std::optional<double> SummaryRow::*value;
   int significant;
 };
-constexpr std::array<Figure, 7> figures{{
+constexpr std::array<Figure, 9> figures{{
     {"EMAX MV/m", "EMAX (MV/m)", &SummaryRow::emax, 7},
     {"V0 MV", "V0 (MV)", &SummaryRow::v0, 7},
     {"E0 MV/m", "E0 (MV/m)", &SummaryRow::e0, 6},
@@ -33,6 +34,8 @@ constexpr std::array<Figure, 7> figures{{
     {"T", "T", &SummaryRow::transit_time, 6},
     {"crest deg", "crest phase (deg)", &SummaryRow::phase, 6},
     {"beam rms", "tracker-view rms in the beam region (of EMAX)", &SummaryRow::beam_rms, 3},
+    {"kick+90 MeV/cm", "RF kick at +90 deg (MeV per cm of offset)", &SummaryRow::kick_plus_90, 5},
+    {"f+90 m", "focal length at +90 deg (m)", &SummaryRow::focal_length_plus_90, 4},
 }};
 // Last, for a map checked with the other half of its cell: the join's jump and the phase of
 // the map's element, after the map it pairs with.
@@ -144,6 +147,8 @@ SummaryRow summary_row(const Report& report) {
     row.phase = half.crest->crest_phase_deg;
   }
   if (report.tracker_view.beam_nodes > 0) row.beam_rms = report.tracker_view.rms_beam;
+  row.kick_plus_90 = transverse_summary_kick(report.transverse);
+  row.focal_length_plus_90 = transverse_summary_focal_length(report.transverse);
   row.verdict = report.verdict;
   row.not_verified = not_verified_column(report.not_verified);
   row.causes = finding_texts(report);

@@ -30,6 +30,10 @@ struct SummaryRow {
   std::optional<double> transit_time;      // T of the half, for the particle checked (v = c by default)
   std::optional<double> phase;             // deg, the half's crest phase in the tracker's convention
   std::optional<double> beam_rms;  // section 6 in the beam region, which it judges: of EMAX
+  // The RF focusing at 90 deg past the crest, at the inner offset: the kick per offset
+  // (MeV/cm, positive away from the axis) and, for a named particle, the focal length (m).
+  std::optional<double> kick_plus_90;
+  std::optional<double> focal_length_plus_90;
   std::string verdict;                     // "consistent", "2 findings", "bad input", ...
   // The findings' one-line causes; for a map not checked, or not against its table, why
   // (e.g. the line that says why it could not be read).

@@ -158,6 +158,10 @@ std::vector<Finding> judge_pair(const CellPairFigures& figures) {
   return found;
 }
 
+bool transverse_judged(const TransverseKickFigures& figures) {
+  return figures.computed() && figures.transit_time_factor >= thresholds.transverse_from_t;
+}
+
 void judge(Report& report) {
   const Thresholds& limit = thresholds;
   std::vector<Finding>& findings = report.findings;
@@ -226,6 +230,18 @@ void judge(Report& report) {
   if (report.tracker_view.beam_nodes > 0 && !(report.tracker_view.rms_beam <= limit.tracker_view)) {
     findings.push_back(
         {.kind = FindingKind::tracker_view_rms_beam, .figure = report.tracker_view.rms_beam});
+  }
+  // The RF focusing, map against table, each part on its own.
+  const TransverseKickFigures& transverse = report.transverse;
+  if (transverse_judged(transverse)) {
+    if (!(transverse.electric_difference <= limit.transverse)) {
+      findings.push_back({.kind = FindingKind::transverse_electric,
+                          .figure = transverse.electric_difference});
+    }
+    if (!(transverse.magnetic_difference <= limit.transverse)) {
+      findings.push_back({.kind = FindingKind::transverse_magnetic,
+                          .figure = transverse.magnetic_difference});
+    }
   }
   // The verdict's order is the sections' (judged here in that order already; kept so
   // should a judgement move).

@@ -28,6 +28,10 @@ std::string not_verified_column(const std::vector<Unverified>& items);
 // "the map matches side 1, not -1", and the like for the offset.
 std::string matched_text(int side, double offset_cm, const SettingMatch& matches);
 
+// Whether the RF focusing is judged: its figures computed, and the piece's T at its crest
+// at least thresholds.transverse_from_t.
+bool transverse_judged(const TransverseKickFigures& figures);
+
 // Fills report.findings, lengths_not_verified, not_verified and verdict: the one place
 // where a figure beyond its threshold becomes a finding.
 void judge(Report& report);

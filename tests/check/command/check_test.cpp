@@ -609,13 +609,33 @@ TEST(Check, TheJsonIsTheReportsFiguresAndGoesToAFileToo) {
       "map",        "table_file",  "settings",      "table",         "side",
       "offset_cm",  "xaper_cm",    "record",        "thresholds",    "faithfulness",
       "resolution", "energy_gain", "table_physics", "map_physics",   "tracker_view",
-      "driving",    "table_shape", "findings", "finding_codes", "not_verified",  "verdict"};
+      "driving",    "transverse",  "table_shape", "findings",      "finding_codes",
+      "not_verified", "verdict"};
   EXPECT_EQ(printed.value->keys(), keys);
   const RunResult text = run_check(sample.dir(), {"tm011.txt.bfm"});
   char line[80];
   std::snprintf(line, sizeof line, "map: V0 = %.7g MV",
                 figure(*printed.value, {"energy_gain", "map", "v0_mv"}));
   EXPECT_NE(text.out.find(line), std::string::npos) << line;
+  // The RF focusing: its keys in order, each list over the three phases, and its kick in the
+  // text as in the JSON.
+  const JsonValue& transverse = (*printed.value)["transverse"];
+  const std::vector<std::string> transverse_keys = {
+      "piece", "sigma_h", "offsets_cm", "delta_deg", "crest_phase_deg", "kick_mev_per_cm",
+      "kick_electric_mev_per_cm", "kick_magnetic_mev_per_cm", "kick_table_mev_per_cm",
+      "kick_table_electric_mev_per_cm", "kick_table_magnetic_mev_per_cm",
+      "kick_paraxial_mev_per_cm", "focal_length_m", "kick_mev_per_cm_outer",
+      "electric_difference", "magnetic_difference", "offset_spread", "judged", "threshold"};
+  EXPECT_EQ(transverse.keys(), transverse_keys);
+  EXPECT_EQ(transverse["piece"].text, "map");  // the sample is a whole cavity
+  EXPECT_EQ(transverse["sigma_h"].number, -1);
+  EXPECT_TRUE(transverse["focal_length_m"].is_null());  // v = c
+  ASSERT_EQ(transverse["kick_mev_per_cm"].items.size(), 3u);
+  std::snprintf(line, sizeof line, "delta -90 deg: map %.5g (electric %.5g",
+                transverse["kick_mev_per_cm"].items[0].number,
+                transverse["kick_electric_mev_per_cm"].items[0].number);
+  EXPECT_NE(text.out.find(line), std::string::npos) << line;
+  EXPECT_NE(text.out.find("\n8. the RF focusing"), std::string::npos);
 }
 
 // The region section 6 judges: below a bore of metal inside XAPER, else up to XAPER, or the
@@ -733,7 +753,7 @@ TEST(CheckPair, AHalfCellsTwoMapsMeetWithoutAJumpAndGiveEachElementsPhase) {
   // The text: the cell's section after both reports, and the summary's pair columns.
   const RunResult text =
       run_check(pair.dir(), {HalfCellPair::up(), HalfCellPair::down(), "--frequency", half_cell_mhz});
-  const std::size_t section = text.out.find("\n8. the cell of two maps");
+  const std::size_t section = text.out.find("\n9. the cell of two maps");
   ASSERT_NE(section, std::string::npos) << text.out;
   EXPECT_GT(section, text.out.rfind("map side-1/half.sf7.bfm, table"));
   EXPECT_NE(text.out.find("  verdict: consistent\n\nsummary of 2 maps"), std::string::npos);
@@ -844,7 +864,7 @@ TEST(CheckPair, TheCellAtTheSpeedOfLightIsForTheParticlesCharge) {
   }
   const RunResult text = run_check(pair.dir(), {HalfCellPair::up(), HalfCellPair::down(),
                                                 "--frequency", half_cell_mhz, "--particle", "e"});
-  const std::string section = text.out.substr(text.out.find("\n8. the cell of two maps"));
+  const std::string section = text.out.substr(text.out.find("\n9. the cell of two maps"));
   EXPECT_NE(section.find("  v = c (charge -e): two maps: crest phase"), std::string::npos)
       << section;
   EXPECT_NE(section.find("MeV gained by the join (charge -e)"), std::string::npos) << section;

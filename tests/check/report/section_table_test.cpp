@@ -49,6 +49,8 @@ TEST(SectionTable, TheHelpAndTheDocsGiveTheThresholdsTheCheckJudgesBy) {
       {"against the stated one: ", limits.table_frequency},
       {"against the table's: ", limits.map_frequency},
       {"beam region: ", limits.tracker_view},
+      {"off the axis), map against table: ", limits.transverse},
+      {"piece's T at its crest is ", limits.transverse_from_t},
       {"the jump where they meet, ", limits.join_jump},
   };
   for (const auto& [words, value] : figures) {
@@ -155,14 +157,16 @@ TEST(SectionTable, FindingsComeInTheSectionsOrderAndTheirCodesBesideThem) {
   report.refused_frequencies = {{-3.0, from_table}};
   report.tracker_view.beam_nodes = 1;
   report.tracker_view.rms_beam = 2 * thresholds.tracker_view;
+  report.transverse.magnetic_difference = 2 * thresholds.transverse;
   judge(report);
   std::vector<std::string> codes;
   for (const Finding& finding : report.findings) codes.emplace_back(finding_row(finding.kind).code);
   EXPECT_EQ(codes,
             (std::vector<std::string>{"record.table_changed", "faithfulness.h", "resolution.rms",
                                       "energy_gain.v0", "table_physics.refused_frequency",
-                                      "table_physics.frequency", "tracker_view.rms_beam"}));
-  EXPECT_EQ(report.verdict, "7 findings");
+                                      "table_physics.frequency", "tracker_view.rms_beam",
+                                      "transverse.magnetic"}));
+  EXPECT_EQ(report.verdict, "8 findings");
   EXPECT_EQ(finding_text(report.findings[5], report),
             "the table's fields imply 500 MHz, not the stated 400 MHz");
   const JsonValue json = report_json(report);

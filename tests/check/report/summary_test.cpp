@@ -25,6 +25,8 @@ SummaryRow consistent_row() {
   row.transit_time = 0.85465512;
   row.phase = 26.189531;
   row.beam_rms = 0.0015104;
+  row.kick_plus_90 = -0.358931;
+  row.focal_length_plus_90 = 1.909515;
   row.verdict = "consistent";
   return row;
 }
@@ -141,18 +143,19 @@ TEST(SummaryCsv, HeaderAndOneRowPerMapInCrLfLines) {
   EXPECT_EQ(csv,
             "map,table,side,table shape,frequency from,EMAX (MV/m),V0 (MV),E0 (MV/m),"
             "frequency (MHz),T,crest phase (deg),tracker-view rms in the beam region (of EMAX),"
+            "RF kick at +90 deg (MeV per cm of offset),focal length at +90 deg (m),"
             "verdict,causes,not verified,pairs with,join jump (of EMAX),element phase (deg)\r\n"
             "tm011.txt.bfm,tm011.txt,-1,whole cell (antisymmetric),given,20,0.8147774,12.7309,"
-            "3023.7,0.854655,26.1895,0.00151,consistent,,,,,\r\n"
+            "3023.7,0.854655,26.1895,0.00151,-0.35893,1.91,consistent,,,,,\r\n"
             "no frequency.bfm,tm011.txt,-1,whole cell (antisymmetric),,20,0.8147774,12.7309,"
-            ",,,0.00151,consistent,,\"lengths (no frequency: give --frequency MHZ); and, a "
+            ",,,0.00151,-0.35893,1.91,consistent,,\"lengths (no frequency: give --frequency MHZ); and, a "
             "second\",,,\r\n"
             "\"cell, \"\"upstream\"\".bfm\",OUTSF7.TXT,1,z min wall; axis in metal,,-35.5,"
-            "0.00125,0.0625,,,,0.0341,"
+            "0.00125,0.0625,,,,0.0341,,,"
             "2 findings,\"E of the map differs from the table's by 1.98: the map matches side -1, "
             "not 1; the map read between its points differs from the table's nodes in the beam "
             "region by 0.0341 of EMAX (rms)\",,,,\r\n"
-            "missing.bfm,,,,,,,,,,,,bad input,missing.bfm: no such file,,,,\r\n");
+            "missing.bfm,,,,,,,,,,,,,,bad input,missing.bfm: no such file,,,,\r\n");
 }
 
 // A reader of the RFC's dialect gets back every name as it was, whatever it holds.
@@ -175,16 +178,16 @@ TEST(SummaryCsv, NamesComeBackWholeThroughQuoting) {
     ASSERT_EQ(record.size(), records[0].size()) << names[i];
     EXPECT_EQ(record.front(), names[i]);
     EXPECT_EQ(record[1], names[i]);
-    EXPECT_EQ(record[13], names[i] + ": cannot be read; second, with \"quotes\"");
+    EXPECT_EQ(record[15], names[i] + ": cannot be read; second, with \"quotes\"");
   }
 }
 
 TEST(SummaryCsv, NoMapsIsTheHeaderAlone) {
   const std::vector<std::vector<std::string>> records = read_csv(summary_csv({}));
   ASSERT_EQ(records.size(), 1u);
-  EXPECT_EQ(records[0].size(), 18u);
-  EXPECT_EQ(records[0][13], "causes");
-  EXPECT_EQ(records[0][14], "not verified");
+  EXPECT_EQ(records[0].size(), 20u);
+  EXPECT_EQ(records[0][15], "causes");
+  EXPECT_EQ(records[0][16], "not verified");
   EXPECT_EQ(records[0].back(), "element phase (deg)");
 }
 
@@ -213,13 +216,13 @@ TEST(SummaryText, APairedMapShowsTheOtherTheJoinAndItsElementsPhase) {
     return out;
   }();
   ASSERT_EQ(lines.size(), 5u);
-  EXPECT_NE(lines[1].find("beam rms  pairs with  join  element deg  verdict"), std::string::npos)
+  EXPECT_NE(lines[1].find("f+90 m  pairs with  join  element deg  verdict"), std::string::npos)
       << lines[1];
-  EXPECT_NE(lines[2].find("0.00151  down.bfm       0     -76.8532  consistent"), std::string::npos)
+  EXPECT_NE(lines[2].find("1.91  down.bfm       0     -76.8532  consistent"), std::string::npos)
       << lines[2];
-  EXPECT_NE(lines[3].find("0.00151  up.bfm         0            0  consistent"), std::string::npos)
+  EXPECT_NE(lines[3].find("1.91  up.bfm         0            0  consistent"), std::string::npos)
       << lines[3];
-  EXPECT_NE(lines[4].find("0.00151  -              -            -  consistent"), std::string::npos)
+  EXPECT_NE(lines[4].find("1.91  -              -            -  consistent"), std::string::npos)
       << lines[4];
   const std::vector<std::vector<std::string>> records = read_csv(summary_csv({up, down}));
   ASSERT_EQ(records.size(), 3u);
@@ -239,19 +242,24 @@ TEST(SummaryText, CountsAndAlignsOneLinePerMap) {
   EXPECT_EQ(summary_text({consistent_row(), finding_row(), unreadable_row(), accented}),
             "summary of 4 maps: 2 without findings, 1 with findings, 1 bad input\n"
             "map                   table       side  table shape                 f from  "
-            "EMAX MV/m      V0 MV  E0 MV/m   f MHz         T  crest deg  beam rms  verdict\n"
+            "EMAX MV/m      V0 MV  E0 MV/m   f MHz         T  crest deg  beam rms  kick+90 MeV/cm  f+90 m  "
+            "verdict\n"
             "tm011.txt.bfm         tm011.txt     -1  whole cell (antisymmetric)  given   "
-            "       20  0.8147774  12.7309  3023.7  0.854655    26.1895   0.00151  consistent\n"
+            "       20  0.8147774  12.7309  3023.7  0.854655    26.1895   0.00151        -0.35893    1.91  "
+            "consistent\n"
             "cell, \"upstream\".bfm  OUTSF7.TXT     1  z min wall; axis in metal   -       "
-            "    -35.5    0.00125   0.0625       -         -          -    0.0341  2 findings: "
+            "    -35.5    0.00125   0.0625       -         -          -    0.0341               -       -  "
+            "2 findings: "
             "E of the map differs from the table's by 1.98: the map matches side -1, not 1; the "
             "map read between its points differs from the table's nodes in the beam region by "
             "0.0341 of EMAX (rms)\n"
             "missing.bfm           -              -  -                           -       "
-            "        -          -        -       -         -          -         -  bad input: "
+            "        -          -        -       -         -          -         -               -       -  "
+            "bad input: "
             "missing.bfm: no such file\n"
             "\xc3\xa9t\xc3\xa9.bfm               tm011.txt     -1  whole cell (antisymmetric)  -       "
-            "       20  0.8147774  12.7309       -         -          -   0.00151  consistent, "
+            "       20  0.8147774  12.7309       -         -          -   0.00151        -0.35893    1.91  "
+            "consistent, "
             "lengths not verified (no frequency: give --frequency MHZ)\n");
 }
 
