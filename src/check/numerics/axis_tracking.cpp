@@ -158,41 +158,10 @@ std::optional<ParticleKind> particle_named(std::string_view name) {
   return ParticleKind{*rest, 1};
 }
 
-std::string charge_text(int charge) {
-  const std::string sign = charge < 0 ? "-" : "+";
-  const long long magnitude = std::llabs(static_cast<long long>(charge));
-  return sign + (magnitude == 1 ? std::string("e") : std::to_string(magnitude) + "e");
-}
-
 double entry_beta(const Particle& particle) {
   if (particle.at_light_speed()) return 1.0;
   const double rest = particle.kind.rest_mev;
   return speed_over_c(momentum_of(*particle.kinetic_mev, rest), rest);
-}
-
-std::string particle_text(const Particle& particle) {
-  const ParticleKind& kind_of = particle.kind;
-  std::string kind;
-  if (kind_of.rest_mev == electron_rest_mev && kind_of.charge == -1) {
-    kind = "electrons";
-  } else if (kind_of.rest_mev == electron_rest_mev && kind_of.charge == 1) {
-    kind = "positrons";
-  } else if (kind_of.rest_mev == proton_rest_mev && kind_of.charge == 1) {
-    kind = "protons";
-  } else if (kind_of.rest_mev == h_minus_rest_mev && kind_of.charge == -1) {
-    kind = "H- ions";
-  } else {
-    // A particle of charge +e, as a rest energy alone names it, has it said beside it.
-    char rest[96];
-    std::snprintf(rest, sizeof rest, "particles of rest energy %.9g MeV", kind_of.rest_mev);
-    kind = rest;
-    if (kind_of.charge != 1) kind += " and charge " + charge_text(kind_of.charge);
-  }
-  if (particle.at_light_speed()) return kind + " at v = c";
-  if (*particle.kinetic_mev == 0.0) return kind + " from rest";
-  char energy[64];
-  std::snprintf(energy, sizeof energy, "%.6g MeV ", *particle.kinetic_mev);
-  return std::string(energy) + kind;
 }
 
 NoFigure StepBudget::over() const {

@@ -75,15 +75,6 @@ inline Particle at_light_speed(const ParticleKind& kind) { return Particle{kind,
 // v / c of the particle where it enters the map: 1 at v = c, 0 from rest.
 double entry_beta(const Particle& particle);
 
-// "+e", "-e", "+2e", "-3e".
-std::string charge_text(int charge);
-
-// "2.5 MeV protons", "0.2 MeV electrons", "2.5 MeV H- ions", "2.5 MeV particles of rest
-// energy 1875.6 MeV" (charge +e, said beside it), "2.5 MeV particles of rest energy 3727.379
-// MeV and charge +2e"; from rest (0 MeV): "electrons from rest"; without an energy:
-// "electrons at v = c".
-std::string particle_text(const Particle& particle);
-
 // The most steps the tracking takes for one phase, and for every phase of one check.
 inline constexpr long kStepsPerGain = 2'000'000;
 inline constexpr long kStepsPerCheck = 30'000'000;

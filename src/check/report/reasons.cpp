@@ -1,10 +1,44 @@
 #include "check/report/reasons.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 
 #include "check/numerics/text_format.h"
 
 namespace cavmap {
+
+std::string charge_text(int charge) {
+  const std::string sign = charge < 0 ? "-" : "+";
+  const long long magnitude = std::llabs(static_cast<long long>(charge));
+  return sign + (magnitude == 1 ? std::string("e") : std::to_string(magnitude) + "e");
+}
+
+std::string particle_text(const Particle& particle) {
+  const ParticleKind& kind_of = particle.kind;
+  std::string kind;
+  if (kind_of.rest_mev == electron_rest_mev && kind_of.charge == -1) {
+    kind = "electrons";
+  } else if (kind_of.rest_mev == electron_rest_mev && kind_of.charge == 1) {
+    kind = "positrons";
+  } else if (kind_of.rest_mev == proton_rest_mev && kind_of.charge == 1) {
+    kind = "protons";
+  } else if (kind_of.rest_mev == h_minus_rest_mev && kind_of.charge == -1) {
+    kind = "H- ions";
+  } else {
+    // A particle of charge +e, as a rest energy alone names it, has it said beside it.
+    char rest[96];
+    std::snprintf(rest, sizeof rest, "particles of rest energy %.9g MeV", kind_of.rest_mev);
+    kind = rest;
+    if (kind_of.charge != 1) kind += " and charge " + charge_text(kind_of.charge);
+  }
+  if (particle.at_light_speed()) return kind + " at v = c";
+  if (*particle.kinetic_mev == 0.0) return kind + " from rest";
+  char energy[64];
+  std::snprintf(energy, sizeof energy, "%.6g MeV ", *particle.kinetic_mev);
+  return std::string(energy) + kind;
+}
+
 
 std::string no_figure_text(const NoFigure& why) {
   char text[200];

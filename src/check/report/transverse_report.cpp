@@ -4,6 +4,7 @@
 #include <cstddef>
 
 #include "check/numerics/text_format.h"
+#include "check/report/reasons.h"
 #include "check/report/section_table.h"
 #include "check/report/verdict.h"
 

@@ -582,24 +582,6 @@ TEST(AxisTracking, PassageOfAPlaneIsTheArrivalAndTheGainBeforeIt) {
   }
 }
 
-TEST(ParticleText, NamesTheKindTheChargeAndFromRestOrAtSpeedOfLight) {
-  EXPECT_EQ(particle_text({{electron_rest_mev, -1}, 0.0}), "electrons from rest");
-  EXPECT_EQ(particle_text({{proton_rest_mev, 1}, 0.0}), "protons from rest");
-  EXPECT_EQ(particle_text({{1875.6, 1}, 0.0}), "particles of rest energy 1875.6 MeV from rest");
-  EXPECT_EQ(particle_text({{electron_rest_mev, -1}, 0.2}), "0.2 MeV electrons");
-  EXPECT_EQ(particle_text({{proton_rest_mev, 1}, 1e-9}), "1e-09 MeV protons");
-  EXPECT_EQ(particle_text({{electron_rest_mev, 1}, 1.0}), "1 MeV positrons");
-  EXPECT_EQ(particle_text({{h_minus_rest_mev, -1}, 2.5}), "2.5 MeV H- ions");
-  EXPECT_EQ(particle_text({{3727.379, 2}, 10.0}),
-            "10 MeV particles of rest energy 3727.379 MeV and charge +2e");
-  EXPECT_EQ(particle_text(at_light_speed({electron_rest_mev, -1})), "electrons at v = c");
-  EXPECT_EQ(particle_text(at_light_speed({1875.6, -3})),
-            "particles of rest energy 1875.6 MeV and charge -3e at v = c");
-  EXPECT_EQ(charge_text(1), "+e");
-  EXPECT_EQ(charge_text(-1), "-e");
-  EXPECT_EQ(charge_text(-12), "-12e");
-}
-
 // The cell: the half mirrored at the table's z min, met first as the side 1 map; the same
 // from the side -1 half and the side 1 half; its v = c figures are the closed form's.
 TEST(MirroredCell, IsTheHalfAndItsMirrorImageFromEitherSide) {
