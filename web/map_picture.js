@@ -238,7 +238,7 @@ class Panel {
     c.strokeStyle = '#444';
     c.lineWidth = 1;
     c.strokeRect(left + 0.5, top + 0.5, right - left, bottom - top);
-    for (const t of ticks(...this.xRange)) {
+    for (const t of this.xTicks || ticks(...this.xRange)) {
       const x = Math.round(this.px(t)) + 0.5;
       c.beginPath();
       c.moveTo(x, bottom);
@@ -259,6 +259,20 @@ class Panel {
     this.text(title, (left + right) / 2, 8, { baseline: 'top', font: TITLE_FONT });
   }
 
+  // A vertical line across the plot at x.
+  verticalLine(x, { colour, dashed = false, width = 1 }) {
+    const c = this.context;
+    c.save();
+    c.strokeStyle = colour;
+    c.lineWidth = width;
+    c.setLineDash(dashed ? [2, 3] : []);
+    c.beginPath();
+    c.moveTo(Math.round(this.px(x)) + 0.5, this.area.top);
+    c.lineTo(Math.round(this.px(x)) + 0.5, this.area.bottom);
+    c.stroke();
+    c.restore();
+  }
+
   zeroLine() {
     if (this.yRange[0] < 0 && this.yRange[1] > 0) {
       const c = this.context;
@@ -271,8 +285,9 @@ class Panel {
     }
   }
 
-  // A line through the points, with a marker at each: '.' a dot, 'x' a cross, '' none.
-  series(xs, ys, { colour, dashed = false, marker = '', width = 1.5 }) {
+  // A line through the points, with a marker at each: '.' a dot, 'x' a cross, '' none;
+  // markers alone without `line`.
+  series(xs, ys, { colour, dashed = false, marker = '', width = 1.5, line = true }) {
     const c = this.context;
     c.save();
     c.beginPath();
@@ -294,7 +309,7 @@ class Panel {
       else c.moveTo(this.px(x), this.py(ys[n]));
       drawing = true;
     });
-    c.stroke();
+    if (line) c.stroke();
     c.setLineDash([]);
     xs.forEach((x, n) => {
       if (!Number.isFinite(ys[n])) return;
@@ -492,6 +507,72 @@ function drawTransverse(canvas, field, axes, across, along, unit, title) {
     { label: `${COMPONENTS[along]} against y, ${placeName(axes, 'x', 'column', axes.x[column], column + 1)}`,
       colour: COLOURS.orange, dashed: true },
   ]);
+}
+
+// --- The RF focusing over a whole turn, from the check's JSON ---
+
+const FOCUSING_COLOURS = { map: COLOURS.blue, table: '#d62728', paraxial: '#555555',
+                           gain: '#9467bd', crest: '#2ca02c' };
+
+// The JSON's list as numbers, NaN where it holds null.
+function scanValues(values) {
+  return (Array.isArray(values) ? values : []).map((value) => (Number.isFinite(value) ? value : NaN));
+}
+
+// A panel against the phase from the crest: -180 to 180 deg, the crest a line, the three
+// phases of the section dotted lines.
+function phasePanel(canvas, values, deltas, legendRows) {
+  const panel = new Panel(canvas);
+  panel.setRanges([-180, 180], extent(values.concat([0])), legendRows);
+  panel.xTicks = [-180, -90, 0, 90, 180];
+  panel.zeroLine();
+  for (const delta of deltas) {
+    if (delta !== 0) panel.verticalLine(delta, { colour: COLOURS.grey, dashed: true });
+  }
+  panel.verticalLine(0, { colour: FOCUSING_COLOURS.crest, width: 1.2 });
+  return panel;
+}
+
+// Draws the kick per offset (map, table and closed form) and the energy gain against the
+// phase over a whole turn into two canvases; each canvas keeps what it shows as `plotted`.
+function drawFocusing(canvases, transverse) {
+  const scan = transverse.scan;
+  const delta = scanValues(scan.delta_deg);
+  const deltas = scanValues(transverse.delta_deg);
+  const kick = scanValues(scan.kick_mev_per_cm);
+  const table = scanValues(scan.kick_table_mev_per_cm);
+  const paraxial = scanValues(scan.kick_paraxial_mev_per_cm);
+  const gain = scanValues(scan.gain_mev);
+  const three = scanValues(transverse.kick_mev_per_cm);
+  const offset = Array.isArray(transverse.offsets_cm) ? transverse.offsets_cm[0] : NaN;
+
+  const kicks = phasePanel(canvases[0], kick.concat(table, paraxial), deltas, 5);
+  kicks.series(delta, paraxial, { colour: FOCUSING_COLOURS.paraxial, dashed: true, width: 1 });
+  kicks.series(delta, table, { colour: FOCUSING_COLOURS.table, marker: '.', line: false });
+  kicks.series(delta, kick, { colour: FOCUSING_COLOURS.map });
+  kicks.series(deltas, three, { colour: FOCUSING_COLOURS.map, marker: 'x', line: false });
+  kicks.frame('δ, the phase from the crest (deg)', 'kick (MeV per cm of offset)',
+              `RF focusing at x = ${shortNumber(offset)} cm (step ${scan.step_deg}°; > 0 away from the axis)`);
+  kicks.legend([
+    { label: 'map', colour: FOCUSING_COLOURS.map },
+    { label: 'table (dots)', colour: FOCUSING_COLOURS.table },
+    { label: 'paraxial closed form', colour: FOCUSING_COLOURS.paraxial, dashed: true },
+    { label: 'δ = −90°, 0°, +90° (crosses)', colour: FOCUSING_COLOURS.map },
+    { label: 'crest (δ = 0)', colour: FOCUSING_COLOURS.crest },
+  ]);
+  canvases[0].plotted = { delta, kick, table, paraxial, phases: deltas, three };
+
+  const gains = phasePanel(canvases[1], gain, deltas, 3);
+  const atPhases = deltas.map((d) => gain[delta.indexOf(d)]);
+  gains.series(delta, gain, { colour: FOCUSING_COLOURS.gain });
+  gains.series(deltas, atPhases, { colour: FOCUSING_COLOURS.gain, marker: 'x', line: false });
+  gains.frame('δ, the phase from the crest (deg)', 'energy gain (MeV)', 'Energy gain over a whole turn');
+  gains.legend([
+    { label: 'energy gain', colour: FOCUSING_COLOURS.gain },
+    { label: 'δ = −90°, 0°, +90° (crosses)', colour: FOCUSING_COLOURS.gain },
+    { label: 'crest (δ = 0)', colour: FOCUSING_COLOURS.crest },
+  ]);
+  canvases[1].plotted = { delta, gain, phases: deltas, atPhases };
 }
 
 // Draws the four panels of the map into the four canvases.

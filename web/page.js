@@ -1215,8 +1215,26 @@ function showFigures(run, json) {
     const tracker = trackerSection(json.tracker_view);
     if (tracker) sections.push(tracker);
   }
+  const focusing = json.transverse && typeof json.transverse === 'object' &&
+    json.transverse.scan && typeof json.transverse.scan === 'object' ? json.transverse : null;
+  run.drawFocusing = null;
+  if (focusing) {
+    const canvases = [
+      'The RF focusing: the kick per cm of offset against the phase from the crest over a whole turn',
+      'The energy gain against the phase from the crest over a whole turn',
+    ].map((label) => {
+      const canvas = element('canvas');
+      canvas.setAttribute('aria-label', label);
+      return canvas;
+    });
+    const section = element('section', { className: 'focusing' });
+    section.append(element('h3', { textContent: 'The RF focusing over a whole turn' }), ...canvases);
+    sections.push(section);
+    run.drawFocusing = () => drawFocusing(canvases, focusing);
+  }
   run.view.figures.replaceChildren(...sections);
   run.view.figures.hidden = sections.length === 0;
+  if (run.drawFocusing) run.drawFocusing();
 }
 
 // The pictures follow the width of the window.
@@ -1226,6 +1244,7 @@ window.addEventListener('resize', () => {
   redrawing = setTimeout(() => {
     for (const root of elements.results.querySelectorAll('.result')) {
       if (root.run && root.run.draw) root.run.draw();
+      if (root.run && root.run.drawFocusing) root.run.drawFocusing();
     }
   }, 150);
 });

@@ -55,6 +55,9 @@ class TableNodes:
         The on-axis longitudinal field of largest magnitude, with its sign.
     half_cell : bool or None
         Whether the check takes the table for one half of a cell (None when it does not say).
+    focusing : dict or None
+        The check's ``transverse`` object (the RF focusing, with its ``scan`` over a whole
+        turn), or None where the check gives no figures for it (no frequency, no crest).
     """
 
     kind: str
@@ -66,6 +69,7 @@ class TableNodes:
     axis_ez: np.ndarray
     emax: np.float32
     half_cell: bool = None
+    focusing: dict = None
 
 
 CHECK_PROGRAM = "cavmap-check"
@@ -110,11 +114,14 @@ def read_table_nodes(map_path, table, side, offset):
     emax = np.float32(figures["emax_mv_per_m"])
     nodes = figures["axis_nodes"]
     order = np.argsort(np.asarray(nodes["z_cm"], np.float64), kind="stable")
+    focusing = report.get("transverse")
+    if not isinstance(focusing, dict) or "scan" not in focusing:
+        focusing = None
     return TableNodes(figures["kind"], *(np.float32(figures[f"{name}_cm"]) for name in
                                          ("z_min", "z_max", "r_min", "r_max")),
                       np.asarray(nodes["z_cm"], np.float64)[order],
                       (np.asarray(nodes["ez_mv_per_m"], np.float64) / np.float64(emax))[order],
-                      emax, half_cell if isinstance(half_cell, bool) else None)
+                      emax, half_cell if isinstance(half_cell, bool) else None, focusing)
 
 
 class _Parser(argparse.ArgumentParser):

@@ -1,4 +1,5 @@
-"""One picture of a map: the on-axis field, the field pattern, the transverse fields.
+"""One picture of a map: the on-axis field, the field pattern, the transverse fields, and
+(where the check gives it) the RF focusing and the energy gain over a whole turn of phase.
 
 Along the axis the picture uses the map's own coordinate s, the one the tracker uses: 0 at
 the map's first plane and the length at its last, in the order the tracker meets them. For
@@ -118,6 +119,57 @@ def _draw_ez_pattern(fig, ax, field, where, along):
         ax.set_title(f"EZ / EMAX in the plane of column {column}")
 
 
+def _scan_values(values):
+    """A list of the check's JSON as floats, NaN where it holds null."""
+    return np.array([np.nan if value is None else value for value in values], np.float64)
+
+
+def _mark_phases(ax, focusing):
+    """The crest (delta = 0) as a line, the section's three phases as dotted lines."""
+    for delta in focusing["delta_deg"]:
+        if delta != 0:
+            ax.axvline(delta, color="0.5", lw=0.8, ls=":")
+    ax.axvline(0.0, color="tab:green", lw=1.0, label="crest (δ = 0)")
+    ax.axhline(0.0, color="0.6", lw=0.6)
+    ax.set_xlim(-180, 180)
+    ax.set_xticks(np.arange(-180, 181, 90))
+    ax.set_xlabel("δ, the phase from the crest (deg)")
+
+
+def _draw_focusing(ax, focusing):
+    """The kick per offset against delta: map and table on the same axes, the closed form."""
+    scan = focusing["scan"]
+    delta = np.asarray(scan["delta_deg"], np.float64)
+    ax.plot(delta, _scan_values(scan["kick_mev_per_cm"]), color="tab:blue", lw=1.5,
+            label="map")
+    ax.plot(delta, _scan_values(scan["kick_table_mev_per_cm"]), "o", ms=3, mfc="none",
+            color="tab:red", label="table")
+    ax.plot(delta, _scan_values(scan["kick_paraxial_mev_per_cm"]), "--", color="0.35", lw=1,
+            label="paraxial closed form")
+    ax.plot(focusing["delta_deg"], _scan_values(focusing["kick_mev_per_cm"]), "s", ms=5,
+            color="tab:blue", label="δ = −90°, 0°, +90°")
+    _mark_phases(ax, focusing)
+    ax.set_ylabel("kick (MeV per cm of offset)")
+    ax.set_title(f"RF focusing at x = {focusing['offsets_cm'][0]:.3g} cm"
+                 f" (step {scan['step_deg']}°; > 0 away from the axis)")
+    ax.legend(loc="best", fontsize="small")
+
+
+def _draw_gain(ax, focusing):
+    """The particle's energy gain against delta, on the path the kick is taken along."""
+    scan = focusing["scan"]
+    delta = np.asarray(scan["delta_deg"], np.float64)
+    gain = _scan_values(scan["gain_mev"])
+    ax.plot(delta, gain, color="tab:purple", lw=1.5, label="energy gain")
+    phases = np.searchsorted(delta, focusing["delta_deg"])
+    ax.plot(delta[phases], gain[phases], "s", ms=5, color="tab:purple",
+            label="δ = −90°, 0°, +90°")
+    _mark_phases(ax, focusing)
+    ax.set_ylabel("energy gain (MeV)")
+    ax.set_title("Energy gain over a whole turn")
+    ax.legend(loc="best", fontsize="small")
+
+
 def _draw_transverse(ax, field, where, planes, across, up, unit, title):
     """``across`` is drawn against x along the row through the axis, ``up`` against y
     along the column through it, on the plane where the two together peak."""
@@ -148,6 +200,8 @@ def draw_map(field, where, table=None, title=(), size=(1200, 900)):
         tracker's); the picture gives them as s from the first plane.
     table : TableNodes, optional
         The field table the map was made from; its on-axis nodes are drawn over the map's.
+        Where it holds the check's RF focusing (``focusing``), a third row draws the kick
+        per offset and the energy gain against the phase from the crest over a whole turn.
     title : sequence of str, optional
         Parts of the title (map, table, side); they go on two lines when one is too narrow.
     size : tuple of int, optional
@@ -161,15 +215,20 @@ def draw_map(field, where, table=None, title=(), size=(1200, 900)):
     along = _Along(where)
     fig = Figure(figsize=(size[0] / DPI, size[1] / DPI), dpi=DPI)
     FigureCanvasAgg(fig)
-    axes = fig.subplots(2, 2)
+    focusing = getattr(table, "focusing", None)
+    rows = 3 if focusing else 2
+    axes = fig.subplots(rows, 2)
     _draw_axis_field(axes[0, 0], field, where, along, table)
     _draw_ez_pattern(fig, axes[0, 1], field, where, along)
     _draw_transverse(axes[1, 0], field, where, along, EX, EY, E_UNIT, "Transverse E")
     _draw_transverse(axes[1, 1], field, where, along, BY, BX, H_UNIT, "Transverse H")
+    if focusing:
+        _draw_focusing(axes[2, 0], focusing)
+        _draw_gain(axes[2, 1], focusing)
     parts = [title] if isinstance(title, str) else list(title)
     title_lines = _title_lines(parts, size[0] / DPI)
     fig.suptitle(shown_as_text("\n".join(title_lines)))
-    _fit_margins(fig, len(title_lines), TABLE_Z_SCALE if along.unit else 0.0)
+    _fit_margins(fig, len(title_lines), TABLE_Z_SCALE if along.unit else 0.0, rows)
     return fig
 
 
@@ -181,11 +240,11 @@ def _title_lines(parts, width):
     return [parts[0], TITLE_SEPARATOR.join(parts[1:])]
 
 
-def _fit_margins(fig, title_lines, scale_above=0.0):
+def _fit_margins(fig, title_lines, scale_above=0.0, rows=2):
     width, height = fig.get_size_inches()
     top = MARGINS["top"] + TITLE_LINE * title_lines + scale_above
     panel_width = (width - MARGINS["left"] - MARGINS["right"] - MARGINS["across"]) / 2
-    panel_height = (height - MARGINS["bottom"] - top - MARGINS["down"]) / 2
+    panel_height = (height - MARGINS["bottom"] - top - MARGINS["down"] * (rows - 1)) / rows
     fig.subplots_adjust(
         left=MARGINS["left"] / width,
         right=1 - MARGINS["right"] / width,

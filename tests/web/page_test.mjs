@@ -612,6 +612,41 @@ const cases = {
     const heads = await page.$$eval('#results .result .figures th', (cells) => cells.map((th) => th.textContent));
     check(heads.includes('the map (the whole structure)') && !heads.includes('the map (one half)'),
           `the whole structure's column: ${heads.join(' | ')}`);
+    // The RF focusing over a whole turn: the kick (map, table, closed form) and the gain
+    // beside it, each drawn from the check's JSON, the crest and the three phases marked.
+    const scan = linuxCheck.json.transverse.scan;
+    const drawn = await page.$$eval('#results .result .figures section.focusing canvas', (canvases) =>
+      canvases.map((canvas) => ({ label: canvas.getAttribute('aria-label'), width: canvas.width,
+                                  plotted: JSON.stringify(canvas.plotted, (k, v) => (Number.isNaN(v) ? null : v)) })));
+    check(drawn.length === 2, `${drawn.length} panels of the RF focusing`);
+    if (drawn.length === 2) {
+      check(/kick per cm of offset/.test(drawn[0].label) && /energy gain/.test(drawn[1].label),
+            `the RF focusing's panels: ${drawn.map((d) => d.label).join(' | ')}`);
+      check(drawn.every((d) => d.width > 0), 'an RF focusing panel is not drawn');
+      const kick = JSON.parse(drawn[0].plotted);
+      const gain = JSON.parse(drawn[1].plotted);
+      const same = (a, b) => JSON.stringify(a) === JSON.stringify(b);
+      // The page's check runs in WebAssembly: a slow particle's path sums agree with the
+      // Linux program's to rounding in the last digits.
+      const near = (a, b) => Array.isArray(a) && a.length === b.length && a.every((value, n) =>
+        (value === null && b[n] === null) ||
+        (value !== null && b[n] !== null && Math.abs(value - b[n]) <= 1e-12 * Math.max(1, ...b.map(Math.abs))));
+      check(scan.delta_deg.length === 73 && same(kick.delta, scan.delta_deg) && same(gain.delta, scan.delta_deg),
+            `the phases drawn: ${kick.delta}`);
+      for (const [drawnValues, key, what] of [[kick.kick, 'kick_mev_per_cm', 'the map\'s kick'],
+        [kick.table, 'kick_table_mev_per_cm', 'the table\'s kick'],
+        [kick.paraxial, 'kick_paraxial_mev_per_cm', 'the closed form'], [gain.gain, 'gain_mev', 'the gain']]) {
+        check(near(drawnValues, scan[key]),
+              `${what} drawn ${JSON.stringify(drawnValues)} is not the check's ${JSON.stringify(scan[key])}`);
+      }
+      check(same(kick.phases, [-90, 0, 90]) && near(kick.three, linuxCheck.json.transverse.kick_mev_per_cm),
+            `the three phases marked: ${kick.phases} at ${kick.three}`);
+      check(near(gain.atPhases, [scan.gain_mev[18], scan.gain_mev[36], scan.gain_mev[54]]),
+            `the gain marked at the three phases: ${gain.atPhases}`);
+      // The crest gains most.
+      check(gain.gain.indexOf(Math.max(...gain.gain.filter(Number.isFinite))) === 36,
+            `the gain is not largest at the crest: ${gain.gain}`);
+    }
     await close();
   },
 
@@ -646,6 +681,13 @@ const cases = {
               'the sample\'s maps', `Consistent, ${NO_FREQUENCY}`);
     check(consistent.downloads.length === 0, `a check offers ${consistent.downloads}`);
     check(consistent.canvases === 4, `${consistent.canvases} panels of the picture of a given map`);
+    // The RF focusing is drawn where the check gives it (the sample's table holds its
+    // frequency), and only there.
+    const sampleJson = linuxCheckRun(sampleLinux.folder, ['tm011.txt.bfm', '--table', 'tm011.txt']).json;
+    const focusingPanels = await page.$$eval('#results .result', (results) =>
+      results.map((r) => r.querySelectorAll('.figures section.focusing canvas').length));
+    check(focusingPanels[0] === (sampleJson.transverse && sampleJson.transverse.scan ? 2 : 0),
+          `${focusingPanels[0]} panels of the RF focusing of the sample's map`);
     check(consistent.ccell.EMAX === '20', `EMAX shown: ${consistent.ccell.EMAX}`);
     const changed = await resultOf(page, 2);
     check(changed.state === 'checked', `cell.sf7.bfm: ${changed.state}: ${changed.statusText}`);

@@ -125,6 +125,36 @@ std::vector<std::string> transverse_lines(const Report& report) {
   return lines;
 }
 
+namespace {
+
+// The whole turn: each list over delta_deg, null where the particle did not get through.
+JsonValue scan_json(const TransverseKickFigures::Scan& scan) {
+  const auto over = [](const auto& values) {
+    JsonValue json = JsonValue::array();
+    for (const auto& value : values) json.push(JsonValue::of(value));
+    return json;
+  };
+  const auto totals = [](const std::vector<std::optional<KickParts>>& kicks) {
+    JsonValue json = JsonValue::array();
+    for (const std::optional<KickParts>& kick : kicks) {
+      json.push(JsonValue::of(kick ? std::optional<double>(kick->total()) : std::nullopt));
+    }
+    return json;
+  };
+  JsonValue deltas = JsonValue::array();
+  for (const double delta : scan.delta_deg) deltas.push(JsonValue::of(static_cast<int>(delta)));
+  JsonValue json = JsonValue::object();
+  json.add("step_deg", JsonValue::of(transverse_scan_step_deg))
+      .add("delta_deg", std::move(deltas))
+      .add("kick_mev_per_cm", totals(scan.kick))
+      .add("kick_table_mev_per_cm", totals(scan.kick_table))
+      .add("kick_paraxial_mev_per_cm", over(scan.paraxial))
+      .add("gain_mev", over(scan.gain_mev));
+  return json;
+}
+
+}  // namespace
+
 JsonValue transverse_json(const TransverseKickFigures& figures) {
   JsonValue json = JsonValue::object();
   json.add("piece", JsonValue::of(figures.cell ? "cell" : "map")).add("sigma_h", JsonValue::of(figures.sigma_h));
@@ -159,7 +189,8 @@ JsonValue transverse_json(const TransverseKickFigures& figures) {
       .add("magnetic_difference", JsonValue::of(figures.magnetic_difference))
       .add("offset_spread", JsonValue::of(figures.offset_spread))
       .add("judged", JsonValue::of(transverse_judged(figures)))
-      .add("threshold", JsonValue::of(thresholds.transverse));
+      .add("threshold", JsonValue::of(thresholds.transverse))
+      .add("scan", scan_json(figures.scan));
   return json;
 }
 

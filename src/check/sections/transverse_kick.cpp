@@ -75,11 +75,17 @@ class LineReader {
 
 // The kick per offset of one off-axis line at v = c: the electric part q A Re(e^{i phi} F_E),
 // the magnetic part -q sigma Z0 A Im(e^{i phi} F_H), F the Fourier integrals at k0.
-KickParts light_kick(const OffAxisLines& lines, double amplitude, double k0_per_cm, int charge,
-                     int sigma, double phase_deg, double offset_cm) {
+// The Fourier integrals of a line's E_x and H_y at k0, the same at every phase.
+struct LineIntegrals {
+  std::complex<double> ex;
+  std::complex<double> hy;
+};
+
+KickParts light_kick(const LineIntegrals& integrals, double amplitude, int charge, int sigma,
+                     double phase_deg, double offset_cm) {
   const std::complex<double> turn = std::polar(1.0, phase_deg * radians_per_degree);
-  const std::complex<double> e = turn * fourier_integral(lines.ex, k0_per_cm);
-  const std::complex<double> h = turn * fourier_integral(lines.hy, k0_per_cm);
+  const std::complex<double> e = turn * integrals.ex;
+  const std::complex<double> h = turn * integrals.hy;
   KickParts kick;
   kick.electric = charge * amplitude * std::real(e) * metres_per_cm / offset_cm;
   kick.magnetic = -charge * sigma * impedance_of_free_space * 1e-6 * amplitude * std::imag(h) *
@@ -238,17 +244,26 @@ TransverseKickFigures transverse_kick(const TransverseInputs& inputs,
   const double per_radian_m = speed_of_light / tracker.angular_frequency();
   const int charge = figures.charge;
   const int sigma = figures.sigma_h;
-  for (std::size_t p = 0; p < transverse_deltas_deg.size(); ++p) {
-    const double phase = figures.crest_phase_deg + transverse_deltas_deg[p];
-    figures.paraxial[p] =
-        beta > 0.0 ? paraxial_kick(axis, amplitude, *inputs.frequency_mhz, beta, charge, phase)
-                   : 0.0;
+  std::array<LineIntegrals, 4> integrals{};
+  if (!tracked) {
+    for (std::size_t line = 0; line < lines.size(); ++line) {
+      integrals[line] = {fourier_integral(lines[line].ex, k0), fourier_integral(lines[line].hy, k0)};
+    }
+  }
+  // The kicks of the four lines and the particle's gain at one phase, on one tracked path.
+  struct AtPhase {
+    PhaseGain::Outcome outcome = PhaseGain::Outcome::gains;
+    std::array<KickParts, 4> kicks{};
+    double gain_mev = 0.0;
+  };
+  const auto at_phase = [&](double phase) {
+    AtPhase at;
     if (!tracked) {
       for (std::size_t line = 0; line < lines.size(); ++line) {
-        (*kicks[line])[p] =
-            light_kick(lines[line], amplitude, k0, charge, sigma, phase, offsets[line]);
+        at.kicks[line] = light_kick(integrals[line], amplitude, charge, sigma, phase, offsets[line]);
       }
-      continue;
+      at.gain_mev = tracker.gain(amplitude, phase).gain_mev;
+      return at;
     }
     std::vector<std::pair<LineReader, LineReader>> readers;
     for (const OffAxisLines& line : lines)
@@ -266,15 +281,49 @@ TransverseKickFigures transverse_kick(const TransverseInputs& inputs,
     };
     const std::optional<PathSums> path = tracker.path_sums(amplitude, phase, rates);
     if (!path || path->gain.outcome != PhaseGain::Outcome::gains) {
-      figures.missing = path && path->gain.outcome == PhaseGain::Outcome::not_tracked
+      at.outcome = path ? path->gain.outcome : PhaseGain::Outcome::not_tracked;
+      return at;
+    }
+    // Each sum over u is an integral of a force times c dt; over beta for ds.
+    for (std::size_t line = 0; line < lines.size(); ++line) {
+      at.kicks[line] = {path->sums[2 * line], path->sums[2 * line + 1]};
+    }
+    at.gain_mev = path->gain.gain_mev;
+    return at;
+  };
+  const auto paraxial_at = [&](double phase) {
+    return beta > 0.0 ? paraxial_kick(axis, amplitude, *inputs.frequency_mhz, beta, charge, phase)
+                      : 0.0;
+  };
+  for (std::size_t p = 0; p < transverse_deltas_deg.size(); ++p) {
+    const double phase = figures.crest_phase_deg + transverse_deltas_deg[p];
+    figures.paraxial[p] = paraxial_at(phase);
+    const AtPhase at = at_phase(phase);
+    if (at.outcome != PhaseGain::Outcome::gains) {
+      figures.missing = at.outcome == PhaseGain::Outcome::not_tracked
                             ? TransverseMissing::not_tracked
                             : TransverseMissing::turns_back;
       return figures;
     }
-    // Each sum over u is an integral of a force times c dt; over beta for ds.
-    for (std::size_t line = 0; line < lines.size(); ++line) {
-      (*kicks[line])[p] = {path->sums[2 * line], path->sums[2 * line + 1]};
+    for (std::size_t line = 0; line < lines.size(); ++line) (*kicks[line])[p] = at.kicks[line];
+  }
+  // The whole turn, after the three phases so that their figures do not depend on it.
+  TransverseKickFigures::Scan& scan = figures.scan;
+  for (int i = 0; i < transverse_scan_phases; ++i) {
+    const double delta = -180.0 + transverse_scan_step_deg * i;
+    const double phase = figures.crest_phase_deg + delta;
+    scan.delta_deg.push_back(delta);
+    scan.paraxial.push_back(paraxial_at(phase));
+    const AtPhase at = at_phase(phase);
+    if (at.outcome != PhaseGain::Outcome::gains) {
+      scan.kick.emplace_back();
+      scan.kick_table.emplace_back();
+      scan.gain_mev.emplace_back();
+      continue;
     }
+    scan.kick.push_back(at.kicks[0]);
+    scan.kick_table.push_back(at.kicks[2]);
+    scan.gain_mev.push_back(at.gain_mev);
   }
   // What is left of cancelling terms below a millionth of the largest part is rounding, which
   // differs between systems' mathematical libraries: it is zero.
@@ -286,16 +335,29 @@ TransverseKickFigures transverse_kick(const TransverseInputs& inputs,
   const auto clean = [&](double& value) {
     if (std::abs(value) < kRoundingLeft * largest) value = 0.0;
   };
-  for (KicksOverPhases* over : kicks) {
-    for (KickParts& kick : *over) {
-      clean(kick.electric);
-      clean(kick.magnetic);
-      if (std::abs(kick.total()) < kRoundingLeft * largest) {  // parts that cancel: their sum is 0
-        kick.magnetic = 0.0 - kick.electric;
-      }
+  const auto clean_kick = [&](KickParts& kick) {
+    clean(kick.electric);
+    clean(kick.magnetic);
+    if (std::abs(kick.total()) < kRoundingLeft * largest) {  // parts that cancel: their sum is 0
+      kick.magnetic = 0.0 - kick.electric;
     }
+  };
+  for (KicksOverPhases* over : kicks) {
+    for (KickParts& kick : *over) clean_kick(kick);
   }
   for (double& value : figures.paraxial) clean(value);
+  for (double& value : scan.paraxial) clean(value);
+  double most_gain = 0.0;
+  for (const std::optional<double>& gain : scan.gain_mev) {
+    if (gain) most_gain = std::max(most_gain, std::abs(*gain));
+  }
+  for (std::size_t i = 0; i < scan.delta_deg.size(); ++i) {
+    if (scan.kick[i]) clean_kick(*scan.kick[i]);
+    if (scan.kick_table[i]) clean_kick(*scan.kick_table[i]);
+    if (scan.gain_mev[i] && std::abs(*scan.gain_mev[i]) < kRoundingLeft * most_gain) {
+      scan.gain_mev[i] = 0.0;
+    }
+  }
   // The map against the table, each part on its own.
   const auto difference = [&](double KickParts::*part) {
     const double scale = largest_of(figures.table, part);

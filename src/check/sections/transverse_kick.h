@@ -25,6 +25,7 @@
 #include <array>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "check/inputs/map_subject.h"
 #include "check/numerics/axis_tracking.h"
@@ -33,6 +34,9 @@ namespace cavmap {
 
 // The phases from the crest, in the report's order (deg).
 inline constexpr std::array<double, 3> transverse_deltas_deg = {-90.0, 0.0, 90.0};
+// The scan over a whole turn: delta from -180 to 180 deg in these steps (73 phases).
+inline constexpr int transverse_scan_step_deg = 5;
+inline constexpr int transverse_scan_phases = 360 / transverse_scan_step_deg + 1;
 // The offsets, as fractions of the beam radius.
 inline constexpr std::array<double, 2> transverse_offset_fractions = {0.25, 0.5};
 // The two offsets' kicks per offset apart by more than this (of the inner's largest |kick|)
@@ -80,6 +84,16 @@ struct TransverseKickFigures {
   // The largest |outer - inner| of the map's kick per offset, of the inner's largest |kick|.
   double offset_spread = 0.0;
   double transit_time_factor = 1.0;  // the piece's T at its crest (section 7)
+  // Over a whole turn, delta = -180 + transverse_scan_step_deg * i: the inner offset's kick
+  // per offset through the map and the table, the closed form, and the particle's energy gain
+  // on the same path; nothing at a phase where the particle turns back or is not tracked.
+  struct Scan {
+    std::vector<double> delta_deg;
+    std::vector<std::optional<KickParts>> kick;
+    std::vector<std::optional<KickParts>> kick_table;
+    std::vector<double> paraxial;
+    std::vector<std::optional<double>> gain_mev;
+  } scan;
 
   bool computed() const { return missing == TransverseMissing::none; }
   bool offsets_apart() const { return computed() && offset_spread > transverse_offset_spread; }

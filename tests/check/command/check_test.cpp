@@ -625,8 +625,26 @@ TEST(Check, TheJsonIsTheReportsFiguresAndGoesToAFileToo) {
       "kick_electric_mev_per_cm", "kick_magnetic_mev_per_cm", "kick_table_mev_per_cm",
       "kick_table_electric_mev_per_cm", "kick_table_magnetic_mev_per_cm",
       "kick_paraxial_mev_per_cm", "focal_length_m", "kick_mev_per_cm_outer",
-      "electric_difference", "magnetic_difference", "offset_spread", "judged", "threshold"};
+      "electric_difference", "magnetic_difference", "offset_spread", "judged", "threshold",
+      "scan"};
   EXPECT_EQ(transverse.keys(), transverse_keys);
+  // The whole turn: 73 phases in steps of 5 deg, each list over them, its -90, 0 and +90 deg
+  // the section's own kicks.
+  const JsonValue& scan = transverse["scan"];
+  EXPECT_EQ(scan.keys(), (std::vector<std::string>{"step_deg", "delta_deg", "kick_mev_per_cm",
+                                                   "kick_table_mev_per_cm",
+                                                   "kick_paraxial_mev_per_cm", "gain_mev"}));
+  EXPECT_EQ(scan["step_deg"].number, 5);
+  for (const char* key : {"delta_deg", "kick_mev_per_cm", "kick_table_mev_per_cm",
+                          "kick_paraxial_mev_per_cm", "gain_mev"}) {
+    EXPECT_EQ(scan[key].items.size(), 73u) << key;
+  }
+  EXPECT_EQ(scan["delta_deg"].items.front().number, -180);
+  EXPECT_EQ(scan["delta_deg"].items.back().number, 180);
+  for (std::size_t p = 0; p < 3; ++p) {
+    EXPECT_EQ(scan["kick_mev_per_cm"].items[18 * (p + 1)].number,
+              transverse["kick_mev_per_cm"].items[p].number);
+  }
   EXPECT_EQ(transverse["piece"].text, "map");  // the sample is a whole cavity
   EXPECT_EQ(transverse["sigma_h"].number, -1);
   EXPECT_TRUE(transverse["focal_length_m"].is_null());  // v = c

@@ -232,6 +232,58 @@ TEST_P(HalfCellKick, MapAndTableFollowTheClosedForm) {
   }
 }
 
+// Over a whole turn in steps of 5 deg, the map's and the table's kick follow the closed form
+// at every phase, the scan's -90, 0 and +90 deg are the section's own figures, and the gain
+// is the on-axis integral q A int Ez cos(k0 s / beta + phi) ds at constant speed.
+TEST_P(HalfCellKick, TheScanOverAWholeTurnFollowsTheClosedFormAndTheGain) {
+  const Case& c = GetParam();
+  const Converted half("half", half_length_cm, 200, 2.0, 20, half_cell_mhz, gaussian_ez(c.peak),
+                       gaussian_er(c.peak), gaussian_h(c.peak), c.side);
+  constexpr double crest = 17.0;
+  const TransverseKickFigures figures = half.kick(true, c.particle, crest, 1.6);
+  ASSERT_TRUE(figures.computed());
+  const TransverseKickFigures::Scan& scan = figures.scan;
+  ASSERT_EQ(scan.delta_deg.size(), 73u);
+  ASSERT_EQ(scan.kick.size(), 73u);
+  ASSERT_EQ(scan.kick_table.size(), 73u);
+  ASSERT_EQ(scan.paraxial.size(), 73u);
+  ASSERT_EQ(scan.gain_mev.size(), 73u);
+  double beta = 1.0;
+  if (c.particle) {
+    const double total = *c.particle->kinetic_mev + c.particle->kind.rest_mev;
+    beta = std::sqrt(1.0 - std::pow(c.particle->kind.rest_mev / total, 2));
+  }
+  const double scale = largest_part(figures.table);
+  const auto axis = gaussian_cell_axis(c.peak);
+  const double k0 = 2.0 * std::numbers::pi * half_cell_mhz * 1e6 / speed_of_light;  // 1/m
+  const double peak_gain =
+      simpson([&](double s) { return axis(s); }, 0.0, 2.0 * half_length_cm, 20000) * 0.01;
+  for (std::size_t i = 0; i < scan.delta_deg.size(); ++i) {
+    EXPECT_EQ(scan.delta_deg[i], -180.0 + 5.0 * static_cast<double>(i));
+    const double phase = crest + scan.delta_deg[i];
+    const KickParts expected =
+        closed_form(axis, 2.0 * half_length_cm, half_cell_mhz, beta, phase);
+    const std::string what = std::string(c.name) + " delta " + std::to_string(scan.delta_deg[i]);
+    ASSERT_TRUE(scan.kick[i] && scan.kick_table[i] && scan.gain_mev[i]) << what;
+    expect_parts_near(*scan.kick[i], expected, scale, 3e-3, "map " + what);
+    expect_parts_near(*scan.kick_table[i], expected, scale, 3e-3, "table " + what);
+    EXPECT_NEAR(scan.paraxial[i], expected.electric + expected.magnetic, 3e-3 * scale) << what;
+    const double gain = simpson(
+        [&](double s) {
+          return axis(s) * std::cos(k0 * s * 0.01 / beta + phase * std::numbers::pi / 180.0);
+        },
+        0.0, 2.0 * half_length_cm, 20000) * 0.01;
+    EXPECT_NEAR(*scan.gain_mev[i], gain, 3e-3 * peak_gain) << what;
+  }
+  for (std::size_t p = 0; p < transverse_deltas_deg.size(); ++p) {
+    const std::size_t i = static_cast<std::size_t>((transverse_deltas_deg[p] + 180.0) / 5.0);
+    EXPECT_EQ(scan.kick[i]->electric, figures.map[p].electric);
+    EXPECT_EQ(scan.kick[i]->magnetic, figures.map[p].magnetic);
+    EXPECT_EQ(scan.kick_table[i]->total(), figures.table[p].total());
+    EXPECT_EQ(scan.paraxial[i], figures.paraxial[p]);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Particles, HalfCellKick,
     ::testing::Values(Case{"light_side_minus", 10.0, std::nullopt, -1},
